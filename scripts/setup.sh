@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what is missing (Debian 12, as root), builds, creates the demonstration database beside
+# the program when it is absent, then either starts the program or runs the tests.
+#   scripts/setup.sh run     build and start Olmar Vantoris Offline
+#   scripts/setup.sh test    build and run the whole test suite through ctest
+#   scripts/setup.sh build   build only
+set -euo pipefail
+mode=${1:-run}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VANTORIS_BUILD_DIR:-$root/build}
+
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev zlib1g-dev
+          fonts-liberation poppler-utils xvfb xauth)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update
+    apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" -j"$(nproc)"
+
+db="$build/bin/Vantori.mdb"
+if [ ! -f "$db" ]; then
+    echo "Creating the demonstration database $db"
+    (cd "$build" && "$build/bin/vantoris-tool" create "$db" "$root/data/va-demo.dat" --yes)
+fi
+
+case "$mode" in
+    run) exec "$build/bin/vantoris" ;;
+    test) cd "$build" && exec ctest --output-on-failure -j"$(nproc)" ;;
+    build) ;;
+    *) echo "usage: $0 [run|test|build]" >&2; exit 2 ;;
+esac

@@ -1,0 +1,30 @@
+#include "app/Prompter.h"
+
+void ScriptedPrompter::showMessage(const QString& text, MessageIcon icon)
+{
+    shown.append({text, icon, false});
+}
+
+bool ScriptedPrompter::askYesNo(const QString& text)
+{
+    shown.append({text, MessageIcon::Question, true});
+    return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
+}
+
+QStringList ScriptedPrompter::texts() const
+{
+    QStringList result;
+    for (const Shown& s : shown)
+        result << s.text;
+    return result;
+}
+
+bool RecordingProgress::reportProgress(const QString& text)
+{
+    texts << text;
+    if (!stopped && !stopAt.isEmpty() && text == stopAt) {
+        stopped = true;
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,382 @@
+#include "db/Database.h"
+
+#include "db/Schema.h"
+
+#include <QCollator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+QString errorText(sqlite3* db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database");
+}
+
+// Lists sort as a reader expects: letter case ignored, accented letters beside their base letter.
+int uiCollation(void*, int lenA, const void* a, int lenB, const void* b)
+{
+    static thread_local QCollator collator = [] {
+        QCollator c{QLocale(QLocale::English)};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(false);
+        return c;
+    }();
+    const QString sa = QString::fromUtf8(static_cast<const char*>(a), lenA);
+    const QString sb = QString::fromUtf8(static_cast<const char*>(b), lenB);
+    const int r = collator.compare(sa, sb);
+    if (r != 0)
+        return r;
+    // Keep the order total so that DISTINCT and UNION still tell different texts apart.
+    return sa.compare(sb);
+}
+
+} // namespace
+
+Connection::~Connection()
+{
+    close();
+}
+
+Connection::Connection(Connection&& other) noexcept
+    : m_db(other.m_db), m_path(std::move(other.m_path)), m_lastError(std::move(other.m_lastError))
+{
+    other.m_db = nullptr;
+}
+
+Connection& Connection::operator=(Connection&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_db = other.m_db;
+        m_path = std::move(other.m_path);
+        m_lastError = std::move(other.m_lastError);
+        other.m_db = nullptr;
+    }
+    return *this;
+}
+
+bool Connection::open(const QString& path, OpenMode mode)
+{
+    close();
+    m_lastError.clear();
+    if (path.isEmpty()) {
+        m_lastError = QStringLiteral("no database file name given");
+        return false;
+    }
+    const QFileInfo info(path);
+    if (mode != OpenMode::ReadWriteCreate && !info.isFile()) {
+        m_lastError = info.exists() ? QStringLiteral("'%1' is not a file").arg(path)
+                                    : QStringLiteral("the file '%1' does not exist").arg(path);
+        return false;
+    }
+    int flags = SQLITE_OPEN_NOMUTEX;
+    switch (mode) {
+    case OpenMode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    case OpenMode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case OpenMode::ReadWriteCreate:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        m_lastError = db ? errorText(db) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        return false;
+    }
+    m_db = db;
+    m_path = path;
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 2000);
+    registerFunctions();
+    return true;
+}
+
+bool Connection::openInMemory()
+{
+    close();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        m_lastError = errorText(db);
+        sqlite3_close(db);
+        return false;
+    }
+    m_db = db;
+    m_path = QStringLiteral(":memory:");
+    registerFunctions();
+    return true;
+}
+
+void Connection::registerFunctions()
+{
+    sqlite3_create_collation(m_db, "UI", SQLITE_UTF8, nullptr, &uiCollation);
+}
+
+void Connection::close()
+{
+    if (m_db) {
+        // Statements still alive would keep the file open; close_v2 defers until they finish.
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+bool Connection::exec(const QString& sql)
+{
+    if (!m_db) {
+        m_lastError = QStringLiteral("the database is not open");
+        return false;
+    }
+    char* message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        m_lastError = message ? QString::fromUtf8(message) : errorText(m_db);
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+Statement Connection::prepare(const QString& sql)
+{
+    if (!m_db) {
+        m_lastError = QStringLiteral("the database is not open");
+        Statement s;
+        s.m_lastError = m_lastError;
+        s.m_failed = true;
+        return s;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK || !stmt) {
+        m_lastError = rc != SQLITE_OK ? errorText(m_db) : QStringLiteral("empty statement");
+        sqlite3_finalize(stmt);
+        Statement s;
+        s.m_lastError = m_lastError;
+        s.m_failed = true;
+        return s;
+    }
+    return Statement(stmt, m_db);
+}
+
+bool Connection::setScratchMode()
+{
+    return exec(QStringLiteral("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;"));
+}
+
+bool Connection::createSchema()
+{
+    return exec(QString::fromUtf8(schemaScript()));
+}
+
+qint64 Connection::lastInsertRowId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+int Connection::changes() const
+{
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Statement::Statement(sqlite3_stmt* stmt, sqlite3* db) : m_stmt(stmt), m_db(db) {}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : m_stmt(other.m_stmt), m_db(other.m_db), m_lastError(std::move(other.m_lastError)), m_failed(other.m_failed)
+{
+    other.m_stmt = nullptr;
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = other.m_stmt;
+        m_db = other.m_db;
+        m_lastError = std::move(other.m_lastError);
+        m_failed = other.m_failed;
+        other.m_stmt = nullptr;
+    }
+    return *this;
+}
+
+void Statement::fail()
+{
+    m_failed = true;
+    m_lastError = errorText(m_db);
+}
+
+Statement& Statement::bind(int position, const QString& value)
+{
+    if (!m_stmt)
+        return *this;
+    const QByteArray utf8 = value.toUtf8();
+    // An empty QString must stay an empty text, not become NULL.
+    if (sqlite3_bind_text(m_stmt, position, utf8.constData() ? utf8.constData() : "", int(utf8.size()),
+                          SQLITE_TRANSIENT)
+        != SQLITE_OK)
+        fail();
+    return *this;
+}
+
+Statement& Statement::bind(int position, qint64 value)
+{
+    if (m_stmt && sqlite3_bind_int64(m_stmt, position, value) != SQLITE_OK)
+        fail();
+    return *this;
+}
+
+Statement& Statement::bindNull(int position)
+{
+    if (m_stmt && sqlite3_bind_null(m_stmt, position) != SQLITE_OK)
+        fail();
+    return *this;
+}
+
+Statement& Statement::bind(int position, const QVariant& value)
+{
+    if (value.isNull())
+        return bindNull(position);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        return bind(position, value.toLongLong());
+    default:
+        return bind(position, value.toString());
+    }
+}
+
+bool Statement::next()
+{
+    if (!m_stmt)
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        fail();
+    return false;
+}
+
+bool Statement::exec()
+{
+    if (!m_stmt) {
+        m_failed = true;
+        if (m_lastError.isEmpty())
+            m_lastError = QStringLiteral("statement not prepared");
+        return false;
+    }
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+        sqlite3_reset(m_stmt);
+        return true;
+    }
+    fail();
+    sqlite3_reset(m_stmt);
+    return false;
+}
+
+void Statement::reset()
+{
+    if (m_stmt) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    m_failed = false;
+}
+
+int Statement::columnCount() const
+{
+    return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+}
+
+QString Statement::columnName(int column) const
+{
+    return m_stmt ? QString::fromUtf8(sqlite3_column_name(m_stmt, column)) : QString();
+}
+
+int Statement::columnIndex(const QString& name) const
+{
+    const int n = columnCount();
+    for (int i = 0; i < n; ++i) {
+        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool Statement::isNull(int column) const
+{
+    return !m_stmt || column < 0 || column >= columnCount()
+        || sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+QString Statement::text(int column) const
+{
+    if (isNull(column))
+        return QString();
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
+}
+
+qint64 Statement::integer(int column) const
+{
+    return isNull(column) ? 0 : sqlite3_column_int64(m_stmt, column);
+}
+
+QVariant Statement::value(int column) const
+{
+    if (isNull(column))
+        return QVariant();
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    default:
+        return QVariant(text(column));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool compactInto(const QString& source, const QString& target, QString* error)
+{
+    Connection c;
+    if (!c.open(source, Connection::OpenMode::ReadOnly)) {
+        if (error)
+            *error = c.lastError();
+        return false;
+    }
+    // The target name travels as a bound value, so no file name can change the statement.
+    Statement s = c.prepare(QStringLiteral("VACUUM INTO ?"));
+    s.bind(1, target);
+    if (!s.exec()) {
+        if (error)
+            *error = s.lastError();
+        return false;
+    }
+    return true;
+}
+
+} // namespace db

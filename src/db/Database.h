@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+class Statement;
+
+// One connection to one SQLite database file. Owns its sqlite3 handle; errors come back as
+// false plus lastError(), never as a message box.
+class Connection
+{
+public:
+    enum class OpenMode {
+        ReadWrite,         // the file must exist
+        ReadOnly,          // the file must exist; nothing is ever written
+        ReadWriteCreate,   // created when missing
+    };
+
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    Connection(Connection&& other) noexcept;
+    Connection& operator=(Connection&& other) noexcept;
+
+    [[nodiscard]] bool open(const QString& path, OpenMode mode = OpenMode::ReadWrite);
+    [[nodiscard]] bool openInMemory();
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+
+    // Runs one or more statements that return no rows.
+    [[nodiscard]] bool exec(const QString& sql);
+    // Prepares one statement; check Statement::isValid() or lastError().
+    Statement prepare(const QString& sql);
+
+    // Working copies are scratch until compaction writes the durable file: no syncing, journal in memory.
+    bool setScratchMode();
+    bool createSchema();
+
+    qint64 lastInsertRowId() const;
+    int changes() const;
+    QString lastError() const { return m_lastError; }
+    void setLastError(const QString& error) { m_lastError = error; }
+    sqlite3* handle() const { return m_db; }
+
+private:
+    void registerFunctions();
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    QString m_lastError;
+};
+
+// A prepared statement with positional parameters (1-based, as in SQL) and columns by position
+// (0-based) or by name.
+class Statement
+{
+public:
+    Statement() = default;
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+
+    bool isValid() const { return m_stmt != nullptr; }
+    QString lastError() const { return m_lastError; }
+
+    Statement& bind(int position, const QString& value);
+    Statement& bind(int position, qint64 value);
+    Statement& bind(int position, int value) { return bind(position, static_cast<qint64>(value)); }
+    Statement& bindNull(int position);
+    Statement& bind(int position, const QVariant& value);
+
+    // Advances to the next row: true when a row is there; false at the end or on an error
+    // (hasError() tells which).
+    [[nodiscard]] bool next();
+    // Runs a statement that returns no rows; false on error.
+    [[nodiscard]] bool exec();
+    bool hasError() const { return m_failed; }
+    // Ready to run again with new bindings.
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    int columnIndex(const QString& name) const; // -1 when there is no such column; names ignore case
+    bool isNull(int column) const;
+    bool isNull(const QString& name) const { return isNull(columnIndex(name)); }
+    QString text(int column) const;
+    QString text(const QString& name) const { return text(columnIndex(name)); }
+    qint64 integer(int column) const;
+    qint64 integer(const QString& name) const { return integer(columnIndex(name)); }
+    QVariant value(int column) const; // null QVariant for NULL
+    QVariant value(const QString& name) const { return value(columnIndex(name)); }
+
+private:
+    friend class Connection;
+    Statement(sqlite3_stmt* stmt, sqlite3* db);
+    void fail();
+
+    sqlite3_stmt* m_stmt = nullptr;
+    sqlite3* m_db = nullptr;
+    QString m_lastError;
+    bool m_failed = false;
+};
+
+// Writes a compacted copy of the database file `source` (which no one else holds open) to the new
+// file `target`. `target` must not exist.
+[[nodiscard]] bool compactInto(const QString& source, const QString& target, QString* error = nullptr);
+
+} // namespace db

@@ -1,0 +1,13 @@
+#include "tool/Commands.h"
+
+#include <QTextStream>
+
+namespace tool {
+
+int runUpdate(const QStringList&)
+{
+    QTextStream(stderr) << "vantoris-tool: this command is not available yet\n";
+    return usageError;
+}
+
+} // namespace tool

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringList>
+
+// Each command of vantoris-tool takes its arguments (without the command name) and returns the
+// process exit code. Messages go to stderr, results to stdout.
+namespace tool {
+
+int runCreate(const QStringList& args);
+int runCheck(const QStringList& args);
+int runSearch(const QStringList& args);
+int runCard(const QStringList& args);
+int runPrint(const QStringList& args);
+int runUpdate(const QStringList& args);
+
+// Exit code for usage errors.
+constexpr int usageError = 2;
+
+} // namespace tool

@@ -1,0 +1,25 @@
+#include "tool/ToolPrompter.h"
+
+#include <QTextStream>
+
+namespace tool {
+
+void ToolPrompter::showMessage(const QString& text, MessageIcon)
+{
+    QTextStream(stderr) << text << "\n";
+}
+
+bool ToolPrompter::askYesNo(const QString& text)
+{
+    QTextStream(stderr) << text << (m_answerYes ? " [answered Yes]\n" : " [answered No; use --yes]\n");
+    return m_answerYes;
+}
+
+bool ToolPrompter::reportProgress(const QString& text)
+{
+    if (m_showProgress)
+        QTextStream(stderr) << text << "\n";
+    return false;
+}
+
+} // namespace tool

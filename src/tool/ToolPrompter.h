@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/Prompter.h"
+
+namespace tool {
+
+// Messages and questions on stderr; questions answered by the --yes flag, never read from stdin,
+// so the tool can run unattended from scripts.
+class ToolPrompter : public Prompter, public ProgressReporter
+{
+public:
+    explicit ToolPrompter(bool answerYes, bool showProgress = false)
+        : m_answerYes(answerYes), m_showProgress(showProgress)
+    {
+    }
+    void showMessage(const QString& text, MessageIcon icon) override;
+    bool askYesNo(const QString& text) override;
+    // Shows the status on stderr (when asked to); never stops.
+    bool reportProgress(const QString& text) override;
+
+private:
+    bool m_answerYes;
+    bool m_showProgress;
+};
+
+} // namespace tool

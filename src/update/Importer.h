@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class Prompter;
+class ProgressReporter;
+
+namespace db {
+class Connection;
+}
+
+namespace update {
+
+// Reads the data file `fileName` (plain or gzip) into the database of `connection`, whose tables
+// the caller has emptied. The connection may be closed: it is then reopened on its path. Progress
+// goes to `progress` ("Importing data, line n"); the questions and messages go to `prompter`.
+// `currentDate` is the date of the database in use, which the file's date line must pass.
+// True when the file was read to its end (the log "import.log" is then written in the current
+// directory); false when it could not be opened, the user stopped, the version is wrong or the
+// user declined older data. The connection and the file are closed on return.
+bool importDataFile(db::Connection& connection, const QString& fileName, ProgressReporter& progress,
+                    Prompter& prompter, const QDate& currentDate);
+
+} // namespace update

@@ -1,0 +1,158 @@
+#include "db/Database.h"
+#include "db/DatabaseChecks.h"
+
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QtTest>
+
+using db::Connection;
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+
+    QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+
+private slots:
+    void dataAccessWorks() { QVERIFY(db::checkDataAccess()); }
+
+    void statementBindsAndReadsBack()
+    {
+        Connection c;
+        QVERIFY(c.openInMemory());
+        QVERIFY(c.createSchema());
+        db::Statement ins = c.prepare(QStringLiteral("insert into Sentences values (?, ?, ?)"));
+        QVERIFY(ins.isValid());
+        const QString hostile = QStringLiteral("it's 100% \"sure\" \\ <b>x</b>; drop table Titles; -- é ☢");
+        QVERIFY(ins.bind(1, QStringLiteral("A1")).bind(2, 1).bind(3, hostile).exec());
+        ins.reset();
+        QVERIFY(ins.bind(1, QString()).bind(2, 1).bindNull(3).exec());
+        db::Statement sel = c.prepare(QStringLiteral("select SentenceRef, SentenceName from Sentences order by rowid"));
+        QVERIFY(sel.next());
+        QCOMPARE(sel.text(QStringLiteral("sentencename")), hostile);
+        QVERIFY(sel.next());
+        QVERIFY(!sel.isNull(0)); // an empty text stays a text
+        QCOMPARE(sel.text(0), QString());
+        QVERIFY(sel.isNull(1));
+        QVERIFY(!sel.value(1).isValid());
+        QVERIFY(!sel.next());
+        QVERIFY(!sel.hasError());
+    }
+
+    void schemaRefusesDuplicatesAndWrongTypes()
+    {
+        Connection c;
+        QVERIFY(c.openInMemory());
+        QVERIFY(c.createSchema());
+        QVERIFY(c.exec(QStringLiteral("insert into Languages values (1, 'English', -1)")));
+        QVERIFY(!c.exec(QStringLiteral("insert into Languages values (1, 'Again', 0)")));
+        QVERIFY(!c.exec(QStringLiteral("insert into Titles values ('x', 1, 'A', 'A')")));
+        QVERIFY(c.exec(QStringLiteral("insert into Sentences values ('A1', 1, 'a')")));
+        QVERIFY(!c.exec(QStringLiteral("insert into Sentences values ('A1', 1, 'b')")));
+        // Date rows may repeat.
+        QVERIFY(c.exec(QStringLiteral("insert into Sentences values ('ddd', 0, '01-01-2004')")));
+        QVERIFY(c.exec(QStringLiteral("insert into Sentences values ('ddd', 0, '01-01-2005')")));
+        QVERIFY(!c.exec(QStringLiteral("insert into UITextStrings (LanguageCode) values (1), (1)")));
+        QVERIFY(!c.exec(QString(QStringLiteral("insert into Titles values (1, 1, '%1', 'X')")).arg(QString(256, QLatin1Char('A')))));
+    }
+
+    void uiCollationSortsAsReadersExpect()
+    {
+        Connection c;
+        QVERIFY(c.openInMemory());
+        QVERIFY(c.exec(QStringLiteral("create table t (x text); insert into t values ('b'), ('A'), ('É'), ('e'), ('a'), ('F')")));
+        db::Statement s = c.prepare(QStringLiteral("select x from t order by x collate UI"));
+        QStringList order;
+        while (s.next())
+            order << s.text(0);
+        QCOMPARE(order, (QStringList{"A", "a", "b", "e", "É", "F"}));
+    }
+
+    void probe_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("full schema") << QString() << true;
+        QTest::newRow("missing PG") << "alter table Substances drop column PG" << false;
+        QTest::newRow("missing Titles") << "drop table Titles" << false;
+        QTest::newRow("missing Languages.Display") << "alter table Languages drop column Display" << false;
+        QTest::newRow("missing UITextStrings") << "drop table UITextStrings" << true;
+        QTest::newRow("missing SentenceCodes") << "drop table SentenceCodes" << true;
+    }
+    void probe()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, usable);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Vantori.mdb"));
+        QVERIFY(testsupport::createEmptyDatabase(path));
+        if (!sql.isEmpty()) {
+            Connection c;
+            QVERIFY(c.open(path));
+            QVERIFY2(c.exec(sql), qPrintable(c.lastError()));
+        }
+        const QByteArray before = testsupport::readFile(path);
+        QCOMPARE(db::checkDatabase(path), usable);
+        QCOMPARE(testsupport::readFile(path), before);
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("Vantori.mdb")});
+    }
+
+    void probeCreatesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // null = no file, "dir" = a folder
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("folder") << QByteArray("dir");
+        QTest::newRow("text file") << QByteArray("#VANTORIS|1.00\n");
+        QTest::newRow("empty file") << QByteArray("");
+    }
+    void probeCreatesNothing()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Vantori.mdb"));
+        if (content == "dir")
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Vantori.mdb")));
+        else if (!content.isNull())
+            QVERIFY(testsupport::writeFile(path, content));
+        const QStringList before = filesIn(dir.path());
+        QVERIFY(!db::checkDatabase(path));
+        QCOMPARE(filesIn(dir.path()), before);
+        if (!content.isNull() && content != "dir")
+            QCOMPARE(testsupport::readFile(path), content);
+    }
+
+    void compactionWritesANewFile()
+    {
+        QTemporaryDir dir;
+        const QString src = dir.filePath(QStringLiteral("Vantori.tmp"));
+        const QString dst = dir.filePath(QStringLiteral("it's Vantori.tmp1"));
+        QVERIFY(testsupport::createEmptyDatabase(src));
+        {
+            Connection c;
+            QVERIFY(c.open(src));
+            QVERIFY(c.exec(QStringLiteral("insert into Languages values (1, 'English', -1)")));
+        }
+        QString error;
+        QVERIFY2(db::compactInto(src, dst, &error), qPrintable(error));
+        QVERIFY(db::checkDatabase(dst));
+        Connection c;
+        QVERIFY(c.open(dst, Connection::OpenMode::ReadOnly));
+        db::Statement s = c.prepare(QStringLiteral("select LanguageName from Languages"));
+        QVERIFY(s.next());
+        QCOMPARE(s.text(0), QStringLiteral("English"));
+        // An existing target is refused rather than overwritten.
+        QVERIFY(!db::compactInto(src, dst, &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void pathBesideProgram()
+    {
+        const QString p = db::pathBesideProgram(QStringLiteral("Vantori.mdb"));
+        QVERIFY(p.endsWith(QDir::separator() + QStringLiteral("Vantori.mdb")));
+        QVERIFY(!p.contains(QString(QDir::separator()) + QDir::separator()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"

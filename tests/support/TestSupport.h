@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace testsupport {
+
+// Points the settings store at a fresh temporary folder for the life of the object, so that no
+// test reads or writes the user's real settings.
+class TemporarySettings
+{
+public:
+    TemporarySettings();
+    ~TemporarySettings();
+    QString path() const { return m_dir.path(); }
+    // Removes every stored value.
+    void clear();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Writes `bytes` to `path`; true on success.
+bool writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+// Writes `bytes` gzip-compressed to `path`.
+bool writeGzipFile(const QString& path, const QByteArray& bytes);
+
+// Creates a database file with the schema at `path` (which must not exist). True on success.
+bool createEmptyDatabase(const QString& path);
+
+// The source folder of the project (for data/ and tests/data/).
+QString sourceDir();
+
+} // namespace testsupport
