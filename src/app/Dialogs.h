@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/Prompter.h"
+
+#include <QString>
+
+class QWidget;
+
+// Message boxes of the program: caption "Vantoris", the given icon, questions with Yes and No
+// where No is the default.
+class MessageBoxPrompter : public Prompter
+{
+public:
+    explicit MessageBoxPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
+    void showMessage(const QString& text, MessageIcon icon) override;
+    bool askYesNo(const QString& text) override;
+
+private:
+    QWidget* m_parent;
+};
+
+// The prompter every window uses. Tests install a ScriptedPrompter; nullptr restores message boxes.
+Prompter& appPrompter();
+void setAppPrompter(Prompter* prompter);
+
+// Open-file dialogs, answerable by tests in advance.
+namespace FileDialog {
+
+struct Options {
+    QString title;
+    QString filter;          // Qt filter syntax, e.g. "Database Files (*.mdb)"
+    QString startFileName;   // file name (or path) the dialog starts with
+    bool changeCurrentDir = false; // leave the process's current folder at the chosen file's folder
+};
+
+// The chosen existing file, or an empty text when the user cancelled.
+QString getOpenFileName(QWidget* parent, const Options& options);
+
+// The next call returns `fileName` without showing a dialog ("" = cancelled). One answer per call.
+void setNextFileName(const QString& fileName);
+
+} // namespace FileDialog

@@ -1,0 +1,31 @@
+#include "db/UiTextRow.h"
+
+#include "db/Database.h"
+
+namespace db {
+
+std::optional<QString> UiTextRow::text(const QString& column) const
+{
+    if (!present)
+        return std::nullopt;
+    const auto it = values.constFind(column.toLower());
+    if (it == values.constEnd() || it->isNull())
+        return std::nullopt;
+    return it->toString();
+}
+
+UiTextRow UiTextRow::load(Connection& connection, qint16 languageCode)
+{
+    UiTextRow row;
+    // The language code is a number the program holds itself; it is still bound.
+    Statement s = connection.prepare(QStringLiteral("select * from UITextStrings where LanguageCode = ?"));
+    s.bind(1, int(languageCode));
+    if (!s.next())
+        return row;
+    row.present = true;
+    for (int i = 0; i < s.columnCount(); ++i)
+        row.values.insert(s.columnName(i).toLower(), s.value(i));
+    return row;
+}
+
+} // namespace db
