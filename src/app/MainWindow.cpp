@@ -214,18 +214,22 @@ void MainWindow::setOuterSize(int widthTwips, int heightTwips)
     const QSize extra = frameExtra();
     resize(std::max(toPixels(widthTwips) - extra.width(), 1), std::max(toPixels(heightTwips) - extra.height(), 1));
     if (extra.isNull())
-        m_pendingOuterSize = QSize(widthTwips, heightTwips);
+        m_pendingOuterSize = PendingSize{QSize(widthTwips, heightTwips), size()};
+    else
+        m_pendingOuterSize.reset();
 }
 
 void MainWindow::applyPendingOuterSize()
 {
-    // The frame becomes known only once the window is on screen; then the outer size is made right.
+    // The frame becomes known only once the window is on screen; then the outer size is made right,
+    // unless someone has resized the window in between.
     if (!m_pendingOuterSize || !isVisible() || frameExtra().isNull())
         return;
-    const QSize wanted = *m_pendingOuterSize;
+    const PendingSize pending = *m_pendingOuterSize;
     m_pendingOuterSize.reset();
     updateMinimumSize();
-    setOuterSize(wanted.width(), wanted.height());
+    if (size() == pending.clientSize)
+        setOuterSize(pending.outerTwips.width(), pending.outerTwips.height());
 }
 
 void MainWindow::updateMinimumSize()
@@ -283,6 +287,12 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 void MainWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
+    applyPendingOuterSize();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
     applyPendingOuterSize();
 }
 

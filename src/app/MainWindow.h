@@ -65,6 +65,7 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -113,5 +114,9 @@ private:
     bool m_columnsInitialised = false;
     qint16 m_currentCardId = 0;
     QString m_lastDialogFileName;
-    std::optional<QSize> m_pendingOuterSize; // twips, applied once the window manager reports a frame
+    struct PendingSize {
+        QSize outerTwips; // wanted outer size
+        QSize clientSize; // the client size set for it while the frame was unknown
+    };
+    std::optional<PendingSize> m_pendingOuterSize; // applied once the window manager reports a frame
 };
