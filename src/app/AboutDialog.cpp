@@ -60,14 +60,15 @@ void LinkLabel::open()
 void LinkLabel::mouseMoveEvent(QMouseEvent* event)
 {
     setUnderlined(true);
-    QLabel::mouseMoveEvent(event);
+    // Kept here: passed on, the dialog would take the underline away again.
+    event->accept();
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         open();
-    QLabel::mouseReleaseEvent(event);
+    event->accept();
 }
 
 QString AboutDialog::versionText()
