@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 using geometry::toPixels;
@@ -100,16 +102,20 @@ DisclaimerDialog::DisclaimerDialog(QWidget* parent)
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text->setTextFormat(Qt::PlainText);
-    text->setGeometry(twipRect(240, 2430, 6795, 2025));
+    QRect textPlace = twipRect(240, 2430, 6795, 2025);
+    // The system font may need more lines than the designed box holds: the box grows, never clips.
+    textPlace.setHeight(std::max(textPlace.height(), text->heightForWidth(textPlace.width())));
+    text->setGeometry(textPlace);
 
     auto* ok = new QPushButton(QStringLiteral("I agree"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
     ok->setDefault(true);
-    ok->setGeometry(twipRect(5820, 4650, 1215, 375));
+    QRect okPlace = twipRect(5820, 4650, 1215, 375);
+    okPlace.moveTop(std::max(okPlace.top(), textPlace.bottom() + toPixels(150)));
+    ok->setGeometry(okPlace);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    // The text needs its whole box; keep the whole designed area as the client size.
-    setFixedSize(toPixels(7245), toPixels(5160));
+    setFixedSize(toPixels(7245), std::max(toPixels(5160), okPlace.bottom() + toPixels(150)));
 }
 
 void DisclaimerDialog::reject()
