@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 using geometry::toPixels;
@@ -92,11 +94,11 @@ AboutDialog::AboutDialog(QWidget* parent)
     versionFont.setBold(true);
     version->setFont(versionFont);
 
-    addLabel(this, "Label1", QStringLiteral("Database Date:"), twipRect(240, 570, 1305, 255), Qt::AlignLeft);
+    QLabel* dateCaption =
+        addLabel(this, "Label1", QStringLiteral("Database Date:"), twipRect(240, 570, 1305, 255), Qt::AlignLeft);
     QLabel* date = addLabel(this, "lblDate", formatDisplayDate(databaseDate()), twipRect(1650, 570, 1305, 255),
                             Qt::AlignLeft);
     date->adjustSize();
-
     QLabel* info = addLabel(this, "Label2_0",
                             QStringLiteral("For futher information about Vantoris, support and to download the "
                                            "latest database visit our web site:"),
@@ -134,7 +136,30 @@ AboutDialog::AboutDialog(QWidget* parent)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    setFixedSize(toPixels(4170), toPixels(3420));
+    // The designed boxes suit a narrow system font; a wider one must not clip a text.
+    const int width = toPixels(4170);
+    int height = toPixels(3420);
+    dateCaption->adjustSize();
+    date->move(std::max(date->x(), dateCaption->geometry().right() + 6), date->y());
+    const int grow = std::max(0, info->heightForWidth(info->width()) - info->height());
+    info->resize(info->width(), info->height() + grow);
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w != ok && w->y() > info->y())
+            w->move(w->x(), w->y() + grow);
+    }
+    height += grow;
+    for (LinkLabel* link : m_links) {
+        const int needed = link->sizeHint().width();
+        if (needed > link->width()) {
+            const int w = std::min(needed, width - link->x() - 4);
+            if (link->alignment() & Qt::AlignHCenter)
+                link->setGeometry((width - std::min(needed, width - 8)) / 2, link->y(), std::min(needed, width - 8),
+                                  link->height());
+            else
+                link->resize(w, link->height());
+        }
+    }
+    setFixedSize(width, height);
 }
 
 void AboutDialog::mouseMoveEvent(QMouseEvent* event)

@@ -50,12 +50,21 @@ QComboBox* criteriaBox(QWidget* parent, const char* name, QRect place)
     return box;
 }
 
-QLabel* caption(QWidget* parent, const char* name, const QString& text, int left, int top)
+// A caption left of its box. A system font wider than the designed one would run into the box:
+// the caption's font then shrinks a little rather than the boxes moving.
+QLabel* caption(QWidget* parent, const char* name, const QString& text, int left, int top, int boxLeft)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->move(toPixels(left), toPixels(top));
     label->adjustSize();
+    const int room = toPixels(boxLeft - left - 60);
+    QFont f = label->font();
+    while (label->width() > room && f.pointSizeF() > 7.0) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        label->setFont(f);
+        label->adjustSize();
+    }
     return label;
 }
 
@@ -95,15 +104,15 @@ void MainWindow::buildControls()
     m_frame1->setFrameShadow(QFrame::Sunken);
     m_frame1->setGeometry(toPixels(-100), toPixels(-50), toPixels(7335), toPixels(90));
 
-    m_labels[0] = caption(form, "Label1", QStringLiteral("Name"), 300, 420);
+    m_labels[0] = caption(form, "Label1", QStringLiteral("Name"), 300, 420, 1320);
     m_dcName = criteriaBox(form, "dcName", twipRect(1320, 360, 3795, 330));
-    m_labels[1] = caption(form, "Label2", QStringLiteral("UN Number"), 300, 900);
+    m_labels[1] = caption(form, "Label2", QStringLiteral("UN Number"), 300, 900, 1320);
     m_dcUNNumber = criteriaBox(form, "dcUNNumber", twipRect(1320, 840, 1035, 315));
-    m_labels[3] = caption(form, "Label4", QStringLiteral("HIN"), 2820, 900);
+    m_labels[3] = caption(form, "Label4", QStringLiteral("HIN"), 2820, 900, 3480);
     m_dcHIN = criteriaBox(form, "dcHIN", twipRect(3480, 840, 1035, 315));
-    m_labels[2] = caption(form, "Label3", QStringLiteral("ADR Label"), 300, 1320);
+    m_labels[2] = caption(form, "Label3", QStringLiteral("ADR Label"), 300, 1320, 1320);
     m_dcADRLabel = criteriaBox(form, "dcADRLabel", twipRect(1320, 1260, 1035, 315));
-    m_labels[4] = caption(form, "Label5", QStringLiteral("TAVC"), 2820, 1320);
+    m_labels[4] = caption(form, "Label5", QStringLiteral("TAVC"), 2820, 1320, 3480);
     m_dcTAVC = criteriaBox(form, "dcTAVC", twipRect(3480, 1260, 1035, 315));
 
     m_cmdFind = new QPushButton(QStringLiteral("Find Now"), form);

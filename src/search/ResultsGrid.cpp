@@ -78,6 +78,7 @@ ResultsGrid::ResultsGrid(QWidget* parent) : QTableView(parent), m_model(new Resu
     QFont gridFont(QStringLiteral("Arial"));
     gridFont.setPointSizeF(8.25);
     setFont(gridFont);
+    horizontalHeader()->setFont(gridFont);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
