@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -174,6 +175,32 @@ private slots:
         QCOMPARE(grid()->dataRowCount(), 1);
         QCOMPARE(grid()->cellText(0, 1), QString());
         QVERIFY(m_window->lastCriteria()->matchAll);
+        QVERIFY(m_prompter.shown.isEmpty());
+    }
+
+    void enterFindsAndEscClears()
+    {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QComboBox* un = child<QComboBox>("dcUNNumber");
+        un->setFocus();
+        un->setEditText(QStringLiteral("42"));
+        QTest::keyClick(un->lineEdit(), Qt::Key_Return);
+        QCOMPARE(m_window->statusText(), QStringLiteral("1 Record found"));
+        QTest::keyClick(un->lineEdit(), Qt::Key_Escape);
+        QCOMPARE(un->currentText(), QString());
+        QCOMPARE(m_window->statusText(), QStringLiteral("1 Record found"));
+    }
+
+    void hostileCriteriaThroughTheWindow()
+    {
+        search(QStringLiteral("o'brien \"x\" \\ <"), QString());
+        QCOMPARE(m_window->statusText(), QStringLiteral("1 Record found"));
+        // The name shows as typed text in its tooltip, markup and all.
+        const QString tip = grid()->model()->data(grid()->model()->index(0, search::nameColumn), Qt::ToolTipRole).toString();
+        QVERIFY(tip.contains(QStringLiteral("&lt;b&gt;BOLD&lt;/b&gt;")));
+        search(QStringLiteral("_"), QString(300, QLatin1Char('%')));
+        QCOMPARE(m_window->statusText(), QStringLiteral("No Records found"));
         QVERIFY(m_prompter.shown.isEmpty());
     }
 
