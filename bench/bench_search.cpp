@@ -26,6 +26,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -33,27 +34,34 @@ namespace {
 struct Figures {
     double median = 0;
     double slowest = 0;
+    double cpuMedian = -1; // processor time, which other work on a busy machine does not inflate
 };
 
 Figures measure(int runs, const std::function<void()>& run)
 {
     QList<double> ms;
+    QList<double> cpu;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
+        const std::clock_t cpuStart = std::clock();
         timer.start();
         run();
         ms << double(timer.nsecsElapsed()) / 1e6;
+        cpu << double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC;
     }
     std::sort(ms.begin(), ms.end());
-    return Figures{ms.at(ms.size() / 2), ms.last()};
+    std::sort(cpu.begin(), cpu.end());
+    return Figures{ms.at(ms.size() / 2), ms.last(), cpu.at(cpu.size() / 2)};
 }
 
 void print(const QString& what, const Figures& f, double goal)
 {
-    QTextStream(stdout) << QStringLiteral("%1 median %2 ms, slowest %3 ms (goal %4 ms)%5\n")
-                               .arg(what, -44)
+    QTextStream(stdout) << QStringLiteral("%1 median %2 ms, slowest %3 ms%4 (goal %5 ms)%6\n")
+                               .arg(what, -48)
                                .arg(f.median, 0, 'f', 2)
                                .arg(f.slowest, 0, 'f', 2)
+                               .arg(f.cpuMedian < 0 ? QString()
+                                                    : QStringLiteral(", processor median %1 ms").arg(f.cpuMedian, 0, 'f', 2))
                                .arg(goal)
                                .arg(f.median <= goal ? QString() : QStringLiteral("  OVER"));
 }

@@ -365,8 +365,11 @@ void MainWindow::fillNameList()
     const QString text = m_dcName->currentText();
     m_dcName->blockSignals(true);
     m_dcName->clear();
-    for (const db::NameEntry& entry : m_session.names())
+    m_nameEntries.clear();
+    for (const db::NameEntry& entry : m_session.names()) {
         m_dcName->addItem(entry.name, entry.titleRef);
+        m_nameEntries.insert(entry.name);
+    }
     m_dcName->setCurrentIndex(-1);
     m_dcName->setEditText(text);
     m_dcName->blockSignals(false);
@@ -419,8 +422,8 @@ search::SearchCriteria MainWindow::readCriteria() const
 {
     search::SearchCriteria c;
     c.nameText = m_dcName->currentText();
-    // Index 0 is the empty entry; a non-empty text matching an entry exactly is a pick from the list.
-    c.nameIsEntry = !c.nameText.isEmpty() && m_dcName->findText(c.nameText) > 0;
+    // A non-empty text equal to an entry (letter case counts) is a pick from the list.
+    c.nameIsEntry = !c.nameText.isEmpty() && m_nameEntries.contains(c.nameText);
     c.unNumber = m_dcUNNumber->currentText();
     c.adrLabel = m_dcADRLabel->currentText();
     c.hin = m_dcHIN->currentText();

@@ -4,6 +4,7 @@
 #include "search/SearchCriteria.h"
 
 #include <QMainWindow>
+#include <QSet>
 #include <QTextDocument>
 
 #include <optional>
@@ -109,6 +110,7 @@ private:
     QLabel* m_statusLabel = nullptr;
     QMenu* m_languageMenu = nullptr;
 
+    QSet<QString> m_nameEntries; // the Name list's texts, for telling a pick from typed text at once
     std::optional<search::SearchCriteria> m_lastCriteria;
     qint32 m_resultCount = 0;
     bool m_columnsInitialised = false;

@@ -29,7 +29,10 @@ void Session::connect(const QString& fileName, qint16 language)
     close();
     m_fileName = fileName;
     // The main window only reads; the update works on its own copy.
-    (void)m_connection.open(fileName, Connection::OpenMode::ReadOnly);
+    if (m_connection.open(fileName, Connection::OpenMode::ReadOnly)) {
+        // The whole file may stay in memory between searches: it is read often and never written here.
+        (void)m_connection.exec(QStringLiteral("PRAGMA cache_size = -65536; PRAGMA mmap_size = 268435456;"));
+    }
 
     m_unNumbers = QStringList{QString()};
     {
