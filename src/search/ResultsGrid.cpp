@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -104,6 +105,7 @@ ResultsGrid::ResultsGrid(QWidget* parent) : QTableView(parent), m_model(new Resu
     setColumnHidden(idColumn, true);
 
     connect(header, &QHeaderView::sectionMoved, this, [this] { keepIdentifierLast(); });
+    header->viewport()->installEventFilter(this);
     connect(header, &QHeaderView::sectionClicked, this,
             [this](int logical) { clickTitle(horizontalHeader()->visualIndex(logical)); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -115,6 +117,33 @@ ResultsGrid::ResultsGrid(QWidget* parent) : QTableView(parent), m_model(new Resu
 }
 
 ResultsGrid::~ResultsGrid() = default;
+
+bool ResultsGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    QHeaderView* header = horizontalHeader();
+    if (watched == header->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_orderAtPress = columnOrder();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            // A title dragged and let go over the rows is put back: only a drop on a title moves it.
+            const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+            if (!header->viewport()->rect().contains(pos) && !m_orderAtPress.isEmpty()) {
+                const QList<int> order = m_orderAtPress;
+                QMetaObject::invokeMethod(this, [this, order] { restoreColumnOrder(order); }, Qt::QueuedConnection);
+            }
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void ResultsGrid::restoreColumnOrder(const QList<int>& order)
+{
+    QHeaderView* header = horizontalHeader();
+    m_fixingOrder = true;
+    for (int position = 0; position < order.size(); ++position)
+        header->moveSection(header->visualIndex(order.at(position)), position);
+    m_fixingOrder = false;
+}
 
 void ResultsGrid::keepIdentifierLast()
 {

@@ -47,15 +47,18 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void keepIdentifierLast();
+    void restoreColumnOrder(const QList<int>& order);
     void selectFirstRow();
 
     ResultsModel* m_model;
     int m_sortPosition = 0;
     bool m_sortDescending = false;
     bool m_fixingOrder = false;
+    QList<int> m_orderAtPress;
 };
 
 } // namespace search

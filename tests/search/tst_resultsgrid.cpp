@@ -1,6 +1,8 @@
 #include "search/ResultsGrid.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
@@ -108,6 +110,42 @@ private slots:
         // The name column's width follows it wherever it is.
         grid.setNameColumnWidth(321);
         QCOMPARE(header->sectionSize(header->logicalIndex(2)), 321);
+    }
+
+    void dragReleasedOverRowsMovesNothing_data()
+    {
+        QTest::addColumn<bool>("overRows");
+        QTest::newRow("dropped on a title") << false;
+        QTest::newRow("dropped over the rows") << true;
+    }
+    void dragReleasedOverRowsMovesNothing()
+    {
+        QFETCH(bool, overRows);
+        ResultsGrid grid;
+        grid.resize(700, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.loadResult(result());
+        QHeaderView* header = grid.horizontalHeader();
+        QWidget* vp = header->viewport();
+        auto send = [vp](QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, pos, vp->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(vp, &e);
+        };
+        const int y = header->height() / 2;
+        const QPoint from(header->sectionViewportPosition(2) + 5, y); // HIN
+        const QPoint onto(header->sectionViewportPosition(0) + 5, y); // UN Number
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int x = from.x(); x >= onto.x(); x -= 5)
+            send(QEvent::MouseMove, QPoint(x, y), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, overRows ? QPoint(onto.x(), y + 60) : onto, Qt::NoButton);
+        QTest::qWait(20);
+        if (overRows)
+            QCOMPARE(grid.columnOrder(), defaultColumnOrder());
+        else
+            QCOMPARE(grid.columnOrder(), (QList<int>{2, 0, 1, 3, 4, 5, 6, 7}));
+        QCOMPARE(grid.sortPosition(), 0);
+        QVERIFY(!grid.sortDescending());
     }
 
     void tooltipOverNamesOnlyAsPlainText()
