@@ -29,7 +29,8 @@ namespace {
 
 struct Sample {
     double seconds = 0;
-    double peakMb = -1; // -1: not measured
+    double cpuSeconds = -1; // user + system time of the child; -1: not measured
+    double peakMb = -1;     // -1: not measured
     int exitCode = -1;
 };
 
@@ -58,6 +59,8 @@ Sample runChild(const std::vector<std::string>& args, const fs::path& workDir)
     if (pid < 0 || wait4(pid, &status, 0, &usage) < 0)
         return s;
     s.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    s.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 #ifdef __APPLE__
     s.peakMb = double(usage.ru_maxrss) / (1024.0 * 1024.0); // bytes
 #else
@@ -134,7 +137,7 @@ int main(int argc, char* argv[])
     const fs::path createDb = work / "create.mdb";
     const fs::path floorDb = work / "floor.mdb";
 
-    std::vector<double> createTimes, floorTimes;
+    std::vector<double> createTimes, floorTimes, createCpu, floorCpu;
     double createPeak = -1, floorPeak = -1;
     bool failed = false;
     for (int r = 0; r < runs; ++r) {
@@ -150,9 +153,12 @@ int main(int argc, char* argv[])
         }
         createTimes.push_back(c.seconds);
         floorTimes.push_back(f.seconds);
+        createCpu.push_back(c.cpuSeconds);
+        floorCpu.push_back(f.cpuSeconds);
         createPeak = std::max(createPeak, c.peakMb);
         floorPeak = std::max(floorPeak, f.peakMb);
-        std::printf("run %d: create %.3f s, floor %.3f s\n", r + 1, c.seconds, f.seconds);
+        std::printf("run %d: create %.3f s (cpu %.3f s), floor %.3f s (cpu %.3f s)\n", r + 1, c.seconds,
+                    c.cpuSeconds, f.seconds, f.cpuSeconds);
     }
     if (!failed) {
         const double create = median(createTimes);
@@ -162,6 +168,9 @@ int main(int argc, char* argv[])
         std::printf("import log: %s\n", lastLine(work / "import.log").c_str());
         std::printf("database: %.1f MB\n", double(fs::file_size(createDb)) / 1e6);
         std::printf("median of %d runs: create %.3f s, floor %.3f s, ratio %.2fx\n", runs, create, floorTime, ratio);
+        if (createCpu.front() >= 0)
+            std::printf("median cpu time (user + system; steadier on a busy machine): create %.3f s, floor %.3f s\n",
+                        median(createCpu), median(floorCpu));
         if (createPeak >= 0)
             std::printf("peak memory: create %.1f MB, floor %.1f MB\n", createPeak, floorPeak);
         const bool timeOk = create <= 2.0;
