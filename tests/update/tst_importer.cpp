@@ -328,12 +328,13 @@ private slots:
         QCOMPARE(r.query("select count(*) from Languages"), QStringList({"18"}));
     }
 
-    // A stop that the user does not confirm (the poll answers false) lets the import go on.
-    void stopDeclinedGoesOn()
+    // A stop that the user does not confirm (the poll answers false) lets the import go on from the
+    // same line; the next confirmed one ends it. The connection may also come in open.
+    void stopDeclinedThenConfirmed()
     {
         struct DecliningProgress : ProgressReporter {
             int polls = 0;
-            bool reportProgress(const QString&) override { return ++polls > 100; }
+            bool reportProgress(const QString&) override { return ++polls == 3; }
         };
         QByteArray content = "#LANGUAGES\n";
         for (int i = 1; i <= 30; ++i)
@@ -351,10 +352,12 @@ private slots:
         QDir::setCurrent(dir.path());
         const bool ok = update::importDataFile(c, dataPath, progress, prompter, QDate(2003, 1, 1));
         QDir::setCurrent(previous);
-        QVERIFY(ok);
+        QVERIFY(!ok);
         QVERIFY(!c.isOpen());
         QCOMPARE(progress.polls, 3);
-        QCOMPARE(rows(dbPath, "select count(*) from Languages"), QStringList({"30"}));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("import.log"))));
+        // Lines 2 to 29 were written, lines 10 and 20 included; line 30 was not handled.
+        QCOMPARE(rows(dbPath, "select count(*), min(ID), max(ID) from Languages"), QStringList({"28|1|28"}));
     }
 
     void dateCheck_data()
