@@ -621,11 +621,9 @@ bool importDataFile(db::Connection& connection, const QString& fileName, Progres
     if (!connection.isOpen())
         (void)connection.open(connection.path()); // a failure shows as failing writes in the log
     if (connection.isOpen()) {
-        connection.setScratchMode();
-        // The working copy is the import's alone until it closes: holding the file lock for the
-        // whole run spares every per-row commit its locking and its check for changes by others.
-        (void)connection.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
-        // A full-size database fits in this cache, so rows are written without reading pages back.
+        connection.setScratchMode(); // no syncing, journal in memory, the file lock held throughout
+        // A full-size database fits in this cache: the final copy, or a run that goes on in the file,
+        // need not read pages back.
         (void)connection.exec(QStringLiteral("PRAGMA cache_size=-32768"));
     }
 
