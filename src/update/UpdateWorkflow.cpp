@@ -97,7 +97,7 @@ bool syncFile(const QString& path, QString* error)
     return true;
 }
 
-bool replaceFile(const QString& source, const QString& target, QString* error)
+bool replaceFile(const QString& source, const QString& target, bool durable, QString* error)
 {
     // std::filesystem::rename replaces an existing target in one step (rename(2) on POSIX,
     // MoveFileEx with MOVEFILE_REPLACE_EXISTING on Windows).
@@ -109,7 +109,8 @@ bool replaceFile(const QString& source, const QString& target, QString* error)
                                  QString::fromLocal8Bit(ec.message().c_str())));
         return false;
     }
-    syncFolder(QFileInfo(target).absolutePath());
+    if (durable)
+        syncFolder(QFileInfo(target).absolutePath());
     return true;
 }
 
@@ -173,7 +174,7 @@ bool copyFileComplete(const QString& source, const QString& target, bool overwri
                            .arg(QDir::toNativeSeparators(partName), out.errorString()));
 
     if (overwrite) {
-        if (!replaceFile(partName, target, error)) {
+        if (!replaceFile(partName, target, durable, error)) {
             QFile::remove(partName);
             return false;
         }
@@ -302,7 +303,8 @@ bool replaceDatabase(UpdateHost& host, const QString& folder)
         return stage.fail(error);
     if (!db::compactInto(workPath, compactPath, &error))
         return stage.fail(error);
-    if (!detail::replaceFile(compactPath, workPath, &error))
+    // Still scratch: it reaches the disk before it becomes the database, in stage 10.
+    if (!detail::replaceFile(compactPath, workPath, false, &error))
         return stage.fail(error);
 
     // 8. The first free number; an existing backup is never touched.
@@ -331,7 +333,7 @@ bool replaceDatabase(UpdateHost& host, const QString& folder)
     // takes the database's name in one rename, so "Vantori.mdb" is always the old or the new file.
     stage.setErrorText(QStringLiteral("Error renaming new database "));
     (void)host.reportProgress(QStringLiteral("Renaming new database"));
-    if (!detail::syncFile(workPath, &error) || !detail::replaceFile(workPath, databasePath, &error))
+    if (!detail::syncFile(workPath, &error) || !detail::replaceFile(workPath, databasePath, true, &error))
         return stage.fail(error);
 
     // 11.

@@ -48,8 +48,8 @@ namespace detail {
 bool copyFileComplete(const QString& source, const QString& target, bool overwrite, bool durable,
                       QString* error);
 // Renames `source` to `target` in one step, replacing an existing `target` file; there is no
-// moment without a `target`.
-bool replaceFile(const QString& source, const QString& target, QString* error);
+// moment without a `target`. With `durable` the new name reaches the disk before the answer.
+bool replaceFile(const QString& source, const QString& target, bool durable, QString* error);
 // Flushes the contents of the file `path` to the disk.
 bool syncFile(const QString& path, QString* error);
 
