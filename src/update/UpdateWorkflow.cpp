@@ -74,6 +74,14 @@ bool flushHandle(int fd)
 #endif
 }
 
+// Qt leaves some refused writes as "Unknown error"; the system's own reason says more.
+QString systemReason(const QFile& file, int savedErrno)
+{
+    if (savedErrno != 0 && (file.error() == QFileDevice::NoError || file.errorString() == QLatin1String("Unknown error")))
+        return QString::fromLocal8Bit(std::strerror(savedErrno));
+    return file.errorString();
+}
+
 void setError(QString* error, const QString& text)
 {
     if (error)
@@ -136,7 +144,8 @@ bool copyFileComplete(const QString& source, const QString& target, bool overwri
         return false;
     }
     QFile out(partName);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Unbuffered: a refused write reports the system's reason (a full disk, a size limit).
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         setError(error, QStringLiteral("cannot create '%1': %2")
                             .arg(QDir::toNativeSeparators(partName), out.errorString()));
         return false;
@@ -155,9 +164,10 @@ bool copyFileComplete(const QString& source, const QString& target, bool overwri
             return abandon(QStringLiteral("cannot read '%1': %2").arg(nativeSource, in.errorString()));
         if (n == 0)
             break;
+        errno = 0;
         if (out.write(buffer.constData(), n) != n)
             return abandon(QStringLiteral("cannot write '%1': %2")
-                               .arg(QDir::toNativeSeparators(partName), out.errorString()));
+                               .arg(QDir::toNativeSeparators(partName), systemReason(out, errno)));
         copied += n;
     }
     if (!out.flush())
@@ -239,7 +249,7 @@ bool removeIfExists(const QString& path, QString* error)
 
 bool replaceDatabase(UpdateHost& host, const QString& folder)
 {
-    const QDir dir(folder);
+    const QDir dir(QFileInfo(folder).absoluteFilePath());
     const QString databasePath = dir.filePath(db::databaseFileName());
     const QString workPath = dir.filePath(workingCopyName());
     const QString compactPath = dir.filePath(compactedCopyName());
