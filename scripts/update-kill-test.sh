@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Kill test of the database update: runs `vantoris-tool update` on a copy of a demonstration folder
-# with the full-size data file and kills it with SIGKILL at random moments. After every kill
+# with the full-size data file and kills it with SIGKILL at random moments: a third anywhere in the
+# run, a third from the start of the compaction on, a third from the start of the backup on. After every kill
 # "Vantori.mdb" must pass `vantoris-tool check`, must be either the old or the new database, and
 # every backup made so far must still be there, unchanged.
 #
@@ -20,6 +21,10 @@ command -v sqlite3 >/dev/null || { echo "sqlite3 is needed" >&2; exit 2; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Private copies: a rebuild during the test must not swap the program under it.
+mkdir "$work/bin" && cp "$tool" "$gen" "$work/bin/"
+tool="$work/bin/vantoris-tool"
+gen="$work/bin/gen_fullsize"
 export QT_QPA_PLATFORM=offscreen
 RANDOM=$seed
 
@@ -61,20 +66,28 @@ for ((i = 1; i <= kills; i++)); do
         echo "time limit of ${limit}s reached after $runs kills"
         break
     fi
+    if [ ! -f "$station/Vantori.mdb" ]; then
+        echo "Vantori.mdb is gone; stopping"
+        failures=$((failures + 1))
+        break
+    fi
     before_file=$(sha256sum < "$station/Vantori.mdb" | cut -d' ' -f1)
     (cd "$station" && exec "$tool" update "$work/va-full.dat" --folder "$station" --yes 2>"$work/stderr") &
     pid=$!
-    if ((i % 2)); then
+    started=$(now)
+    mode=$((i % 3))
+    if ((mode == 1)); then
         # Anywhere in the run.
         delay=$(awk -v r=$RANDOM -v t="$total" 'BEGIN { printf "%.3f", r / 32767 * t * 1.05 }')
         sleep "$delay"
     else
-        # In the stages after the import (compaction, backup, swap): wait for the compaction to
-        # start, then a random part of the rest of the reference run.
-        while kill -0 "$pid" 2>/dev/null && ! grep -q '^Compacting new database' "$work/stderr"; do sleep 0.01; done
-        delay=$(awk -v r=$RANDOM -v t="$tail" 'BEGIN { printf "%.3f", r / 32767 * t }')
+        # In the stages after the import: from the start of the compaction over the rest of the
+        # reference run, or from the start of the backup over its next 50 ms (backup, swap).
+        if ((mode == 2)); then mark="Compacting new database" span=$tail tag=C; else mark="Backing up database" span=0.01 tag=B; fi
+        while kill -0 "$pid" 2>/dev/null && ! grep -q "^$mark" "$work/stderr"; do sleep 0.005; done
+        delay=$(awk -v r=$RANDOM -v t="$span" 'BEGIN { printf "%.3f", r / 32767 * t }')
         sleep "$delay"
-        delay="C+$delay"
+        delay="$tag+$delay"
     fi
     kill -KILL "$pid" 2>/dev/null || true
     set +e
@@ -82,9 +95,15 @@ for ((i = 1; i <= kills; i++)); do
     rc=$?
     set -e
     runs=$((runs + 1))
-    stage=$(grep -E '^(Copying|Checking|Opening|Cleaning|Selecting|Compacting|Backing|Trying|Renaming|Restoring) ' "$work/stderr" | tail -n 1)
+    stage=$(grep -E '^(Copying|Checking|Opening|Cleaning|Selecting|Compacting|Backing|Trying|Renaming|Restoring) ' "$work/stderr" | tail -n 1 || true)
     [ "$stage" = "Selecting data file" ] && grep -q '^Importing data, line' "$work/stderr" && stage="Importing data"
-    [ "$rc" = 0 ] && { completed=$((completed + 1)); stage="(finished before the kill)"; }
+    if [ "$rc" = 0 ]; then
+        completed=$((completed + 1))
+        stage="(finished before the kill)"
+        # The machine got faster than the reference run: aim the next kills at the shorter run.
+        total=$(echo "$(now) - $started" | bc)
+        tail=$(awk -v t="$tail" 'BEGIN { printf "%.3f", t * 0.7 }')
+    fi
     stage_hits["$stage"]=$((${stage_hits["$stage"]:-0} + 1))
 
     problem=
