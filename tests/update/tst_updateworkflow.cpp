@@ -50,7 +50,7 @@ public:
     int fileDialogs = 0;
 };
 
-enum class Setup { Plain, WorkingCopyIsFolder, InvalidDatabase, AllBackupsTaken, LeftoversOfBrokenRun, TwoBackups };
+enum class Setup { Plain, ReadOnlyFolder, WorkingCopyIsFolder, InvalidDatabase, AllBackupsTaken, LeftoversOfBrokenRun, TwoBackups };
 enum class Mdb { Old, New };
 // What "Vantori.tmp" holds after the run.
 enum class Work { None, Copy, Emptied, PartlyFilled, NewData };
@@ -170,6 +170,10 @@ private slots:
             << Setup::Plain << "01-01-2004" << QList<bool>{false} << QString() << false
             << QStringList{"The data in selected file are older then you use now, do you want to switch using it anyway?"}
             << none << Mdb::Old << none << Work::Emptied;
+        QTest::newRow("read-only program folder")
+            << Setup::ReadOnlyFolder << "01-07-2005" << QList<bool>{} << QString() << false
+            << QStringList{"Error copying existing database:\r\ncannot create"} << none << Mdb::Old << none
+            << Work::None;
         QTest::newRow("working copy name taken by a folder")
             << Setup::WorkingCopyIsFolder << "01-07-2005" << QList<bool>{} << QString() << false
             << QStringList{"Error copying existing database:\r\n"} << none << Mdb::Old << none << Work::None;
@@ -230,6 +234,14 @@ private slots:
         }
         const QString dataFile = dir.filePath(QStringLiteral("va2005.dat"));
         QVERIFY(testsupport::writeFile(dataFile, dataFileText(fileDate.isEmpty() ? QStringLiteral("01-07-2005") : fileDate)));
+        const auto folderPermissions = QFile::permissions(folder);
+        auto restorePermissions = qScopeGuard([&] { QFile::setPermissions(folder, folderPermissions); });
+        if (setup == Setup::ReadOnlyFolder) {
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            QFile probe(dir.filePath(QStringLiteral("probe")));
+            if (probe.open(QIODevice::WriteOnly)) // an administrator writes anyway
+                QSKIP("this user can write in a read-only folder");
+        }
 
         FakeHost host;
         host.dataFile = fileDate.isEmpty() ? QString() : dataFile;
