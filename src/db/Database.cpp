@@ -364,7 +364,9 @@ QVariant Statement::value(int column) const
 bool compactInto(const QString& source, const QString& target, QString* error)
 {
     Connection c;
-    if (!c.open(source, Connection::OpenMode::ReadOnly)) {
+    // Read-write although nothing is written: from a read-only connection SQLite copies row by row
+    // instead of page by page, several times slower on a full database.
+    if (!c.open(source, Connection::OpenMode::ReadWrite)) {
         if (error)
             *error = c.lastError();
         return false;

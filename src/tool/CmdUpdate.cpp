@@ -1,13 +1,88 @@
 #include "tool/Commands.h"
+#include "tool/ToolPrompter.h"
 
+#include "app/DateText.h"
+#include "db/DatabaseChecks.h"
+#include "update/UpdateWorkflow.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace tool {
 
-int runUpdate(const QStringList&)
+namespace {
+
+// The update of the program's window, on the terminal: status texts and messages on stderr, no
+// Stop button, the questions answered by --yes.
+class ToolUpdateHost : public update::UpdateHost
 {
-    QTextStream(stderr) << "vantoris-tool: this command is not available yet\n";
+public:
+    ToolUpdateHost(const QString& dataFile, bool answerYes) : m_dataFile(dataFile), m_prompter(answerYes, true) {}
+
+    bool reportProgress(const QString& text) override { return m_prompter.reportProgress(text); }
+    Prompter& prompter() override { return m_prompter; }
+    QString chooseDataFile() override { return m_dataFile; }
+    // No window holds the file; connecting only reads its date, as the window does.
+    void connectDatabase(const QString& path) override
+    {
+        setDatabaseDate(update::connectedDatabaseDate(path, databaseDate()));
+    }
+    QDate currentDatabaseDate() const override { return databaseDate(); }
+
+private:
+    QString m_dataFile;
+    ToolPrompter m_prompter;
+};
+
+int usageFailure(const QString& text)
+{
+    QTextStream(stderr) << "vantoris-tool update: " << text << "\n"
+                        << "usage: vantoris-tool update DATAFILE [--folder DIR] [--yes]\n";
     return usageError;
+}
+
+} // namespace
+
+int runUpdate(const QStringList& args)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption folderOption(QStringLiteral("folder"),
+                                          QStringLiteral("Folder of Vantori.mdb (default: the tool's folder)."),
+                                          QStringLiteral("DIR"));
+    const QCommandLineOption yesOption(QStringLiteral("yes"), QStringLiteral("Answer Yes to the date question."));
+    parser.addOption(folderOption);
+    parser.addOption(yesOption);
+    parser.addPositionalArgument(QStringLiteral("DATAFILE"), QStringLiteral("The data file to import."));
+    if (!parser.parse(QStringList{QStringLiteral("update")} + args))
+        return usageFailure(parser.errorText());
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1)
+        return usageFailure(positional.isEmpty() ? QStringLiteral("no data file given")
+                                                 : QStringLiteral("only one data file may be given"));
+
+    const QFileInfo dataFile(positional.first());
+    if (!dataFile.isFile())
+        return usageFailure(QStringLiteral("the data file '%1' does not exist").arg(positional.first()));
+    const QString folder = parser.isSet(folderOption)
+        ? parser.value(folderOption)
+        : QFileInfo(db::pathBesideProgram(db::databaseFileName())).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return usageFailure(QStringLiteral("the folder '%1' does not exist").arg(folder));
+
+    ToolUpdateHost host(QDir::toNativeSeparators(dataFile.absoluteFilePath()), parser.isSet(yesOption));
+    // As at start-up: the default date until the database supplies its own.
+    setDatabaseDate(defaultDatabaseDate());
+    host.connectDatabase(QDir(folder).filePath(db::databaseFileName()));
+    if (!update::replaceDatabase(host, folder))
+        return 1;
+    host.prompter().showMessage(QStringLiteral("Database updated succesfully!\r\nNew database date: ")
+                                    + formatShortDate(databaseDate()),
+                                MessageIcon::None);
+    return 0;
 }
 
 } // namespace tool

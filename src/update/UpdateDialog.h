@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+namespace update {
+
+// What the update borrows from the main window. Plugged in by the main window's Update Database
+// command; every member may stay empty (then that step is skipped or done the default way).
+struct UpdateEnvironment {
+    // Hidden while the dialog and the update run; shown again on every exit.
+    QWidget* mainWindow = nullptr;
+    // The main window's dbConnect(fileName).
+    std::function<void(const QString&)> connectDatabase;
+    // Closes every window but the main window (the preview window clears previewLoaded). Empty:
+    // every other visible top-level window is closed.
+    std::function<void()> closeOtherWindows;
+    // The folder of "Vantori.mdb"; empty: the program's folder.
+    QString folder;
+};
+
+// The update dialog, frmUpdate: where to get the data file, Cancel and Continue.
+class UpdateDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit UpdateDialog(UpdateEnvironment environment, QWidget* parent = nullptr);
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void continueUpdate();
+
+    UpdateEnvironment m_environment;
+    bool m_continuing = false;
+};
+
+// The Update Database command: hides the main window and shows the update dialog (not modal; it
+// deletes itself when closed).
+UpdateDialog* showUpdateDialog(const UpdateEnvironment& environment);
+
+// Runs the whole update under the progress window: hides the main window, closes the other
+// windows, replaces the database, reports the new date and shows the main window again.
+void updateDatabase(const UpdateEnvironment& environment);
+
+} // namespace update

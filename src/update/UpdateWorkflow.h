@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/Prompter.h"
+
+#include <QDate>
+#include <QString>
+
+namespace update {
+
+// What the update borrows from whoever runs it: the progress window (or the terminal), the
+// message boxes, the data file dialog and the main window's connection. The window and the tool
+// each adapt these; the stages themselves never open a window.
+class UpdateHost : public ProgressReporter
+{
+public:
+    // Messages and questions of the stages and of the import.
+    virtual Prompter& prompter() = 0;
+    // The data file to import; an empty text when the user cancelled.
+    virtual QString chooseDataFile() = 0;
+    // Connects the program to the database file `path` and reads its date (never fails).
+    virtual void connectDatabase(const QString& path) = 0;
+    // The date of the database in use, which the data file's date must pass.
+    virtual QDate currentDatabaseDate() const = 0;
+};
+
+// File names of the update, all in the database's folder.
+QString workingCopyName();                 // "Vantori.tmp"
+QString compactedCopyName();               // "Vantori.tmp1"
+QString backupName(int number);            // "Vantori.000" ... "Vantori.999"
+constexpr int backupCount = 1000;
+
+// Builds a new database from a data file and swaps it in for "Vantori.mdb" in `folder`, keeping
+// the old file as the first free numbered backup. True when the new file is in place and the host
+// is connected to it; false when a stage failed (its message shown), the user stopped or
+// cancelled, or the import declined the file.
+bool replaceDatabase(UpdateHost& host, const QString& folder);
+
+// Reads the date of the database `path` as connecting a window to it does: the date row's date,
+// the default date when there is no date row, and `previous` when the row holds no date.
+QDate connectedDatabaseDate(const QString& path, const QDate& previous);
+
+namespace detail {
+
+// File helpers, exposed for the tests.
+// Copies `source` to `target` completely or not at all: the bytes go to a temporary name in the
+// target's folder, are flushed to disk when `durable`, and only then take the target's name.
+// With `overwrite` an existing target file is replaced; without it an existing target is an error.
+bool copyFileComplete(const QString& source, const QString& target, bool overwrite, bool durable,
+                      QString* error);
+// Renames `source` to `target` in one step, replacing an existing `target` file; there is no
+// moment without a `target`. With `durable` the new name reaches the disk before the answer.
+bool replaceFile(const QString& source, const QString& target, bool durable, QString* error);
+// Flushes the contents of the file `path` to the disk.
+bool syncFile(const QString& path, QString* error);
+
+} // namespace detail
+
+} // namespace update

@@ -1,0 +1,112 @@
+#include "support/TestSupport.h"
+
+#include "db/Database.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+
+// vantoris-tool update: the same stages as the window, driven from the command line.
+class TestUpdateTool : public QObject
+{
+    Q_OBJECT
+
+    struct Run {
+        int exitCode;
+        QString err;
+    };
+
+    Run tool(const QStringList& args, const QString& workingDir)
+    {
+        QProcess p;
+        p.setWorkingDirectory(workingDir);
+        p.start(qEnvironmentVariable("VANTORIS_BIN_DIR") + QStringLiteral("/vantoris-tool"),
+                QStringList{QStringLiteral("update")} + args);
+        if (!p.waitForFinished(120000))
+            return {-1, QStringLiteral("did not finish")};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+
+    QByteArray dataFile(const QByteArray& date)
+    {
+        return "#VANTORIS|1.00\n#DATE|" + date + "\n#LANGUAGES\n1|English|1\n#SENTENCES\nA1|x|1|One\n";
+    }
+
+private slots:
+    void exitCodes_data()
+    {
+        QTest::addColumn<QStringList>("extra");  // arguments after the data file
+        QTest::addColumn<QByteArray>("date");    // date line of the data file
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");    // expected on stderr
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("newer data") << QStringList{} << QByteArray("01-07-2005") << 0
+                                    << "Database updated succesfully!\r\nNew database date: " << true;
+        QTest::newRow("older data, no --yes")
+            << QStringList{} << QByteArray("01-07-2003") << 1 << "[answered No; use --yes]" << false;
+        QTest::newRow("older data, --yes") << QStringList{"--yes"} << QByteArray("01-07-2003") << 0
+                                           << "[answered Yes]" << true;
+        QTest::newRow("unknown option") << QStringList{"--stop"} << QByteArray("01-07-2005") << 2
+                                        << "usage: vantoris-tool update DATAFILE [--folder DIR] [--yes]" << false;
+    }
+
+    void exitCodes()
+    {
+        QFETCH(QStringList, extra);
+        QFETCH(QByteArray, date);
+        QTemporaryDir dir;
+        const QString mdb = dir.filePath(QStringLiteral("Vantori.mdb"));
+        QVERIFY(testsupport::createDatabaseFromData(mdb, dataFile("01-02-2004")));
+        const QByteArray before = testsupport::readFile(mdb);
+        QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral("va.dat")), dataFile(date)));
+
+        const Run run = tool(QStringList{QStringLiteral("va.dat"), QStringLiteral("--folder"), dir.path()} + extra,
+                             dir.path());
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QFETCH(bool, replaced);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(testsupport::readFile(mdb) != before, replaced);
+        QCOMPARE(QFileInfo::exists(dir.filePath(QStringLiteral("Vantori.000"))), replaced);
+        if (exitCode != 2)
+            QVERIFY(run.err.contains(QLatin1String("Copying existing database\n")));
+        QVERIFY(!run.err.contains(QLatin1String("Are you sure?")));
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no data file") << QStringList{};
+        QTest::newRow("two data files") << QStringList{"va.dat", "vb.dat"};
+        QTest::newRow("missing data file") << QStringList{"missing.dat"};
+        QTest::newRow("missing folder") << QStringList{"va.dat", "--folder", "no-such-folder"};
+    }
+
+    void usageErrors()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral("va.dat")), dataFile("01-07-2005")));
+        QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral("vb.dat")), dataFile("01-07-2005")));
+        const Run run = tool(args, dir.path());
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.err.contains(QLatin1String("usage: vantoris-tool update")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2); // nothing made
+    }
+
+    // A failing stage: exit 1 and the stage's message.
+    void failingStage()
+    {
+        QTemporaryDir dir;
+        QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral("Vantori.mdb")), "not a database"));
+        QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral("va.dat")), dataFile("01-07-2005")));
+        const Run run = tool({QStringLiteral("va.dat"), QStringLiteral("--folder"), dir.path()}, dir.path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QLatin1String("Error copying existing database:\r\nInvalid data")), qPrintable(run.err));
+        QCOMPARE(testsupport::readFile(dir.filePath(QStringLiteral("Vantori.mdb"))), QByteArray("not a database"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdateTool)
+#include "tst_updatetool.moc"

@@ -1,0 +1,393 @@
+#include "update/UpdateWorkflow.h"
+
+#include "app/DateText.h"
+#include "db/Database.h"
+#include "db/DatabaseChecks.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QtTest>
+
+#if defined(Q_OS_UNIX)
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using namespace update;
+
+namespace {
+
+// Stands in for the main window and the progress window: records every poll, message and
+// connection, answers the questions from a script and stops at a chosen status text.
+class FakeHost : public UpdateHost
+{
+public:
+    bool reportProgress(const QString& text) override
+    {
+        statuses << text;
+        return !stopAt.isEmpty() && text == stopAt;
+    }
+    Prompter& prompter() override { return scripted; }
+    QString chooseDataFile() override
+    {
+        ++fileDialogs;
+        return dataFile;
+    }
+    void connectDatabase(const QString& path) override
+    {
+        connects << QFileInfo(path).fileName();
+        // Like the main window: the date of the connected file becomes the program's date.
+        date = connectedDatabaseDate(path, date);
+    }
+    QDate currentDatabaseDate() const override { return date; }
+
+    ScriptedPrompter scripted;
+    QStringList statuses;
+    QStringList connects;
+    QString stopAt;
+    QString dataFile;
+    QDate date;
+    int fileDialogs = 0;
+};
+
+enum class Setup { Plain, ReadOnlyFolder, WorkingCopyIsFolder, InvalidDatabase, AllBackupsTaken, LeftoversOfBrokenRun, TwoBackups };
+enum class Mdb { Old, New };
+// What "Vantori.tmp" holds after the run.
+enum class Work { None, Copy, Emptied, PartlyFilled, NewData };
+
+const QString oldDate = QStringLiteral("01-02-2004");
+
+QByteArray dataFileText(const QString& date)
+{
+    QByteArray text = "#VANTORIS|1.00\n#DATE|" + date.toLatin1()
+        + "\n#LANGUAGES\n1|English|1\n2|Deutsch|1\n#SUBSTANCETITLES\n10|1|ACETONE\n10|2|ACETON\n"
+          "#SUBSTANCECARDTITLE\n1|1|Substance\n#SENTENCES\n";
+    for (int i = 0; i < 30; ++i)
+        text += QStringLiteral("A%1|x|1|Sentence %1\n").arg(i).toLatin1();
+    text += "#CARDS\nC-1|A1,A2\n#SUBSTANCES\n1090|C-1|Yes|33|x|3|II|F1|3|10\n";
+    return text;
+}
+
+bool makeOldDatabase(const QString& path)
+{
+    if (!testsupport::createEmptyDatabase(path))
+        return false;
+    db::Connection c;
+    return c.open(path)
+        && c.exec(QStringLiteral("insert into Sentences values ('ddd', 0, '%1');"
+                                 "insert into Sentences values ('OLD', 1, 'the old database');"
+                                 "insert into Languages values (7, 'Old language', -1);")
+                      .arg(oldDate));
+}
+
+// The number of rows of `table` in `path` that match `where`; -1 when it cannot be read.
+int rows(const QString& path, const QString& table, const QString& where = QStringLiteral("1=1"))
+{
+    db::Connection c;
+    if (!c.open(path, db::Connection::OpenMode::ReadOnly))
+        return -1;
+    db::Statement s = c.prepare(QStringLiteral("select count(*) from %1 where %2").arg(table, where));
+    return s.next() ? int(s.integer(0)) : -1;
+}
+
+bool isNewDatabase(const QString& path, const QString& date)
+{
+    return db::checkDatabase(path) && rows(path, QStringLiteral("Sentences"), QStringLiteral("SentenceRef='OLD'")) == 0
+        && rows(path, QStringLiteral("Languages"), QStringLiteral("ID=7")) == 0
+        && rows(path, QStringLiteral("Sentences"), QStringLiteral("SentenceRef='ddd' and SentenceName='%1'").arg(date)) == 1;
+}
+
+bool isEmptied(const QString& path)
+{
+    for (const char* table : {"Languages", "SentenceCodes", "Sentences", "Substances", "Titles", "UITextStrings"}) {
+        if (rows(path, QLatin1String(table)) != 0)
+            return false;
+    }
+    return true;
+}
+
+QStringList backupsIn(const QString& folder)
+{
+    QStringList names;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (QRegularExpression(QStringLiteral("^Vantori\\.\\d{3}$")).match(name).hasMatch())
+            names << name;
+    }
+    return names;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+Q_DECLARE_METATYPE(Mdb)
+Q_DECLARE_METATYPE(Work)
+
+class TestUpdateWorkflow : public QObject
+{
+    Q_OBJECT
+
+    testsupport::TemporarySettings m_settings;
+
+private slots:
+    void outcomes_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<QString>("fileDate");     // date line of the data file; empty: the user cancels the file dialog
+        QTest::addColumn<QList<bool>>("answers");  // answers to the questions, in order
+        QTest::addColumn<QString>("stopAt");       // status text at which Stop is confirmed
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("connects");
+        QTest::addColumn<Mdb>("mdb");
+        QTest::addColumn<QStringList>("backups");  // backups afterwards
+        QTest::addColumn<Work>("work");
+
+        const QStringList none;
+        const QString success = QStringLiteral("Vantori.000");
+        QTest::newRow("success") << Setup::Plain << "01-07-2005" << QList<bool>{} << QString() << true << none
+                                 << QStringList{"Vantori.000", "Vantori.mdb"} << Mdb::New << QStringList{success}
+                                 << Work::None;
+        QTest::newRow("older data accepted with Yes")
+            << Setup::Plain << "01-01-2004" << QList<bool>{true} << QString() << true
+            << QStringList{"The data in selected file are older then you use now, do you want to switch using it anyway?"}
+            << QStringList{"Vantori.000", "Vantori.mdb"} << Mdb::New << QStringList{success} << Work::None;
+        QTest::newRow("cancel in the file dialog")
+            << Setup::Plain << QString() << QList<bool>{} << QString() << false
+            << QStringList{"No data file selected!"} << none << Mdb::Old << none << Work::Emptied;
+        QTest::newRow("stop confirmed during the import")
+            << Setup::Plain << "01-07-2005" << QList<bool>{} << "Importing data, line 10" << false << none << none
+            << Mdb::Old << none << Work::PartlyFilled;
+        QTest::newRow("stop confirmed at the first poll")
+            << Setup::Plain << "01-07-2005" << QList<bool>{} << "Copying existing database" << false << none << none
+            << Mdb::Old << none << Work::None;
+        QTest::newRow("stop confirmed before the connect")
+            << Setup::Plain << "01-07-2005" << QList<bool>{} << "Trying to connect new database" << false << none
+            << none << Mdb::Old << QStringList{success} << Work::NewData;
+        QTest::newRow("stop while renaming is not consulted")
+            << Setup::Plain << "01-07-2005" << QList<bool>{} << "Renaming new database" << true << none
+            << QStringList{"Vantori.000", "Vantori.mdb"} << Mdb::New << QStringList{success} << Work::None;
+        QTest::newRow("import answered False: older data declined")
+            << Setup::Plain << "01-01-2004" << QList<bool>{false} << QString() << false
+            << QStringList{"The data in selected file are older then you use now, do you want to switch using it anyway?"}
+            << none << Mdb::Old << none << Work::Emptied;
+        QTest::newRow("read-only program folder")
+            << Setup::ReadOnlyFolder << "01-07-2005" << QList<bool>{} << QString() << false
+            << QStringList{"Error copying existing database:\r\ncannot create"} << none << Mdb::Old << none
+            << Work::None;
+        QTest::newRow("working copy name taken by a folder")
+            << Setup::WorkingCopyIsFolder << "01-07-2005" << QList<bool>{} << QString() << false
+            << QStringList{"Error copying existing database:\r\n"} << none << Mdb::Old << none << Work::None;
+        QTest::newRow("database fails the probe")
+            << Setup::InvalidDatabase << "01-07-2005" << QList<bool>{} << QString() << false
+            << QStringList{"Error copying existing database:\r\nInvalid data"} << none << Mdb::Old << none
+            << Work::Copy;
+        QTest::newRow("all 1000 backups taken")
+            << Setup::AllBackupsTaken << "01-07-2005" << QList<bool>{} << QString() << false
+            << QStringList{"Error making database backup:\r\nAll backup names from Vantori.000 to Vantori.999 are taken."}
+            << none << Mdb::Old << QStringList{} << Work::NewData;
+        QTest::newRow("leftovers of a broken run")
+            << Setup::LeftoversOfBrokenRun << "01-07-2005" << QList<bool>{} << QString() << true << none
+            << QStringList{"Vantori.000", "Vantori.mdb"} << Mdb::New << QStringList{success} << Work::None;
+        QTest::newRow("first free backup number")
+            << Setup::TwoBackups << "01-07-2005" << QList<bool>{} << QString() << true << none
+            << QStringList{"Vantori.001", "Vantori.mdb"} << Mdb::New
+            << QStringList{"Vantori.000", "Vantori.001", "Vantori.002"} << Work::None;
+    }
+
+    void outcomes()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(QString, fileDate);
+        QFETCH(QList<bool>, answers);
+        QFETCH(QString, stopAt);
+
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        const QString mdbPath = dir.filePath(QStringLiteral("Vantori.mdb"));
+        const QString workPath = dir.filePath(QStringLiteral("Vantori.tmp"));
+        if (setup == Setup::InvalidDatabase) {
+            // A database that lacks the Languages table fails the probe.
+            db::Connection c;
+            QVERIFY(c.open(mdbPath, db::Connection::OpenMode::ReadWriteCreate));
+            QVERIFY(c.exec(QStringLiteral("create table Titles (TitleRef, LanguageCode, TitleName, TitleNameSearch)")));
+        } else {
+            QVERIFY(makeOldDatabase(mdbPath));
+        }
+        const QByteArray mdbBefore = testsupport::readFile(mdbPath);
+        QMap<QString, QByteArray> backupsBefore;
+        if (setup == Setup::WorkingCopyIsFolder)
+            QVERIFY(QDir(folder).mkdir(QStringLiteral("Vantori.tmp")));
+        if (setup == Setup::AllBackupsTaken) {
+            for (int n = 0; n < backupCount; ++n)
+                backupsBefore.insert(backupName(n), "backup " + QByteArray::number(n));
+        }
+        if (setup == Setup::TwoBackups) {
+            backupsBefore.insert(QStringLiteral("Vantori.000"), "first");
+            backupsBefore.insert(QStringLiteral("Vantori.002"), "third");
+        }
+        for (auto it = backupsBefore.cbegin(); it != backupsBefore.cend(); ++it)
+            QVERIFY(testsupport::writeFile(dir.filePath(it.key()), it.value()));
+        if (setup == Setup::LeftoversOfBrokenRun) {
+            QVERIFY(testsupport::writeFile(workPath, "half a working copy"));
+            QVERIFY(testsupport::writeFile(workPath + "-journal", "a journal of the broken run"));
+            QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral("Vantori.tmp1")), "half a compaction"));
+        }
+        const QString dataFile = dir.filePath(QStringLiteral("va2005.dat"));
+        QVERIFY(testsupport::writeFile(dataFile, dataFileText(fileDate.isEmpty() ? QStringLiteral("01-07-2005") : fileDate)));
+        const auto folderPermissions = QFile::permissions(folder);
+        auto restorePermissions = qScopeGuard([&] { QFile::setPermissions(folder, folderPermissions); });
+        if (setup == Setup::ReadOnlyFolder) {
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            QFile probe(dir.filePath(QStringLiteral("probe")));
+            if (probe.open(QIODevice::WriteOnly)) // an administrator writes anyway
+                QSKIP("this user can write in a read-only folder");
+        }
+
+        FakeHost host;
+        host.dataFile = fileDate.isEmpty() ? QString() : dataFile;
+        host.scripted.answers = answers;
+        host.stopAt = stopAt;
+        host.connectDatabase(mdbPath); // as the program does at start-up
+        host.connects.clear();
+
+        QFETCH(bool, result);
+        QCOMPARE(replaceDatabase(host, folder), result);
+
+        QFETCH(QStringList, messages);
+        const QStringList shown = host.scripted.texts();
+        QCOMPARE(shown.size(), messages.size());
+        for (int i = 0; i < messages.size(); ++i)
+            QVERIFY2(shown[i].startsWith(messages[i]), qPrintable(shown[i]));
+        for (const auto& s : host.scripted.shown)
+            QCOMPARE(s.icon, s.question ? MessageIcon::Question : MessageIcon::Exclamation);
+        QFETCH(QStringList, connects);
+        QCOMPARE(host.connects, connects);
+
+        QFETCH(Mdb, mdb);
+        if (mdb == Mdb::Old) {
+            QCOMPARE(testsupport::readFile(mdbPath), mdbBefore);
+        } else {
+            QVERIFY(isNewDatabase(mdbPath, fileDate));
+            QCOMPARE(host.date, parseDateText(fileDate).value());
+        }
+
+        QFETCH(QStringList, backups);
+        if (setup != Setup::AllBackupsTaken)
+            QCOMPARE(backupsIn(folder), backups);
+        // Earlier backups are never touched; the new one is a copy of the old database.
+        for (auto it = backupsBefore.cbegin(); it != backupsBefore.cend(); ++it)
+            QCOMPARE(testsupport::readFile(dir.filePath(it.key())), it.value());
+        for (const QString& name : backups) {
+            if (!backupsBefore.contains(name))
+                QCOMPARE(testsupport::readFile(dir.filePath(name)), mdbBefore);
+        }
+
+        QFETCH(Work, work);
+        switch (work) {
+        case Work::None:
+            QVERIFY(!QFileInfo(workPath).isFile());
+            break;
+        case Work::Copy:
+            QCOMPARE(testsupport::readFile(workPath), mdbBefore);
+            break;
+        case Work::PartlyFilled:
+            QVERIFY(db::checkDatabase(workPath));
+            QCOMPARE(rows(workPath, QStringLiteral("Sentences"), QStringLiteral("SentenceRef='OLD'")), 0);
+            break;
+        case Work::Emptied:
+            QVERIFY(db::checkDatabase(workPath));
+            QVERIFY(isEmptied(workPath));
+            break;
+        case Work::NewData:
+            QVERIFY(isNewDatabase(workPath, fileDate));
+            break;
+        }
+        // No compaction output and no half copy stays behind.
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Vantori.tmp1"))));
+        const QStringList parts = QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files);
+        QVERIFY2(parts.isEmpty(), qPrintable(parts.join(QLatin1Char(' '))));
+        if (setup != Setup::WorkingCopyIsFolder)
+            QVERIFY(!QFileInfo::exists(workPath + "-journal"));
+    }
+
+    // Every stage polls with its status text, in order; stage 6 has none of its own.
+    void statusTextsInOrder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeOldDatabase(dir.filePath(QStringLiteral("Vantori.mdb"))));
+        const QString dataFile = dir.filePath(QStringLiteral("va.gz"));
+        QVERIFY(testsupport::writeGzipFile(dataFile, dataFileText(QStringLiteral("01-07-2005"))));
+        FakeHost host;
+        host.dataFile = dataFile;
+        host.date = parseDateText(oldDate).value();
+        QVERIFY(replaceDatabase(host, dir.path()));
+        QStringList stages = host.statuses;
+        stages.removeIf([](const QString& s) { return s.startsWith(QLatin1String("Importing data, line ")); });
+        QCOMPARE(stages, (QStringList{"Copying existing database", "Checking copied database", "Opening copied database",
+                                      "Cleaning copied database", "Selecting data file", "Compacting new database",
+                                      "Backing up database", "Trying to connect new database", "Renaming new database",
+                                      "Restoring connections"}));
+        QVERIFY(host.statuses.contains(QStringLiteral("Importing data, line 10")));
+        QCOMPARE(host.fileDialogs, 1);
+    }
+
+    // A copy cut short must fail and must leave nothing under the target's name; an existing
+    // target is replaced only when asked.
+    void copyIsCompleteOrFails()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("source"));
+        const QString target = dir.filePath(QStringLiteral("target"));
+        QByteArray big(3 * 1024 * 1024 + 17, 'x');
+        QVERIFY(testsupport::writeFile(source, big));
+        QString error;
+        QVERIFY(detail::copyFileComplete(source, target, false, true, &error));
+        QCOMPARE(testsupport::readFile(target), big);
+
+        QVERIFY(testsupport::writeFile(source, "new"));
+        QVERIFY(!detail::copyFileComplete(source, target, false, true, &error));
+        QVERIFY(error.contains(QLatin1String("already exists")));
+        QCOMPARE(testsupport::readFile(target), big);
+        QVERIFY(detail::copyFileComplete(source, target, true, false, &error));
+        QCOMPARE(testsupport::readFile(target), QByteArray("new"));
+
+        QVERIFY(!detail::copyFileComplete(dir.filePath(QStringLiteral("missing")), target, true, false, &error));
+        QCOMPARE(testsupport::readFile(target), QByteArray("new"));
+        QVERIFY(!error.isEmpty());
+#if defined(Q_OS_UNIX)
+        // A full disk, as a file-size limit: every write past 1 MiB fails.
+        struct rlimit before;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = before;
+        limited.rlim_cur = 1024 * 1024;
+        const QString bigSource = dir.filePath(QStringLiteral("big"));
+        const QString other = dir.filePath(QStringLiteral("other"));
+        QVERIFY(testsupport::writeFile(bigSource, big));
+        QVERIFY(testsupport::writeFile(other, big.left(200)));
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const bool copied = detail::copyFileComplete(bigSource, other, true, true, &error);
+        const bool backedUp = detail::copyFileComplete(bigSource, dir.filePath(QStringLiteral("Vantori.000")), false,
+                                                        true, &error);
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(!copied);
+        QVERIFY(!backedUp);
+        QVERIFY2(error.contains(QLatin1String("cannot write")), qPrintable(error));
+        QCOMPARE(testsupport::readFile(other), big.left(200));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Vantori.000"))));
+#endif
+        QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
+    }
+
+    void backupNames()
+    {
+        QCOMPARE(backupName(0), QStringLiteral("Vantori.000"));
+        QCOMPARE(backupName(42), QStringLiteral("Vantori.042"));
+        QCOMPARE(backupName(999), QStringLiteral("Vantori.999"));
+        QCOMPARE(compactedCopyName(), QStringLiteral("Vantori.tmp1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdateWorkflow)
+#include "tst_updateworkflow.moc"
