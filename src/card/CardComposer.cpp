@@ -122,9 +122,13 @@ void CardComposer::applyParagraph()
     // bullet just before the text. Any other paragraph starts at left, later lines at left + hanging.
     format.setLeftMargin(twipsToPixels(m_set.leftIndent + m_set.hangingIndent));
     format.setTextIndent(m_set.bullet ? 0.0 : -twipsToPixels(m_set.hangingIndent));
+    // Qt measures tab positions from where the line starts, a card from the left edge: the first
+    // line, which holds the tabs of labels and headings, starts at the left indent (at left + hanging
+    // with a bullet).
     QList<QTextOption::Tab> tabs;
-    if (m_set.tabStop >= 0)
-        tabs.append(QTextOption::Tab(twipsToPixels(m_set.tabStop), QTextOption::LeftTab));
+    const int firstLine = m_set.leftIndent + (m_set.bullet ? m_set.hangingIndent : 0);
+    if (m_set.tabStop > firstLine)
+        tabs.append(QTextOption::Tab(twipsToPixels(m_set.tabStop - firstLine), QTextOption::LeftTab));
     format.setTabPositions(tabs);
     format.setProperty(LeftIndentTwips, m_set.leftIndent);
     format.setProperty(HangingIndentTwips, m_set.hangingIndent);

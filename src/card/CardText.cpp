@@ -39,7 +39,7 @@ QString toCardText(const QTextDocument& document)
             left = pixelsToTwips(f.leftMargin() + f.textIndent());
             hanging = -pixelsToTwips(f.textIndent());
             if (!f.tabPositions().isEmpty())
-                tab = pixelsToTwips(f.tabPositions().constFirst().position);
+                tab = left + pixelsToTwips(f.tabPositions().constFirst().position);
         }
         const bool bullet = block.textList() != nullptr;
         QString line(column(left), u' ');

@@ -35,8 +35,9 @@ ParagraphTwips paragraphTwips(const QTextBlock& block)
         p.firstIndent = pixelsToTwips(f.textIndent());
         if (p.bullet && p.firstIndent == 0)
             p.firstIndent = -qMin(360, p.leftIndent); // the bullet needs room before the text
+        // Qt counts tab positions from the start of the first line.
         for (const QTextOption::Tab& tab : f.tabPositions())
-            p.tabs.append(pixelsToTwips(tab.position));
+            p.tabs.append(pixelsToTwips(tab.position + f.leftMargin() + f.textIndent()));
     }
     return p;
 }

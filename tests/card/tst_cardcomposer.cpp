@@ -76,7 +76,8 @@ private slots:
         QCOMPARE(field.leftMargin(), 2500.0 / 15);
         QCOMPARE(field.textIndent(), -2400.0 / 15);
         QCOMPARE(field.tabPositions().size(), 1);
-        QCOMPARE(field.tabPositions().first().position, 2500.0 / 15);
+        // Qt counts tab positions from the start of the line (here the left indent, 100).
+        QCOMPARE(field.tabPositions().first().position, 2400.0 / 15);
         const QTextBlock bullet = document.findBlockByNumber(14);
         QVERIFY(bullet.textList());
         QCOMPARE(bullet.textList()->format().style(), QTextListFormat::ListDisc);
