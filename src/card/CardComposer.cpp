@@ -351,10 +351,11 @@ bool CardComposer::composeTav(const QString& tavc, bool standAlone, QString* err
     }
 
     if (!m_sentenceQuery.isValid()) {
-        // Ties in the display order keep the order the rows were stored in.
+        // Ties in the display order keep the order the rows were stored in. Language 0 holds the
+        // database date, never card text; saying so lets the sentence key (which leaves it out) serve.
         m_sentenceQuery = m_connection.prepare(QStringLiteral(
             "select c.SentenceRef, s.SentenceName from SentenceCodes c "
-            "join Sentences s on s.SentenceRef = c.SentenceRef "
+            "join Sentences s on s.SentenceRef = c.SentenceRef and s.LanguageCode <> 0 "
             "where c.Reference = ?1 and s.LanguageCode = ?2 "
             "order by c.DisplayOrder, c.rowid"));
         if (!m_sentenceQuery.isValid())
