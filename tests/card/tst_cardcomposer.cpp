@@ -4,6 +4,9 @@
 #include "card/CardComposer.h"
 #include "card/CardFormat.h"
 #include "db/UiTextRow.h"
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
 
 #include <QTest>
 #include <QTextDocument>
@@ -250,6 +253,48 @@ private slots:
         // The document was emptied and holds what was written before the failure.
         QVERIFY(!document.toPlainText().contains(QStringLiteral("previous card")));
         QCOMPARE(document.blockCount(), blocksWritten);
+    }
+
+    // The demonstration data file through the import: every substance's card composes in each shown
+    // language, with the same layout in every language, and the text format shows it readably.
+    void demonstrationCards()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("demo.db"));
+        QString error;
+        QVERIFY2(testsupport::createDatabaseFromData(
+                     path, testsupport::readFile(testsupport::sourceDir() + QStringLiteral("/data/va-demo.dat")), &error),
+                 qPrintable(error));
+        db::Connection connection;
+        QVERIFY(connection.open(path, db::Connection::OpenMode::ReadOnly));
+        QList<int> ids;
+        db::Statement s = connection.prepare(QStringLiteral("select ID from Substances order by ID"));
+        while (s.next())
+            ids.append(int(s.integer(0)));
+        QVERIFY(ids.size() > 100);
+        QList<qint16> languages;
+        db::Statement l = connection.prepare(QStringLiteral("select ID from Languages where Display = -1 order by ID"));
+        while (l.next())
+            languages.append(qint16(l.integer(0)));
+        QVERIFY(languages.size() >= 2);
+
+        QHash<int, QStringList> layouts;
+        for (const qint16 language : languages) {
+            const db::UiTextRow texts = db::UiTextRow::load(connection, language);
+            CardComposer composer(connection, texts, language);
+            for (const int id : ids) {
+                QTextDocument document;
+                QVERIFY2(composer.initCard(document, id, &error),
+                         qPrintable(QStringLiteral("%1/%2: %3").arg(language).arg(id).arg(error)));
+                QStringList layout;
+                for (const QString& line : describeCard(document))
+                    layout.append(line.section(u'|', 0, 0));
+                if (layouts.contains(id))
+                    QCOMPARE(layout, layouts.value(id));
+                else
+                    layouts.insert(id, layout);
+            }
+        }
     }
 
     // A code row without a sentence reference joins no sentence: the card ends after its heading.

@@ -27,11 +27,11 @@ private:
     std::unique_ptr<CardFixture> m_fixture;
     std::unique_ptr<testsupport::TemporarySettings> m_settings;
 
-    QTextDocument* card(int id)
+    QTextDocument* card(int id, qint16 language = 1)
     {
         auto* document = new QTextDocument(this);
-        const db::UiTextRow texts = db::UiTextRow::load(m_fixture->connection(), 1);
-        card::CardComposer composer(m_fixture->connection(), texts, 1);
+        const db::UiTextRow texts = db::UiTextRow::load(m_fixture->connection(), language);
+        card::CardComposer composer(m_fixture->connection(), texts, language);
         if (!composer.initCard(*document, id))
             qFatal("card %d cannot be composed", id);
         return document;
@@ -98,6 +98,17 @@ private slots:
         second->hide();
         QVERIFY(!CardWindow::isOpenAndVisible());
         QVERIFY(!CardWindow::replaceIfVisible(*card(1)));
+    }
+
+    // What a language change does with an open card: the card composed again in the new language
+    // replaces the content of the visible window.
+    void languageChangeReplacesOpenCard()
+    {
+        CardWindow* w = CardWindow::showCard(*card(1, 1));
+        QVERIFY(box(w)->toPlainText().contains(QStringLiteral("Intervention card")));
+        QVERIFY(CardWindow::replaceIfVisible(*card(1, 2)));
+        QVERIFY(box(w)->toPlainText().contains(QStringLiteral("Einsatzkarte")));
+        QVERIFY(box(w)->toPlainText().contains(QStringLiteral("ACETON\n")));
     }
 
     void designedPlaceWhenNeverSaved()
