@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTextDocument>
@@ -114,8 +115,30 @@ bool saveCard(const QTextDocument& document, const QString& fileName, CardFileFo
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
     printer.setDocName(QStringLiteral("Card"));
+    // The card is laid out at the screen's 96 dots per inch (its indents are pixels there) and drawn
+    // scaled onto the printer, so indents and tab stops keep their place beside the text.
     std::unique_ptr<QTextDocument> copy(document.clone());
-    copy->print(&printer);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error)
+            *error = QStringLiteral("The PDF file could not be written.");
+        return false;
+    }
+    const qreal scale = printer.resolution() / 96.0;
+    const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QSizeF page(area.width() / scale, area.height() / scale);
+    copy->setPageSize(page);
+    const int pages = copy->pageCount();
+    painter.scale(scale, scale);
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            printer.newPage();
+        painter.save();
+        painter.translate(0, -i * page.height());
+        copy->drawContents(&painter, QRectF(QPointF(0, i * page.height()), page));
+        painter.restore();
+    }
+    painter.end();
     if (!QFileInfo(fileName).isFile() || QFileInfo(fileName).size() == 0) {
         if (error)
             *error = QStringLiteral("The PDF file could not be written.");

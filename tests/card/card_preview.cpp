@@ -1,9 +1,10 @@
-// Shows the card window with a real card, for looking at it: card_preview [DATABASE ID [LANGUAGE]].
+// Shows the card window with a real card, for looking at it: card_preview [DATABASE ID [LANGUAGE [OUT.pdf|rtf|html]]].
 // Without arguments it uses the small card fixture of the tests (substance 1, English).
 #include "CardFixture.h"
 
 #include "app/NumberText.h"
 #include "card/CardComposer.h"
+#include "card/CardExport.h"
 #include "card/CardWindow.h"
 #include "db/UiTextRow.h"
 
@@ -40,6 +41,10 @@ int main(int argc, char* argv[])
     if (!composer.initCard(document, id, &error)) {
         QTextStream(stderr) << error << "\n";
         return 1;
+    }
+    if (args.size() >= 5) {
+        const auto format = card::cardFileFormatFor(args[4]);
+        return format && card::saveCard(document, args[4], *format) ? 0 : 1;
     }
     card::CardWindow* window = card::CardWindow::showCard(document);
     QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
