@@ -1,5 +1,6 @@
 // Composing cards on a database: prints the median and other figures of repeated runs.
 // usage: bench_card DATABASE [--language N] [--runs N]
+// Full-size database: gen_fullsize full.dat && vantoris-tool create full.db full.dat --yes
 #include "app/NumberText.h"
 #include "card/CardComposer.h"
 #include "card/RtfWriter.h"
