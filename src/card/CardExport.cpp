@@ -1,5 +1,6 @@
 #include "card/CardExport.h"
 
+#include "card/CardHtml.h"
 #include "card/CardText.h"
 #include "card/RtfWriter.h"
 
@@ -42,7 +43,7 @@ QMimeData* cardMimeData(const QTextDocument& document)
     const QByteArray rtf = toRtf(document);
     data->setData(QStringLiteral("text/rtf"), rtf);
     data->setData(QStringLiteral("application/rtf"), rtf);
-    data->setHtml(document.toHtml());
+    data->setHtml(toCardHtml(document));
     data->setText(toCardText(document));
     return data;
 }
@@ -92,7 +93,7 @@ bool saveCard(const QTextDocument& document, const QString& fileName, CardFileFo
     case CardFileFormat::Rtf:
         return writeBytes(fileName, toRtf(document), error);
     case CardFileFormat::Html:
-        return writeBytes(fileName, document.toHtml().toUtf8(), error);
+        return writeBytes(fileName, toCardHtml(document).toUtf8(), error);
     case CardFileFormat::Pdf:
         break;
     }

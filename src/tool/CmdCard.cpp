@@ -3,6 +3,7 @@
 #include "app/NumberText.h"
 #include "app/Settings.h"
 #include "card/CardComposer.h"
+#include "card/CardHtml.h"
 #include "card/CardText.h"
 #include "card/RtfWriter.h"
 #include "db/Database.h"
@@ -102,7 +103,7 @@ int runCard(const QStringList& args)
     if (format == QLatin1String("rtf"))
         out.write(card::toRtf(document));
     else if (format == QLatin1String("html"))
-        out.write(document.toHtml().toUtf8());
+        out.write(card::toCardHtml(document).toUtf8());
     else
         out.write(card::toCardText(document).toUtf8());
     out.flush();

@@ -63,7 +63,7 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("start");
         QTest::newRow("rtf") << "rtf" << "{\\rtf1";
-        QTest::newRow("html") << "html" << "<!DOCTYPE HTML";
+        QTest::newRow("html") << "html" << "<!DOCTYPE html";
     }
     void otherFormats()
     {

@@ -204,7 +204,7 @@ private slots:
         QTest::addColumn<QString>("written");
         QTest::addColumn<QByteArray>("start");
         QTest::newRow("rtf") << "card.rtf" << "card.rtf" << QByteArray("{\\rtf1");
-        QTest::newRow("html") << "card.HTM" << "card.HTM" << QByteArray("<!DOCTYPE HTML");
+        QTest::newRow("html") << "card.HTM" << "card.HTM" << QByteArray("<!DOCTYPE html");
         QTest::newRow("pdf") << "card.pdf" << "card.pdf" << QByteArray("%PDF");
         QTest::newRow("no suffix: the chosen type") << "card" << "card.pdf" << QByteArray("%PDF");
     }
