@@ -316,7 +316,7 @@ bool CardComposer::initTav(QTextDocument& document, const QString& tavc, bool st
         begin(document);
         setTabStop(standAloneTab);
         setLeftIndent(fieldIndent);
-    } else if (m_cursor.document() != &document) {
+    } else if (m_cursor.isNull() || m_cursor.document() != &document) {
         // Appending to a card begun elsewhere: take the settings of its last paragraph.
         m_cursor = QTextCursor(&document);
         m_cursor.movePosition(QTextCursor::End);

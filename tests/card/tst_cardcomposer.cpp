@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
+#include <QTextCursor>
 
 #include <QTest>
 #include <QTextDocument>
@@ -295,6 +296,22 @@ private slots:
                     layouts.insert(id, layout);
             }
         }
+    }
+
+    // initTav with standAlone false continues a card begun elsewhere with that card's last settings.
+    void appendToCardBegunElsewhere()
+    {
+        QTextDocument whole;
+        QVERIFY(compose(whole, 1, 1));
+        // Language 3 lacks "TAV": its initCard stops right where the sentences would begin.
+        QTextDocument document;
+        QVERIFY(!compose(document, 3, 1));
+        QCOMPARE(document.blockCount(), 12);
+        const db::UiTextRow texts = db::UiTextRow::load(m_fixture->connection(), 1);
+        CardComposer other(m_fixture->connection(), texts, 1);
+        QString error;
+        QVERIFY2(other.initTav(document, QStringLiteral("C01"), false, &error), qPrintable(error));
+        QCOMPARE(describeCard(document).mid(11), describeCard(whole).mid(11));
     }
 
     // A code row without a sentence reference joins no sentence: the card ends after its heading.
