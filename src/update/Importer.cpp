@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+#include <sqlite3.h>
+
 namespace update {
 
 namespace {
@@ -168,12 +170,36 @@ private:
     std::unique_ptr<QTemporaryFile> m_spill;
 };
 
+// Copies every page of the database `from` into `to`, replacing its content.
+bool copyDatabase(sqlite3* from, sqlite3* to, QString* error)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup) {
+        *error = QString::fromUtf8(sqlite3_errmsg(to));
+        return false;
+    }
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        *error = QString::fromUtf8(sqlite3_errstr(rc));
+        return false;
+    }
+    return true;
+}
+
 // One import run: the statements are prepared once and reused for every row.
+//
+// The rows go first to an in-memory copy of the working copy, each committed on its own there, and
+// reach the file in one copy when the run ends, however it ends. The working copy is scratch
+// until it is compacted, so nothing is lost by writing it once; this spares every row its writes
+// to the file. Should the copy in memory grow large, it is written to the file and the run goes
+// on there directly.
 class ImportRun
 {
 public:
     ImportRun(db::Connection& connection, ProgressReporter& progress, Prompter& prompter, const QDate& currentDate)
-        : m_db(connection), m_progress(progress), m_prompter(prompter), m_currentDate(currentDate)
+        : m_file(connection), m_db(&connection), m_progress(progress), m_prompter(prompter),
+          m_currentDate(currentDate)
     {
     }
 
@@ -181,6 +207,13 @@ public:
 
 private:
     enum class Outcome { Next, Stop };
+
+    bool readLines(DataFileReader& reader);
+    void beginStaging();
+    bool stagingTooLarge();
+    // Writes the copy in memory to the file and goes on with the file; false when it fails.
+    bool endStaging(QString* error);
+    void dropStatements();
 
     Outcome handleLine(const QString& text, Failure* failure);
     Outcome handleControl(const QStringList& fields, Failure* failure);
@@ -199,7 +232,9 @@ private:
 
     void addEntry(const QString& text, const QString& description);
 
-    db::Connection& m_db;
+    db::Connection& m_file;
+    db::Connection m_stage;
+    db::Connection* m_db; // where the rows go: the copy in memory or the file
     ProgressReporter& m_progress;
     Prompter& m_prompter;
     const QDate m_currentDate;
@@ -226,7 +261,7 @@ private:
 db::Statement& ImportRun::statement(db::Statement& slot, const char* sql)
 {
     if (!slot.isValid())
-        slot = m_db.prepare(QString::fromLatin1(sql));
+        slot = m_db->prepare(QString::fromLatin1(sql));
     else
         slot.reset();
     return slot;
@@ -246,7 +281,78 @@ void ImportRun::addEntry(const QString& text, const QString& description)
                  + QStringLiteral("\r\n\t") + description + QStringLiteral("\r\n"));
 }
 
+void ImportRun::beginStaging()
+{
+    if (!m_file.isOpen() || !m_stage.openInMemory())
+        return;
+    QString error;
+    if (copyDatabase(m_file.handle(), m_stage.handle(), &error))
+        m_db = &m_stage;
+    else
+        m_stage.close(); // rows go to the file directly
+}
+
+bool ImportRun::stagingTooLarge()
+{
+    static constexpr qint64 limit = 64 << 20;
+    if (m_db != &m_stage)
+        return false;
+    db::Statement s = m_stage.prepare(QStringLiteral("PRAGMA page_count"));
+    const qint64 pages = s.next() ? s.integer(0) : 0;
+    s = m_stage.prepare(QStringLiteral("PRAGMA page_size"));
+    const qint64 pageSize = s.next() ? s.integer(0) : 0;
+    return pages * pageSize > limit;
+}
+
+void ImportRun::dropStatements()
+{
+    for (db::Statement* s : {&m_insertDateRow, &m_insertLanguage, &m_insertTitle, &m_findUiTextRow,
+                             &m_insertSentence, &m_insertCardRow, &m_insertSubstance})
+        *s = db::Statement();
+    for (db::Statement& s : m_insertUiText)
+        s = db::Statement();
+    for (db::Statement& s : m_updateUiText)
+        s = db::Statement();
+}
+
+bool ImportRun::endStaging(QString* error)
+{
+    if (m_db != &m_stage)
+        return true;
+    dropStatements();
+    const bool ok = copyDatabase(m_stage.handle(), m_file.handle(), error);
+    m_db = &m_file;
+    m_stage.close();
+    return ok;
+}
+
 bool ImportRun::run(DataFileReader& reader)
+{
+    beginStaging();
+    const bool completed = readLines(reader);
+    QString error;
+    const bool written = endStaging(&error);
+    if (!completed)
+        return false;
+    if (reader.hasError()) {
+        // A damaged or truncated file must not pass for a complete one: the database in use would
+        // be replaced by part of the data.
+        m_prompter.showMessage(QStringLiteral("Error reading data file"), MessageIcon::Exclamation);
+        return false;
+    }
+    if (!written) {
+        m_prompter.showMessage(QStringLiteral("Error importing data:\r\n") + error, MessageIcon::Exclamation);
+        return false;
+    }
+    const QByteArray tail = QByteArrayLiteral("\r\n\r\n") + QByteArray::number(m_linesRead)
+        + QByteArrayLiteral(" lines read, ") + QByteArray::number(m_linesSkipped)
+        + QByteArrayLiteral(" lines skipped.\r\n");
+    m_log.writeTo(logFileName, tail); // a log that cannot be written does not change the answer
+    return true;
+}
+
+// True at the end of the file (or where it cannot be read further); false when the run stops.
+bool ImportRun::readLines(DataFileReader& reader)
 {
     QString text;
     while (reader.readLine(&text)) {
@@ -266,17 +372,14 @@ bool ImportRun::run(DataFileReader& reader)
             addEntry(text, failure.description);
             ++m_linesSkipped;
         }
+        if (!text.isEmpty() && m_linesRead % 1000 == 0 && stagingTooLarge()) {
+            QString error;
+            if (!endStaging(&error)) {
+                m_prompter.showMessage(QStringLiteral("Error importing data:\r\n") + error, MessageIcon::Exclamation);
+                return false;
+            }
+        }
     }
-    if (reader.hasError()) {
-        // A damaged or truncated file must not pass for a complete one: the database in use would
-        // be replaced by part of the data.
-        m_prompter.showMessage(QStringLiteral("Error reading data file"), MessageIcon::Exclamation);
-        return false;
-    }
-    const QByteArray tail = QByteArrayLiteral("\r\n\r\n") + QByteArray::number(m_linesRead)
-        + QByteArrayLiteral(" lines read, ") + QByteArray::number(m_linesSkipped)
-        + QByteArrayLiteral(" lines skipped.\r\n");
-    m_log.writeTo(logFileName, tail); // a log that cannot be written does not change the answer
     return true;
 }
 
@@ -440,7 +543,7 @@ void ImportRun::writeCardTitle(const QStringList& f, Failure* failure)
         const QString sql = exists
             ? QStringLiteral("update UITextStrings set %1 = ? where LanguageCode = ?").arg(column)
             : QStringLiteral("insert into UITextStrings (LanguageCode, %1) values (?, ?)").arg(column);
-        slot = m_db.prepare(sql);
+        slot = m_db->prepare(sql);
     } else {
         slot.reset();
     }
@@ -517,8 +620,12 @@ bool importDataFile(db::Connection& connection, const QString& fileName, Progres
 {
     if (!connection.isOpen())
         (void)connection.open(connection.path()); // a failure shows as failing writes in the log
-    if (connection.isOpen())
-        connection.setScratchMode();
+    if (connection.isOpen()) {
+        connection.setScratchMode(); // no syncing, journal in memory, the file lock held throughout
+        // A full-size database fits in this cache: the final copy, or a run that goes on in the file,
+        // need not read pages back.
+        (void)connection.exec(QStringLiteral("PRAGMA cache_size=-32768"));
+    }
 
     bool result = false;
     {

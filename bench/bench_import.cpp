@@ -1,0 +1,186 @@
+// bench_import DATAFILE [--runs N] [--bin DIR]
+//
+// Times `vantoris-tool create` on DATAFILE against its floor, bench_import_floor (the same rows
+// written by a bare sqlite3 program in one transaction), alternating the two so that both meet
+// the same machine load. Prints the median wall time of each, their ratio and the peak memory
+// (maximum resident set of the child, where the system reports it), then the goals met or not:
+// create <= 2 s, <= 3x the floor, peak memory <= 150 MB. Exit 0 when all goals are met.
+// Make the full-size file with: gen_fullsize full.dat
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#ifdef __unix__
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Sample {
+    double seconds = 0;
+    double cpuSeconds = -1; // user + system time of the child; -1: not measured
+    double peakMb = -1;     // -1: not measured
+    int exitCode = -1;
+};
+
+// Runs `args` with `workDir` as its current directory.
+Sample runChild(const std::vector<std::string>& args, const fs::path& workDir)
+{
+    Sample s;
+    const auto start = std::chrono::steady_clock::now();
+#ifdef __unix__
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(workDir.c_str()) != 0)
+            _exit(127);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        // Progress and messages are not part of the measurement.
+        if (!std::freopen("/dev/null", "w", stderr))
+            _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) < 0)
+        return s;
+    s.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    s.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+#ifdef __APPLE__
+    s.peakMb = double(usage.ru_maxrss) / (1024.0 * 1024.0); // bytes
+#else
+    s.peakMb = double(usage.ru_maxrss) / 1024.0; // kilobytes
+#endif
+#else
+    // Elsewhere: time only, through the shell, from the work folder.
+    std::string command;
+    for (const std::string& a : args)
+        command += "\"" + a + "\" ";
+    const fs::path previous = fs::current_path();
+    fs::current_path(workDir);
+    s.exitCode = std::system(command.c_str());
+    fs::current_path(previous);
+#endif
+    s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return s;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string lastLine(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string line, last;
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
+        if (!line.empty())
+            last = line;
+    }
+    return last;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_import DATAFILE [--runs N] [--bin DIR]\n");
+        return 2;
+    }
+    const fs::path dataFile = fs::absolute(argv[1]);
+    int runs = 5;
+    fs::path binDir = fs::absolute(argv[0]).parent_path();
+    for (int i = 2; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--runs") == 0)
+            runs = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--bin") == 0)
+            binDir = fs::absolute(argv[i + 1]);
+    }
+#ifdef _WIN32
+    const std::string exe = ".exe";
+#else
+    const std::string exe;
+#endif
+    const std::string tool = (binDir / ("vantoris-tool" + exe)).string();
+    const std::string floorProgram = (binDir / ("bench_import_floor" + exe)).string();
+    if (!fs::exists(dataFile) || !fs::exists(tool) || !fs::exists(floorProgram)) {
+        std::fprintf(stderr, "bench_import: missing %s, %s or %s\n", dataFile.string().c_str(), tool.c_str(),
+                     floorProgram.c_str());
+        return 2;
+    }
+    const fs::path work = fs::temp_directory_path()
+        / ("vantoris-bench-import-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(work);
+    const fs::path createDb = work / "create.mdb";
+    const fs::path floorDb = work / "floor.mdb";
+
+    std::vector<double> createTimes, floorTimes, createCpu, floorCpu;
+    double createPeak = -1, floorPeak = -1;
+    bool failed = false;
+    for (int r = 0; r < runs; ++r) {
+        fs::remove(createDb);
+        fs::remove(floorDb);
+        const Sample c = runChild({tool, "create", createDb.string(), dataFile.string(), "--yes"}, work);
+        const Sample f = runChild({floorProgram, dataFile.string(), floorDb.string()}, work);
+        if (c.exitCode != 0 || f.exitCode != 0) {
+            std::fprintf(stderr, "bench_import: run %d failed (create %d, floor %d)\n", r + 1, c.exitCode,
+                         f.exitCode);
+            failed = true;
+            break;
+        }
+        createTimes.push_back(c.seconds);
+        floorTimes.push_back(f.seconds);
+        createCpu.push_back(c.cpuSeconds);
+        floorCpu.push_back(f.cpuSeconds);
+        createPeak = std::max(createPeak, c.peakMb);
+        floorPeak = std::max(floorPeak, f.peakMb);
+        std::printf("run %d: create %.3f s (cpu %.3f s), floor %.3f s (cpu %.3f s)\n", r + 1, c.seconds,
+                    c.cpuSeconds, f.seconds, f.cpuSeconds);
+    }
+    if (!failed) {
+        const double create = median(createTimes);
+        const double floorTime = median(floorTimes);
+        const double ratio = floorTime > 0 ? create / floorTime : 0;
+        std::printf("data file: %s (%.1f MB)\n", dataFile.string().c_str(), double(fs::file_size(dataFile)) / 1e6);
+        std::printf("import log: %s\n", lastLine(work / "import.log").c_str());
+        std::printf("database: %.1f MB\n", double(fs::file_size(createDb)) / 1e6);
+        std::printf("median of %d runs: create %.3f s, floor %.3f s, ratio %.2fx\n", runs, create, floorTime, ratio);
+        if (createCpu.front() >= 0)
+            std::printf("median cpu time (user + system; steadier on a busy machine): create %.3f s, floor %.3f s\n",
+                        median(createCpu), median(floorCpu));
+        if (createPeak >= 0)
+            std::printf("peak memory: create %.1f MB, floor %.1f MB\n", createPeak, floorPeak);
+        const bool timeOk = create <= 2.0;
+        const bool ratioOk = ratio <= 3.0;
+        const bool memoryOk = createPeak < 0 || createPeak <= 150.0;
+        std::printf("goals: create <= 2 s %s; <= 3x floor %s; peak <= 150 MB %s\n", timeOk ? "met" : "MISSED",
+                    ratioOk ? "met" : "MISSED", createPeak < 0 ? "not measured" : memoryOk ? "met" : "MISSED");
+        failed = !(timeOk && ratioOk && memoryOk);
+    }
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,45 @@
+// Feeds arbitrary bytes as a data file through the reader and the import into an in-memory database.
+#include "app/Prompter.h"
+#include "db/Database.h"
+#include "update/Importer.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+class SilentProgress : public ProgressReporter
+{
+public:
+    bool reportProgress(const QString&) override { return false; }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // One scratch folder per process; the import writes its log into the current folder.
+    static QTemporaryDir dir;
+    static const bool entered = QDir::setCurrent(dir.path());
+    (void)entered;
+    const QString path = dir.filePath(QStringLiteral("va-fuzz.dat"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        f.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    db::Connection connection;
+    if (!connection.openInMemory() || !connection.createSchema())
+        return 0;
+    ScriptedPrompter prompter;
+    prompter.defaultAnswer = (size % 2) == 0; // both answers to the date question get exercised
+    SilentProgress progress;
+    update::importDataFile(connection, path, progress, prompter, QDate(2003, 1, 1));
+    return 0;
+}

@@ -1,0 +1,159 @@
+#include "db/DatabaseChecks.h"
+
+#include "support/TestSupport.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using namespace testsupport;
+
+namespace {
+
+const QByteArray validData = QByteArrayLiteral("#VANTORIS|1.00\n"
+                                               "#DATE|01-07-2003\n"
+                                               "#LANGUAGES\n"
+                                               "1|English|1\n"
+                                               "#SUBSTANCETITLES\n"
+                                               "10|1|ACETONE\n"
+                                               "#SUBSTANCES\n"
+                                               "1090|C-1|Yes|33|x|3|II|F1|3|10\n");
+
+struct ToolRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+} // namespace
+
+class TestToolCreate : public QObject
+{
+    Q_OBJECT
+
+    QString tool() const
+    {
+        return qEnvironmentVariable("VANTORIS_BIN_DIR") + QStringLiteral("/vantoris-tool");
+    }
+
+    ToolRun run(const QStringList& args, const QString& workDir)
+    {
+        QProcess p;
+        p.setWorkingDirectory(workDir);
+        p.start(tool(), args);
+        ToolRun r;
+        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
+            return r;
+        r.exitCode = p.exitCode();
+        r.out = p.readAllStandardOutput();
+        r.err = p.readAllStandardError();
+        return r;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(QFile::exists(tool()), qPrintable(tool())); }
+
+    void create_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QStringList>("flags");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("created");
+        QTest::addColumn<QByteArray>("message");
+
+        QTest::newRow("valid file") << validData << QStringList{} << 0 << true << QByteArray("created");
+        QTest::newRow("older data, no --yes")
+            << QByteArray("#DATE|01-01-2003\n#LANGUAGES\n1|E|1\n") << QStringList{} << 1 << false
+            << QByteArray("The data in selected file are older then you use now");
+        QTest::newRow("older data, --yes")
+            << QByteArray("#DATE|01-01-2003\n#LANGUAGES\n1|E|1\n") << QStringList{"--yes"} << 0 << true
+            << QByteArray("[answered Yes]");
+        QTest::newRow("wrong version") << QByteArray("#VANTORIS|1.0\n") << QStringList{"--yes"} << 1 << false
+                                       << QByteArray("Incompatible format of data file, import stopped");
+        QTest::newRow("every line failing still creates")
+            << QByteArray("#LANGUAGES\nx|y\n\n") << QStringList{} << 0 << true << QByteArray("created");
+    }
+
+    void create()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QStringList, flags);
+        QFETCH(int, exitCode);
+        QFETCH(bool, created);
+        QFETCH(QByteArray, message);
+        QTemporaryDir dir;
+        const QString dataPath = dir.filePath(QStringLiteral("va1.dat"));
+        const QString dbPath = dir.filePath(QStringLiteral("new.mdb"));
+        QVERIFY(writeFile(dataPath, data));
+        const ToolRun r = run(QStringList{"create", dbPath, dataPath} + flags, dir.path());
+        QVERIFY2(r.exitCode == exitCode, r.err.constData());
+        QVERIFY2(r.err.contains(message), r.err.constData());
+        QCOMPARE(QFile::exists(dbPath), created);
+        // The log lands in the tool's current directory, and only when the import ran to the end.
+        QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("import.log"))), created);
+        if (created)
+            QVERIFY(db::checkDatabase(dbPath));
+    }
+
+    void refusesToOverwrite()
+    {
+        QTemporaryDir dir;
+        const QString dataPath = dir.filePath(QStringLiteral("va1.dat"));
+        const QString dbPath = dir.filePath(QStringLiteral("old.mdb"));
+        QVERIFY(writeFile(dataPath, validData));
+        QVERIFY(writeFile(dbPath, "precious"));
+        const ToolRun r = run({"create", dbPath, dataPath, "--yes"}, dir.path());
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.err.contains("already exists"));
+        QCOMPARE(readFile(dbPath), QByteArray("precious"));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("import.log"))));
+    }
+
+    void missingDataFile()
+    {
+        QTemporaryDir dir;
+        const QString dbPath = dir.filePath(QStringLiteral("new.mdb"));
+        const ToolRun r = run({"create", dbPath, dir.filePath(QStringLiteral("none.dat"))}, dir.path());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.err.contains("Error reading data file"));
+        QVERIFY(!QFile::exists(dbPath));
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("create without arguments") << QStringList{"create"};
+        QTest::newRow("create with one argument") << QStringList{"create", "x.mdb"};
+        QTest::newRow("create with three") << QStringList{"create", "x.mdb", "a.dat", "b.dat"};
+        QTest::newRow("create with unknown option") << QStringList{"create", "x.mdb", "a.dat", "--force"};
+        QTest::newRow("check without arguments") << QStringList{"check"};
+        QTest::newRow("check with two") << QStringList{"check", "a", "b"};
+    }
+
+    void usageErrors()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        const ToolRun r = run(args, dir.path());
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.err.contains("usage"));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.mdb"))));
+    }
+
+    void check()
+    {
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("good.mdb"));
+        const QString junk = dir.filePath(QStringLiteral("junk.mdb"));
+        const QString missing = dir.filePath(QStringLiteral("missing.mdb"));
+        QString error;
+        QVERIFY2(createDatabaseFromData(good, validData, &error), qPrintable(error));
+        QVERIFY(writeFile(junk, "not a database at all"));
+        QCOMPARE(run({"check", good}, dir.path()).exitCode, 0);
+        QCOMPARE(run({"check", junk}, dir.path()).exitCode, 1);
+        QCOMPARE(run({"check", missing}, dir.path()).exitCode, 1);
+        QVERIFY(!QFile::exists(missing));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestToolCreate)
+#include "tst_toolcreate.moc"
