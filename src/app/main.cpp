@@ -1,12 +1,17 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/MainWindow.h"
+#include "app/Startup.h"
+#include "db/DatabaseChecks.h"
 
-// Placeholder until the main window lands.
+#include <QApplication>
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Olmar Vantoris Offline"));
-    w.show();
+    QApplication::setOrganizationName(QStringLiteral("Quenderly"));
+    QApplication::setApplicationName(QStringLiteral("Vantoris"));
+
+    std::unique_ptr<MainWindow> window = app::startUp(db::pathBesideProgram(db::databaseFileName()));
+    if (!window)
+        return 1;
     return app.exec();
 }

@@ -1,0 +1,124 @@
+#include "app/DisclaimerDialog.h"
+
+#include "app/MainWindowGeometry.h"
+
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+using geometry::toPixels;
+
+QRect twipRect(int left, int top, int width, int height)
+{
+    return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+}
+
+// The banner, drawn here rather than shipped as a picture: a hazard diamond beside the name.
+QPixmap bannerPixmap()
+{
+    QPixmap pixmap(273, 117);
+    pixmap.fill(Qt::white);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient band(0, 0, 273, 0);
+    band.setColorAt(0.0, QColor(200, 30, 20));
+    band.setColorAt(1.0, QColor(245, 140, 20));
+    p.fillRect(QRect(0, 0, 273, 117), band);
+
+    QPainterPath diamond;
+    const QPointF c(56, 58);
+    diamond.moveTo(c.x(), c.y() - 46);
+    diamond.lineTo(c.x() + 46, c.y());
+    diamond.lineTo(c.x(), c.y() + 46);
+    diamond.lineTo(c.x() - 46, c.y());
+    diamond.closeSubpath();
+    p.fillPath(diamond, QColor(255, 205, 0));
+    p.setPen(QPen(Qt::black, 3));
+    p.drawPath(diamond);
+    QFont mark(QStringLiteral("Arial"));
+    mark.setBold(true);
+    mark.setPixelSize(44);
+    p.setFont(mark);
+    p.drawText(QRectF(c.x() - 30, c.y() - 30, 60, 60), Qt::AlignCenter, QStringLiteral("!"));
+
+    p.setPen(Qt::white);
+    QFont name(QStringLiteral("Arial"));
+    name.setBold(true);
+    name.setPixelSize(30);
+    p.setFont(name);
+    p.drawText(QRect(110, 18, 160, 44), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Vantoris"));
+    QFont sub(QStringLiteral("Arial"));
+    sub.setPixelSize(13);
+    p.setFont(sub);
+    p.drawText(QRect(112, 60, 160, 40), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+               QStringLiteral("Dangerous goods\nintervention cards"));
+    return pixmap;
+}
+
+} // namespace
+
+QString DisclaimerDialog::disclaimerText()
+{
+    return QStringLiteral("Olmar has developed Vantoris in good faith and has made every "
+                          "effort to ensure the reliability and completeness of the information provided. "
+                          "They are designed as guidelines to be used by fire crews, in the case of an "
+                          "emergency response to a chemical transport accident. The information available "
+                          "on the Vantoris should be applied on the basis of sound judgement, taking into "
+                          "consideration the particular circumstances of each accident and the specialised "
+                          "equipment available. Consequently, this information may not be sufficient or "
+                          "appropriate in all cases and the authors will not be liable for the results of any "
+                          "misinterpretation or misuse of this information by fire crews or any other persons.");
+}
+
+DisclaimerDialog::DisclaimerDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmDisclaimer"));
+    setWindowTitle(QStringLiteral("Disclaimer"));
+    setModal(true);
+
+    auto* image = new QLabel(this);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setPixmap(bannerPixmap());
+    image->setGeometry(twipRect(90, 150, 4095, 1755));
+
+    auto* heading = new QLabel(QStringLiteral("DISCLAIMER"), this);
+    heading->setObjectName(QStringLiteral("Label1"));
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    headingFont.setPointSizeF(9.75);
+    heading->setFont(headingFont);
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setGeometry(twipRect(450, 2010, 6375, 315));
+
+    auto* text = new QLabel(disclaimerText(), this);
+    text->setObjectName(QStringLiteral("Label2"));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text->setTextFormat(Qt::PlainText);
+    QRect textPlace = twipRect(240, 2430, 6795, 2025);
+    // The system font may need more lines than the designed box holds: the box grows, never clips.
+    textPlace.setHeight(std::max(textPlace.height(), text->heightForWidth(textPlace.width())));
+    text->setGeometry(textPlace);
+
+    auto* ok = new QPushButton(QStringLiteral("I agree"), this);
+    ok->setObjectName(QStringLiteral("OKButton"));
+    ok->setDefault(true);
+    QRect okPlace = twipRect(5820, 4650, 1215, 375);
+    okPlace.moveTop(std::max(okPlace.top(), textPlace.bottom() + toPixels(150)));
+    ok->setGeometry(okPlace);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    setFixedSize(toPixels(7245), std::max(toPixels(5160), okPlace.bottom() + toPixels(150)));
+}
+
+void DisclaimerDialog::reject()
+{
+    // Neither Esc nor the window manager may dismiss it: only "I agree".
+}

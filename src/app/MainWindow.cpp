@@ -1,0 +1,591 @@
+#include "app/MainWindow.h"
+
+#include "app/AboutDialog.h"
+#include "app/Dialogs.h"
+#include "app/DisclaimerDialog.h"
+#include "app/MainWindowGeometry.h"
+#include "app/ProductInfo.h"
+#include "app/Settings.h"
+#include "app/WindowRegistry.h"
+#include "db/DatabaseChecks.h"
+#include "search/ResultsGrid.h"
+#include "search/SearchQuery.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCompleter>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+
+using geometry::toPixels;
+using geometry::toTwips;
+
+namespace {
+
+QRect twipRect(int left, int top, int width, int height)
+{
+    return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+}
+
+QComboBox* criteriaBox(QWidget* parent, const char* name, QRect place)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMaxVisibleItems(20);
+    // Typed text stays as typed (a typed beginning searches by prefix); matches are offered in a list.
+    box->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    box->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    box->setGeometry(place);
+    return box;
+}
+
+// A caption left of its box. A system font wider than the designed one would run into the box:
+// the caption's font then shrinks a little rather than the boxes moving.
+QLabel* caption(QWidget* parent, const char* name, const QString& text, int left, int top, int boxLeft)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(toPixels(left), toPixels(top));
+    label->adjustSize();
+    const int room = toPixels(boxLeft - left - 60);
+    QFont f = label->font();
+    while (label->width() > room && f.pointSizeF() > 7.0) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        label->setFont(f);
+        label->adjustSize();
+    }
+    return label;
+}
+
+// The program's icon: a hazard diamond, drawn here rather than shipped as a picture.
+QIcon programIcon()
+{
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF diamond[] = {{32, 2}, {62, 32}, {32, 62}, {2, 32}};
+    p.setPen(QPen(Qt::black, 3));
+    p.setBrush(QColor(245, 140, 20));
+    p.drawPolygon(diamond, 4);
+    QFont mark(QStringLiteral("Arial"));
+    mark.setBold(true);
+    mark.setPixelSize(36);
+    p.setFont(mark);
+    p.drawText(QRect(0, 0, 64, 64), Qt::AlignCenter, QStringLiteral("!"));
+    return QIcon(pixmap);
+}
+
+void setListKeepingText(QComboBox* box, const QStringList& items)
+{
+    const QString text = box->currentText();
+    box->blockSignals(true);
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+    box->blockSignals(false);
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(product::programName());
+    setWindowIcon(programIcon());
+    buildControls();
+    buildMenus();
+    restorePlace();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls()
+{
+    auto* form = new QWidget(this);
+    form->setObjectName(QStringLiteral("form"));
+    setCentralWidget(form);
+
+    m_frame1 = new QFrame(form);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    m_frame1->setFrameShape(QFrame::HLine);
+    m_frame1->setFrameShadow(QFrame::Sunken);
+    m_frame1->setGeometry(toPixels(-100), toPixels(-50), toPixels(7335), toPixels(90));
+
+    m_labels[0] = caption(form, "Label1", QStringLiteral("Name"), 300, 420, 1320);
+    m_dcName = criteriaBox(form, "dcName", twipRect(1320, 360, 3795, 330));
+    m_labels[1] = caption(form, "Label2", QStringLiteral("UN Number"), 300, 900, 1320);
+    m_dcUNNumber = criteriaBox(form, "dcUNNumber", twipRect(1320, 840, 1035, 315));
+    m_labels[3] = caption(form, "Label4", QStringLiteral("HIN"), 2820, 900, 3480);
+    m_dcHIN = criteriaBox(form, "dcHIN", twipRect(3480, 840, 1035, 315));
+    m_labels[2] = caption(form, "Label3", QStringLiteral("ADR Label"), 300, 1320, 1320);
+    m_dcADRLabel = criteriaBox(form, "dcADRLabel", twipRect(1320, 1260, 1035, 315));
+    m_labels[4] = caption(form, "Label5", QStringLiteral("TAVC"), 2820, 1320, 3480);
+    m_dcTAVC = criteriaBox(form, "dcTAVC", twipRect(3480, 1260, 1035, 315));
+
+    m_cmdFind = new QPushButton(QStringLiteral("Find Now"), form);
+    m_cmdFind->setObjectName(QStringLiteral("cmdFind"));
+    m_cmdFind->setGeometry(twipRect(5400, 360, geometry::buttonWidth, 375));
+    m_cmdFind->setDefault(true);
+    m_cmdClear = new QPushButton(QStringLiteral("New Search"), form);
+    m_cmdClear->setObjectName(QStringLiteral("cmdClear"));
+    m_cmdClear->setGeometry(twipRect(5400, 960, geometry::buttonWidth, 375));
+    connect(m_cmdFind, &QPushButton::clicked, this, &MainWindow::cmdFind_Click);
+    connect(m_cmdClear, &QPushButton::clicked, this, &MainWindow::cmdClear_Click);
+    // A main window has no default or cancel button of its own: Enter finds, Esc starts anew.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* find = new QShortcut(QKeySequence(key), this);
+        connect(find, &QShortcut::activated, m_cmdFind, &QPushButton::click);
+    }
+    auto* clear = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(clear, &QShortcut::activated, m_cmdClear, &QPushButton::click);
+
+    m_optAny = new QRadioButton(QStringLiteral("Select substances matching any of the criteria"), form);
+    m_optAny->setObjectName(QStringLiteral("opt1_0"));
+    m_optAll = new QRadioButton(QStringLiteral("Select substances matching all of the criteria"), form);
+    m_optAll->setObjectName(QStringLiteral("opt1_1"));
+    m_optAny->move(toPixels(300), toPixels(1860));
+    m_optAll->move(toPixels(300), toPixels(2220));
+    m_optAny->adjustSize();
+    m_optAll->adjustSize();
+    m_optAny->setChecked(true);
+
+    m_grid = new search::ResultsGrid(form);
+    m_grid->setObjectName(QStringLiteral("mshSearchRes"));
+    m_grid->setGeometry(twipRect(geometry::gridLeft, geometry::gridTop, 6700, 1095));
+    m_grid->hide();
+    connect(m_grid, &search::ResultsGrid::substanceActivated, this, &MainWindow::gridDoubleClicked);
+
+    m_lblInfo = new QLabel(QStringLiteral("Olmar Vantoris Offline was developed by Quenderly"), form);
+    m_lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    QFont creditFont(QStringLiteral("Arial"));
+    creditFont.setPointSize(18);
+    m_lblInfo->setFont(creditFont);
+    m_lblInfo->setWordWrap(true);
+    m_lblInfo->setAlignment(Qt::AlignCenter);
+    m_lblInfo->setGeometry(twipRect(geometry::gridLeft, geometry::gridTop, 6700, 1095));
+    m_lblInfo->hide();
+
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("sbStatusBar"));
+    m_statusLabel = new QLabel(QStringLiteral("Ready"), bar);
+    m_statusLabel->setObjectName(QStringLiteral("sbStatusBarText"));
+    bar->addWidget(m_statusLabel, 1);
+    setStatusBar(bar);
+
+    setTabOrder(m_dcName, m_dcUNNumber);
+    setTabOrder(m_dcUNNumber, m_dcHIN);
+    setTabOrder(m_dcHIN, m_dcADRLabel);
+    setTabOrder(m_dcADRLabel, m_dcTAVC);
+    setTabOrder(m_dcTAVC, m_cmdFind);
+    setTabOrder(m_cmdFind, m_cmdClear);
+    setTabOrder(m_cmdClear, m_optAny);
+    setTabOrder(m_optAny, m_optAll);
+    setTabOrder(m_optAll, m_grid);
+}
+
+void MainWindow::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    auto add = [this](QMenu* menu, const char* name, const QString& text, void (MainWindow::*slot)()) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    add(file, "mnuFileOpen", QStringLiteral("&Open Database..."), &MainWindow::mnuFileOpen_Click);
+    add(file, "mnuUpdate", QStringLiteral("&Update Database"), &MainWindow::mnuUpdate_Click);
+    file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar0"));
+    add(file, "mnuFilePrint", QStringLiteral("&Print..."), &MainWindow::mnuFilePrint_Click);
+    add(file, "mnuFilePageSetup", QStringLiteral("Print Set&up..."), &MainWindow::mnuFilePageSetup_Click);
+    file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar1"));
+    QAction* exit = file->addAction(QStringLiteral("E&xit"));
+    exit->setObjectName(QStringLiteral("mnuFileExit"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    m_languageMenu = bar->addMenu(QStringLiteral("&Language"));
+    m_languageMenu->setObjectName(QStringLiteral("mnuLanguage"));
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    add(help, "mnuHelpAbout", QStringLiteral("&About..."), &MainWindow::mnuHelpAbout_Click);
+
+    QAction* disclaimer = bar->addAction(QStringLiteral("&Disclaimer"));
+    disclaimer->setObjectName(QStringLiteral("mnuDisclaimer"));
+    connect(disclaimer, &QAction::triggered, this, &MainWindow::mnuDisclaimer_Click);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Place and layout
+
+QSize MainWindow::frameExtra() const
+{
+    // Zero until a window manager reports a frame (and always without one, as off screen).
+    return frameGeometry().size() - geometry().size();
+}
+
+void MainWindow::setOuterSize(int widthTwips, int heightTwips)
+{
+    const QSize extra = frameExtra();
+    resize(std::max(toPixels(widthTwips) - extra.width(), 1), std::max(toPixels(heightTwips) - extra.height(), 1));
+    if (extra.isNull())
+        m_pendingOuterSize = PendingSize{QSize(widthTwips, heightTwips), size()};
+    else
+        m_pendingOuterSize.reset();
+}
+
+void MainWindow::applyPendingOuterSize()
+{
+    // The frame becomes known only once the window is on screen; then the outer size is made right,
+    // unless someone has resized the window in between.
+    if (!m_pendingOuterSize || !isVisible() || frameExtra().isNull())
+        return;
+    const PendingSize pending = *m_pendingOuterSize;
+    m_pendingOuterSize.reset();
+    updateMinimumSize();
+    if (size() == pending.clientSize)
+        setOuterSize(pending.outerTwips.width(), pending.outerTwips.height());
+}
+
+void MainWindow::updateMinimumSize()
+{
+    const QSize extra = frameExtra();
+    setMinimumSize(std::max(toPixels(geometry::minimumWidth) - extra.width(), 1),
+                   std::max(toPixels(geometry::minimumHeight(isGridVisible())) - extra.height(), 1));
+}
+
+void MainWindow::restorePlace()
+{
+    const QString section = settings::windowSection();
+    int screenWidth = 1 << 30;
+    int screenHeight = 1 << 30;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        screenWidth = toTwips(screen->geometry().width());
+        screenHeight = toTwips(screen->geometry().height());
+    }
+    const geometry::Place place = geometry::restoredPlace(
+        settings::readSetting(section, QStringLiteral("MainLeft"), QStringLiteral("1000")),
+        settings::readSetting(section, QStringLiteral("MainTop"), QStringLiteral("1000")),
+        settings::readSetting(section, QStringLiteral("MainWidth"), QStringLiteral("6500")), screenWidth,
+        screenHeight);
+    updateMinimumSize();
+    // The minimum width of the resize rules takes over from the stored minimum.
+    setOuterSize(std::max(place.width, geometry::minimumWidth), place.height);
+    move(toPixels(place.left), toPixels(place.top));
+    applyLayout();
+}
+
+void MainWindow::applyLayout()
+{
+    if (isMinimized())
+        return;
+    const int outerWidth = toTwips(frameGeometry().width());
+    const int innerHeight = toTwips(height() - menuBar()->height());
+    const geometry::Layout l = geometry::layoutFor(outerWidth, innerHeight);
+
+    m_frame1->setGeometry(toPixels(-100), toPixels(-50), toPixels(l.frameWidth), toPixels(90));
+    m_cmdClear->move(toPixels(l.clearLeft), m_cmdClear->y());
+    m_cmdFind->move(toPixels(l.findLeft), m_cmdFind->y());
+    m_dcName->resize(toPixels(l.nameWidth), m_dcName->height());
+    m_grid->setGeometry(toPixels(geometry::gridLeft), toPixels(geometry::gridTop), toPixels(l.gridWidth),
+                        toPixels(l.gridHeight));
+    m_grid->setNameColumnWidth(toPixels(l.nameColumnWidth));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    applyPendingOuterSize();
+    applyLayout();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    applyPendingOuterSize();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    applyPendingOuterSize();
+}
+
+bool MainWindow::isGridVisible() const
+{
+    return !m_grid->isHidden();
+}
+
+QString MainWindow::statusText() const
+{
+    return m_statusLabel->text();
+}
+
+void MainWindow::setStatus(const QString& text)
+{
+    m_statusLabel->setText(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connection and language
+
+void MainWindow::dbConnect(const QString& fileName)
+{
+    m_session.connect(fileName, settings::currentLanguage());
+    fillCriteriaLists();
+    rebuildLanguageMenu();
+}
+
+void MainWindow::fillCriteriaLists()
+{
+    setListKeepingText(m_dcUNNumber, m_session.unNumbers());
+    setListKeepingText(m_dcHIN, m_session.hins());
+    setListKeepingText(m_dcTAVC, m_session.tavcs());
+    fillNameList();
+    setListKeepingText(m_dcADRLabel, m_session.adrLabels());
+}
+
+void MainWindow::fillNameList()
+{
+    const QString text = m_dcName->currentText();
+    m_dcName->blockSignals(true);
+    m_dcName->clear();
+    m_nameEntries.clear();
+    for (const db::NameEntry& entry : m_session.names()) {
+        m_dcName->addItem(entry.name, entry.titleRef);
+        m_nameEntries.insert(entry.name);
+    }
+    m_dcName->setCurrentIndex(-1);
+    m_dcName->setEditText(text);
+    m_dcName->blockSignals(false);
+}
+
+void MainWindow::rebuildLanguageMenu()
+{
+    m_languageMenu->clear();
+    for (const db::LanguageEntry& language : m_session.languages()) {
+        QString text = language.name;
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* action = m_languageMenu->addAction(text);
+        action->setObjectName(QStringLiteral("mnuLangSel_%1").arg(language.id));
+        action->setCheckable(true);
+        action->setData(int(language.id));
+        const qint16 id = language.id;
+        connect(action, &QAction::triggered, this, [this, id] { mnuLangSel_Click(id); });
+    }
+    checkLanguageEntry(settings::currentLanguage());
+}
+
+void MainWindow::checkLanguageEntry(qint16 language)
+{
+    for (QAction* action : m_languageMenu->actions())
+        action->setChecked(action->data().toInt() == language);
+}
+
+void MainWindow::mnuLangSel_Click(qint16 id)
+{
+    settings::setLanguage(id);
+    refreshLanguage();
+}
+
+void MainWindow::refreshLanguage()
+{
+    const qint16 language = settings::currentLanguage();
+    m_session.reloadNameList(language);
+    fillNameList();
+    checkLanguageEntry(language);
+    m_session.reloadUiTexts(language);
+    m_dcName->setCurrentIndex(-1);
+    m_dcName->clearEditText();
+    recomposeOpenCard();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search
+
+search::SearchCriteria MainWindow::readCriteria() const
+{
+    search::SearchCriteria c;
+    c.nameText = m_dcName->currentText();
+    // A non-empty text equal to an entry (letter case counts) is a pick from the list.
+    c.nameIsEntry = !c.nameText.isEmpty() && m_nameEntries.contains(c.nameText);
+    c.unNumber = m_dcUNNumber->currentText();
+    c.adrLabel = m_dcADRLabel->currentText();
+    c.hin = m_dcHIN->currentText();
+    c.tavc = m_dcTAVC->currentText();
+    c.matchAll = m_optAll->isChecked();
+    return c;
+}
+
+void MainWindow::cmdFind_Click()
+{
+    const search::SearchCriteria criteria = readCriteria();
+    if (search::isCreditMode(criteria)) {
+        m_grid->hide();
+        updateMinimumSize();
+        m_lblInfo->show();
+    } else {
+        m_lblInfo->hide();
+    }
+    if (criteria.isEmpty()) {
+        appPrompter().showMessage(QStringLiteral("Please select at least one search criteria"),
+                                  MessageIcon::Exclamation);
+        return;
+    }
+    setStatus(QStringLiteral("Searching..."));
+    m_grid->setEnabled(false);
+
+    const QList<int> order = m_columnsInitialised ? m_grid->columnOrder() : search::defaultColumnOrder();
+    m_lastCriteria = criteria;
+    const search::SearchResult result =
+        search::runSearch(m_session.connection(), criteria, settings::currentLanguage(), order);
+    const qint32 n = result.count;
+    m_resultCount = n;
+    if (n < 1) {
+        m_grid->showEmptyResult();
+    } else {
+        m_grid->loadResult(result);
+        if (m_grid->isHidden()) {
+            const int height = geometry::heightForFirstGrid(
+                settings::readSetting(settings::windowSection(), QStringLiteral("MainHeight"), QStringLiteral("6500")));
+            m_grid->show();
+            m_lblInfo->hide(); // the grid takes the credit line's place
+            updateMinimumSize();
+            setOuterSize(toTwips(frameGeometry().width()), height);
+        }
+        // Identities are the grid's logical columns, recorded when it was built.
+        m_columnsInitialised = true;
+    }
+    setStatus(search::statusText(n));
+    m_grid->setEnabled(n > 0);
+}
+
+void MainWindow::cmdClear_Click()
+{
+    for (QComboBox* box : {m_dcName, m_dcADRLabel, m_dcTAVC, m_dcHIN, m_dcUNNumber}) {
+        box->setCurrentIndex(-1);
+        box->clearEditText();
+    }
+}
+
+void MainWindow::gridDoubleClicked(qint16 id)
+{
+    m_currentCardId = id;
+    if (!initCard(id))
+        return;
+    showCardWindow();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cards: filled in when the card composer and the card window are linked.
+
+bool MainWindow::initCard(int id)
+{
+    Q_UNUSED(id)
+    return false; // card composer not linked yet
+}
+
+bool MainWindow::initTav(const QString& tavc, bool card)
+{
+    Q_UNUSED(tavc)
+    Q_UNUSED(card)
+    return false; // card composer not linked yet
+}
+
+void MainWindow::showCardWindow()
+{
+    // Card window not linked yet: give it a copy of cardDocument() and show it, modeless.
+}
+
+void MainWindow::recomposeOpenCard()
+{
+    // Card window not linked yet: when it is open and visible, initCard(m_currentCardId) and copy
+    // cardDocument() into it.
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menu commands
+
+void MainWindow::mnuFileOpen_Click()
+{
+    FileDialog::Options options;
+    options.title = QStringLiteral("Open Database");
+    options.filter = QStringLiteral("Database Files (*.mdb)");
+    options.startFileName = m_lastDialogFileName;
+    options.changeCurrentDir = true;
+    const QString name = FileDialog::getOpenFileName(this, options);
+    if (name.isEmpty())
+        return;
+    m_lastDialogFileName = name;
+    if (db::checkDatabase(name))
+        dbConnect(name);
+    else
+        appPrompter().showMessage(QStringLiteral("The database could not be opened!"), MessageIcon::Stop);
+}
+
+void MainWindow::mnuUpdate_Click()
+{
+    // The Update Database dialog hides this window and shows itself, modeless.
+}
+
+void MainWindow::mnuFilePrint_Click()
+{
+    // The Print Selection dialog, modal.
+}
+
+void MainWindow::mnuFilePageSetup_Click()
+{
+    // The printer set-up of the preview window's print control.
+}
+
+void MainWindow::mnuHelpAbout_Click()
+{
+    AboutDialog about(this);
+    about.exec();
+}
+
+void MainWindow::mnuDisclaimer_Click()
+{
+    // Read again from the menu: nothing is recorded.
+    DisclaimerDialog disclaimer(this);
+    disclaimer.exec();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shut-down
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    shutDown();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::shutDown()
+{
+    m_session.close();
+    WindowRegistry::closeAllExcept(this);
+    // A minimised or maximised window keeps the place of an earlier run.
+    if (isMinimized() || isMaximized() || isFullScreen())
+        return;
+    const QRect outer = frameGeometry();
+    const QString section = settings::windowSection();
+    settings::writeSetting(section, QStringLiteral("MainLeft"), QString::number(toTwips(outer.x())));
+    settings::writeSetting(section, QStringLiteral("MainTop"), QString::number(toTwips(outer.y())));
+    settings::writeSetting(section, QStringLiteral("MainWidth"), QString::number(toTwips(outer.width())));
+    settings::writeSetting(section, QStringLiteral("MainHeight"), QString::number(toTwips(outer.height())));
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "db/Session.h"
+#include "search/SearchCriteria.h"
+
+#include <QMainWindow>
+#include <QSet>
+#include <QTextDocument>
+
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+
+namespace search {
+class ResultsGrid;
+}
+
+// The main window: the search form, the results grid, the menus and the shared database objects.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Attaches the window to a database file; never reports a failure.
+    void dbConnect(const QString& fileName);
+    // Compose the card of substance `id` / of card code `tavc` into cardDocument().
+    bool initCard(int id);
+    bool initTav(const QString& tavc, bool card);
+    // Applies the current language: Name list, check marks, UI texts, an open card.
+    void refreshLanguage();
+
+    db::Session& session() { return m_session; }
+    // The hidden box in which cards are composed.
+    QTextDocument& cardDocument() { return m_cardDocument; }
+    qint16 currentCardId() const { return m_currentCardId; }
+    // Criteria of the last search that had any; their condition selects the same substances again.
+    const std::optional<search::SearchCriteria>& lastCriteria() const { return m_lastCriteria; }
+    // Rows found by the last search.
+    qint32 resultCount() const { return m_resultCount; }
+    bool isGridVisible() const;
+    QString statusText() const;
+
+    // The file name the file dialog starts with next (shared with the data-file choice of the update).
+    QString lastDialogFileName() const { return m_lastDialogFileName; }
+    void setLastDialogFileName(const QString& name) { m_lastDialogFileName = name; }
+
+public slots:
+    void cmdFind_Click();
+    void cmdClear_Click();
+    void mnuFileOpen_Click();
+    void mnuUpdate_Click();
+    void mnuFilePrint_Click();
+    void mnuFilePageSetup_Click();
+    void mnuHelpAbout_Click();
+    void mnuDisclaimer_Click();
+    void mnuLangSel_Click(qint16 id);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void restorePlace();
+    // Outer sizes in twips, as the stored settings and the layout rules count them.
+    QSize frameExtra() const;
+    void setOuterSize(int widthTwips, int heightTwips);
+    void applyPendingOuterSize();
+    void updateMinimumSize();
+    void applyLayout();
+    void fillCriteriaLists();
+    void fillNameList();
+    void rebuildLanguageMenu();
+    void checkLanguageEntry(qint16 language);
+    search::SearchCriteria readCriteria() const;
+    void setStatus(const QString& text);
+    void gridDoubleClicked(qint16 id);
+    // Hooks the card window fills: show it with a copy of cardDocument(); recompose it when open.
+    void showCardWindow();
+    void recomposeOpenCard();
+    void shutDown();
+
+    db::Session m_session;
+    QTextDocument m_cardDocument;
+
+    QFrame* m_frame1 = nullptr;
+    QLabel* m_labels[5] = {};
+    QComboBox* m_dcName = nullptr;
+    QComboBox* m_dcUNNumber = nullptr;
+    QComboBox* m_dcHIN = nullptr;
+    QComboBox* m_dcADRLabel = nullptr;
+    QComboBox* m_dcTAVC = nullptr;
+    QPushButton* m_cmdFind = nullptr;
+    QPushButton* m_cmdClear = nullptr;
+    QRadioButton* m_optAny = nullptr;
+    QRadioButton* m_optAll = nullptr;
+    search::ResultsGrid* m_grid = nullptr;
+    QLabel* m_lblInfo = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QMenu* m_languageMenu = nullptr;
+
+    QSet<QString> m_nameEntries; // the Name list's texts, for telling a pick from typed text at once
+    std::optional<search::SearchCriteria> m_lastCriteria;
+    qint32 m_resultCount = 0;
+    bool m_columnsInitialised = false;
+    qint16 m_currentCardId = 0;
+    QString m_lastDialogFileName;
+    struct PendingSize {
+        QSize outerTwips; // wanted outer size
+        QSize clientSize; // the client size set for it while the frame was unknown
+    };
+    std::optional<PendingSize> m_pendingOuterSize; // applied once the window manager reports a frame
+};

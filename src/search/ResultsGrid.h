@@ -1,0 +1,64 @@
+#pragma once
+
+#include "search/SearchQuery.h"
+
+#include <QTableView>
+
+namespace search {
+
+class ResultsModel;
+
+// The results grid: one substance per row, eight columns of which the identifier column is hidden
+// and always last. A column's identity (the result column it shows) is its logical index, so it
+// travels with the column when the user drags the title elsewhere; columnOrder() reports the
+// identities in display order for the next query.
+class ResultsGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit ResultsGrid(QWidget* parent = nullptr);
+    ~ResultsGrid() override;
+
+    // Takes a copy of the rows (columns in result.columnOrder); the sort state starts afresh.
+    void loadResult(const SearchResult& result);
+    // Keeps the titles and columns, with exactly one blank data row.
+    void showEmptyResult();
+    // Identities of the columns from left to right; the identifier column last.
+    QList<int> columnOrder() const;
+
+    // Width of the "Substance Name" column, wherever it stands.
+    void setNameColumnWidth(int pixels);
+
+    // A click on the title at display position `position`: the same column again reverses the order,
+    // another column sorts ascending. Whole rows, by text, ignoring letter case.
+    void clickTitle(int position);
+    int sortPosition() const { return m_sortPosition; }
+    bool sortDescending() const { return m_sortDescending; }
+
+    int dataRowCount() const;
+    // Text of the cell at data row `row` (0-based) and display position `position`.
+    QString cellText(int row, int position) const;
+    // Identifier of a data row (0-based), as a 16-bit value; empty when the cell holds none.
+    std::optional<qint16> substanceId(int row) const;
+
+signals:
+    // A data row was double-clicked.
+    void substanceActivated(qint16 id);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void keepIdentifierLast();
+    void restoreColumnOrder(const QList<int>& order);
+    void selectFirstRow();
+
+    ResultsModel* m_model;
+    int m_sortPosition = 0;
+    bool m_sortDescending = false;
+    bool m_fixingOrder = false;
+    QList<int> m_orderAtPress;
+};
+
+} // namespace search

@@ -1,0 +1,185 @@
+#include "search/SearchQuery.h"
+
+#include "app/NumberText.h"
+#include "db/Database.h"
+
+namespace search {
+
+namespace {
+
+struct ColumnDefinition {
+    const char* expr;
+    const char* title;
+};
+
+const ColumnDefinition columns[resultColumnCount] = {
+    {"printf('%04d', s.NumberValue) as [UN Number]", "UN Number"},
+    {"t.TitleName as [Substance Name]", "Substance Name"},
+    {"s.HIN as [HIN]", "HIN"},
+    {"s.Label as [ADR Label]", "ADR Label"},
+    {"s.ADRClass as [ADR Classification]", "ADR Classification"},
+    {"s.Reference as [TAVC]", "TAVC"},
+    {"case when s.DefaultValue <> 0 then 'Yes' else '' end as [Default]", "Default"},
+    {"s.ID as [ID]", "ID"},
+};
+
+// A condition no row meets: takes the place of a test that cannot be formed.
+const QString noRow = QStringLiteral("0=1");
+
+} // namespace
+
+QString columnExpr(int identity)
+{
+    return identity >= 0 && identity < resultColumnCount ? QString::fromLatin1(columns[identity].expr) : QString();
+}
+
+QString columnTitle(int identity)
+{
+    return identity >= 0 && identity < resultColumnCount ? QString::fromLatin1(columns[identity].title) : QString();
+}
+
+QList<int> defaultColumnOrder()
+{
+    QList<int> order;
+    for (int i = 0; i < resultColumnCount; ++i)
+        order.append(i);
+    return order;
+}
+
+bool isValidColumnOrder(const QList<int>& order)
+{
+    if (order.size() != resultColumnCount || order.last() != idColumn)
+        return false;
+    bool seen[resultColumnCount] = {};
+    for (int id : order) {
+        if (id < 0 || id >= resultColumnCount || seen[id])
+            return false;
+        seen[id] = true;
+    }
+    return true;
+}
+
+bool isCreditMode(const SearchCriteria& c)
+{
+    return !c.nameIsEntry && c.nameText.toUpper() == QLatin1String("VIEW MAKERLINE")
+        && c.unNumber == QLatin1String("3140") && c.adrLabel.isEmpty() && c.hin.isEmpty() && c.tavc.isEmpty()
+        && c.matchAll;
+}
+
+QString escapeLikePattern(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += ch;
+    }
+    return out;
+}
+
+Condition buildCondition(const SearchCriteria& c)
+{
+    QStringList tests;
+    QVariantList values;
+    if (!c.nameText.isEmpty()) {
+        if (c.nameIsEntry) {
+            tests << QStringLiteral("t.TitleName = ?");
+            values << c.nameText;
+        } else {
+            // Typed "%" and "_" are letters of a name, not wildcards.
+            tests << QStringLiteral("t.TitleNameSearch like ? escape '\\'");
+            values << escapeLikePattern(c.nameText.toUpper()) + QLatin1Char('%');
+        }
+    }
+    if (!c.unNumber.isEmpty()) {
+        bool ok = false;
+        const qint64 number = isWholeNumber(c.unNumber) ? c.unNumber.toLongLong(&ok) : 0;
+        if (ok) {
+            tests << QStringLiteral("s.NumberValue = ?");
+            values << number;
+        } else {
+            tests << noRow; // no whole number, no UN number can equal it
+        }
+    }
+    if (!c.adrLabel.isEmpty()) {
+        tests << QStringLiteral("s.Label = ?");
+        values << c.adrLabel;
+    }
+    if (!c.hin.isEmpty()) {
+        tests << QStringLiteral("s.HIN = ?");
+        values << c.hin;
+    }
+    if (!c.tavc.isEmpty()) {
+        tests << QStringLiteral("s.Reference = ?");
+        values << c.tavc;
+    }
+    if (tests.isEmpty())
+        return Condition{QLatin1Char('(') + noRow + QLatin1Char(')'), {}};
+    const QString joiner = c.matchAll ? QStringLiteral(" and ") : QStringLiteral(" or ");
+    return Condition{QLatin1Char('(') + tests.join(joiner) + QLatin1Char(')'), values};
+}
+
+Query buildQuery(const SearchCriteria& criteria, qint16 language, const QList<int>& columnOrder)
+{
+    const QList<int> order = isValidColumnOrder(columnOrder) ? columnOrder : defaultColumnOrder();
+    QStringList select;
+    for (int id : order)
+        select << columnExpr(id);
+    const Condition condition = buildCondition(criteria);
+    // The language code is the program's own number; user text travels only as bound values.
+    const QString sql = QStringLiteral("select %1 from Substances as s, Titles as t "
+                                       "where s.TitleRef = t.TitleRef and t.LanguageCode = %2 and %3 "
+                                       "order by s.NumberValue, s.ID")
+                            .arg(select.join(QStringLiteral(", ")))
+                            .arg(int(language))
+                            .arg(condition.sql);
+    return Query{sql, condition.values};
+}
+
+SearchResult runSearch(db::Connection& connection, const SearchCriteria& criteria, qint16 language,
+                       const QList<int>& columnOrder)
+{
+    SearchResult result;
+    result.columnOrder = isValidColumnOrder(columnOrder) ? columnOrder : defaultColumnOrder();
+    for (int id : result.columnOrder)
+        result.titles << columnTitle(id);
+
+    const Query query = buildQuery(criteria, language, result.columnOrder);
+    db::Statement s = connection.prepare(query.sql);
+    for (int i = 0; i < query.values.size(); ++i)
+        s.bind(i + 1, query.values.at(i));
+    while (s.next()) {
+        QStringList row;
+        row.reserve(resultColumnCount);
+        for (int col = 0; col < resultColumnCount; ++col)
+            row << s.text(col);
+        result.rows.append(row);
+    }
+    if (s.hasError() || !s.isValid()) {
+        // A query that cannot run finds nothing.
+        result.error = s.lastError().isEmpty() ? connection.lastError() : s.lastError();
+        result.rows.clear();
+    }
+    result.count = qint32(result.rows.size());
+    return result;
+}
+
+bool isNameEntry(db::Connection& connection, qint16 language, const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    db::Statement s = connection.prepare(
+        QStringLiteral("select 1 from Titles where LanguageCode = ? and TitleName = ? limit 1"));
+    s.bind(1, int(language)).bind(2, text);
+    return s.next();
+}
+
+QString statusText(qint32 count)
+{
+    const QString number = count == 0 ? QStringLiteral("No") : QString::number(count);
+    return number + QStringLiteral(" Record") + (count == 1 ? QString() : QStringLiteral("s"))
+        + QStringLiteral(" found");
+}
+
+} // namespace search

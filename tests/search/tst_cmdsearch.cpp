@@ -1,0 +1,123 @@
+#include "search/SearchFixture.h"
+
+#include <QProcess>
+#include <QtTest>
+
+// vantoris-tool search: the window's search code on the command line.
+class TestCmdSearch : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<testsupport::TemporarySettings> m_settings;
+    QTemporaryDir m_dir;
+    QString m_db;
+
+    struct Run {
+        int code = -1;
+        QStringList lines;
+        QString err;
+    };
+
+    Run tool(const QStringList& args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_settings->path());
+        env.insert(QStringLiteral("HOME"), m_settings->path());
+        p.setProcessEnvironment(env);
+        p.start(qEnvironmentVariable("VANTORIS_BIN_DIR") + QStringLiteral("/vantoris-tool"),
+                QStringList{QStringLiteral("search")} + args);
+        [&] { QVERIFY(p.waitForFinished(30000)); }();
+        Run r;
+        r.code = p.exitCode();
+        r.lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_settings = std::make_unique<testsupport::TemporarySettings>();
+        m_db = m_dir.filePath(QStringLiteral("tool.mdb"));
+        QVERIFY(fixture::createDatabase(m_db));
+    }
+
+    void rowsWithTitles()
+    {
+        const Run r = tool({m_db, QStringLiteral("--language"), QStringLiteral("1"), QStringLiteral("--name"),
+                            QStringLiteral("ACETONE")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.lines.size(), 3);
+        QCOMPARE(r.lines.at(0), QStringLiteral("UN Number\tSubstance Name\tHIN\tADR Label\tADR Classification\tTAVC\t"
+                                               "Default\tID"));
+        QCOMPARE(r.lines.at(1), QStringLiteral("1090\tACETONE\t33\t3\t3, F1, II\tT301\tYes\t1"));
+        QVERIFY(r.err.contains(QStringLiteral("2 Records found")));
+    }
+
+    void criteriaAndLanguage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("typed prefix") << QStringList{"--name", "ace"} << 4;
+        QTest::newRow("0012") << QStringList{"--un", "0012"} << 1;
+        QTest::newRow("any") << QStringList{"--un", "1541", "--hin", "33"} << 5;
+        QTest::newRow("all") << QStringList{"--un", "1090", "--hin", "33", "--all"} << 2;
+        QTest::newRow("label and tavc") << QStringList{"--label", "8", "--tavc", "T801", "--all"} << 2;
+        QTest::newRow("percent literal") << QStringList{"--name", "%"} << 0;
+        QTest::newRow("French") << QStringList{"--language", "2", "--name", "ACÉTONE"} << 1;
+    }
+    void criteriaAndLanguage()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, rows);
+        const Run r = tool(QStringList{m_db} + args);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.lines.size(), 1 + rows);
+    }
+
+    void languageFromSettings()
+    {
+        // Stored language 2: the French title is found without --language.
+        QSettings store(QStringLiteral("Quenderly"), QStringLiteral("Vantoris"));
+        store.setValue(QStringLiteral("Language"), QStringLiteral("2"));
+        store.sync();
+        const Run r = tool({m_db, QStringLiteral("--name"), QStringLiteral("acé")});
+        store.remove(QStringLiteral("Language"));
+        store.sync();
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.lines.size(), 2);
+        QVERIFY(r.lines.at(1).contains(QStringLiteral("ACÉTONE")));
+    }
+
+    void errors()
+    {
+        Run r = tool({m_db});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("Please select at least one search criteria")));
+        r = tool({m_dir.filePath(QStringLiteral("missing.mdb")), QStringLiteral("--un"), QStringLiteral("1")});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("The database could not be opened!")));
+        r = tool({m_db, QStringLiteral("--language"), QStringLiteral("x"), QStringLiteral("--un"), QStringLiteral("1")});
+        QCOMPARE(r.code, 2);
+    }
+
+    void demonstrationData()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("demo.mdb"));
+        QString error;
+        QVERIFY2(testsupport::createDatabaseFromData(
+                     path, testsupport::readFile(testsupport::sourceDir() + QStringLiteral("/data/va-demo.dat")), &error),
+                 qPrintable(error));
+        // A typed beginning finds every upper-case name that starts with it; the whole name only itself.
+        const Run typed = tool({path, QStringLiteral("--language"), QStringLiteral("1"), QStringLiteral("--name"),
+                                QStringLiteral("nitrogen")});
+        QCOMPARE(typed.lines.size(), 3);
+        const Run entry = tool({path, QStringLiteral("--language"), QStringLiteral("1"), QStringLiteral("--name"),
+                                QStringLiteral("NITROGEN, COMPRESSED")});
+        QCOMPARE(entry.lines.size(), 2);
+        QVERIFY(entry.lines.at(1).startsWith(QStringLiteral("1066\tNITROGEN, COMPRESSED\t")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCmdSearch)
+#include "tst_cmdsearch.moc"
