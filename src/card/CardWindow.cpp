@@ -2,6 +2,7 @@
 
 #include "app/Dialogs.h"
 #include "app/Settings.h"
+#include "app/WindowRegistry.h"
 #include "card/CardExport.h"
 #include "card/CardFormat.h"
 #include "card/CardWindowGeometry.h"
@@ -106,6 +107,9 @@ CardWindow::CardWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
     // At the end of the program the window is closed like any other, so its place is saved.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QWidget::close);
+
+    // Shut-down and the update close it with the program's other windows.
+    WindowRegistry::add(this);
 
     setTabOrder(m_text, m_print);
     setTabOrder(m_print, m_close);
