@@ -75,6 +75,23 @@ QString getOpenFileName(QWidget* parent, const Options& options)
     return QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
 }
 
+QString getSaveFileName(QWidget* parent, const Options& options, QString* selectedFilter)
+{
+    QString chosen;
+    if (nextFileName) {
+        chosen = *nextFileName;
+        nextFileName.reset();
+    } else {
+        chosen = QFileDialog::getSaveFileName(parent, options.title, options.startFileName, options.filter,
+                                              selectedFilter);
+    }
+    if (chosen.isEmpty())
+        return QString();
+    if (options.changeCurrentDir)
+        QDir::setCurrent(QFileInfo(chosen).absolutePath());
+    return QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
+}
+
 void setNextFileName(const QString& fileName)
 {
     nextFileName = fileName;

@@ -36,6 +36,10 @@ struct Options {
 // The chosen existing file, or an empty text when the user cancelled.
 QString getOpenFileName(QWidget* parent, const Options& options);
 
+// A file name to save to, or an empty text when the user cancelled. `selectedFilter`, when given,
+// receives the filter the user picked (unchanged when a test answered in advance).
+QString getSaveFileName(QWidget* parent, const Options& options, QString* selectedFilter = nullptr);
+
 // The next call returns `fileName` without showing a dialog ("" = cancelled). One answer per call.
 void setNextFileName(const QString& fileName);
 

@@ -7,6 +7,8 @@
 #include "app/ProductInfo.h"
 #include "app/Settings.h"
 #include "app/WindowRegistry.h"
+#include "card/CardComposer.h"
+#include "card/CardWindow.h"
 #include "db/DatabaseChecks.h"
 #include "search/ResultsGrid.h"
 #include "search/SearchQuery.h"
@@ -492,30 +494,32 @@ void MainWindow::gridDoubleClicked(qint16 id)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Cards: filled in when the card composer and the card window are linked.
+// Cards: composed in the hidden card document, shown in the card window.
 
 bool MainWindow::initCard(int id)
 {
-    Q_UNUSED(id)
-    return false; // card composer not linked yet
+    card::CardComposer composer(m_session.connection(), m_session.uiTexts(), settings::currentLanguage());
+    return composer.initCard(m_cardDocument, id);
 }
 
 bool MainWindow::initTav(const QString& tavc, bool card)
 {
-    Q_UNUSED(tavc)
-    Q_UNUSED(card)
-    return false; // card composer not linked yet
+    card::CardComposer composer(m_session.connection(), m_session.uiTexts(), settings::currentLanguage());
+    return composer.initTav(m_cardDocument, tavc, card);
 }
 
 void MainWindow::showCardWindow()
 {
-    // Card window not linked yet: give it a copy of cardDocument() and show it, modeless.
+    card::CardWindow::showCard(m_cardDocument);
 }
 
 void MainWindow::recomposeOpenCard()
 {
-    // Card window not linked yet: when it is open and visible, initCard(m_currentCardId) and copy
-    // cardDocument() into it.
+    if (!card::CardWindow::isOpenAndVisible())
+        return;
+    // A failure still hands on the card as far as it was composed.
+    (void)initCard(m_currentCardId);
+    card::CardWindow::replaceIfVisible(m_cardDocument);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,13 +1,113 @@
 #include "tool/Commands.h"
 
+#include "app/NumberText.h"
+#include "app/Settings.h"
+#include "card/CardComposer.h"
+#include "card/CardHtml.h"
+#include "card/CardText.h"
+#include "card/RtfWriter.h"
+#include "db/Database.h"
+#include "db/UiTextRow.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QTextDocument>
 #include <QTextStream>
+
+#include <cstdio>
 
 namespace tool {
 
-int runCard(const QStringList&)
+namespace {
+
+// A whole number in the 16-bit signed range, as identifiers and language codes are.
+std::optional<qint16> int16Argument(const QString& text)
 {
-    QTextStream(stderr) << "vantoris-tool: this command is not available yet\n";
-    return usageError;
+    if (!isWholeNumber(text))
+        return std::nullopt;
+    return toInt16(numberAtStart(text));
+}
+
+} // namespace
+
+int runCard(const QStringList& args)
+{
+    QTextStream err(stderr);
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption idOption(QStringLiteral("id"), QStringLiteral("Substance identifier."), QStringLiteral("N"));
+    const QCommandLineOption tavcOption(QStringLiteral("tavc"), QStringLiteral("Card code."), QStringLiteral("CODE"));
+    const QCommandLineOption languageOption(QStringLiteral("language"), QStringLiteral("Language code."),
+                                            QStringLiteral("N"));
+    const QCommandLineOption formatOption(QStringLiteral("format"), QStringLiteral("text, html or rtf."),
+                                          QStringLiteral("FORMAT"), QStringLiteral("text"));
+    parser.addOptions({idOption, tavcOption, languageOption, formatOption});
+    parser.addPositionalArgument(QStringLiteral("DATABASE"), QStringLiteral("Database file."));
+
+    const QString usage =
+        QStringLiteral("usage: vantoris-tool card DATABASE (--id N | --tavc CODE) [--language N] [--format text|html|rtf]\n");
+    if (!parser.parse(QStringList{QStringLiteral("card")} + args)) {
+        err << "vantoris-tool card: " << parser.errorText() << "\n" << usage;
+        return usageError;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1 || parser.isSet(idOption) == parser.isSet(tavcOption)) {
+        err << usage;
+        return usageError;
+    }
+    std::optional<qint16> id;
+    if (parser.isSet(idOption)) {
+        id = int16Argument(parser.value(idOption));
+        if (!id) {
+            err << "vantoris-tool card: --id takes a whole number from -32768 to 32767\n";
+            return usageError;
+        }
+    }
+    const QString format = parser.value(formatOption).toLower();
+    if (format != QLatin1String("text") && format != QLatin1String("html") && format != QLatin1String("rtf")) {
+        err << "vantoris-tool card: --format takes text, html or rtf\n";
+        return usageError;
+    }
+    qint16 language = 0;
+    if (parser.isSet(languageOption)) {
+        const std::optional<qint16> code = int16Argument(parser.value(languageOption));
+        if (!code) {
+            err << "vantoris-tool card: --language takes a whole number from -32768 to 32767\n";
+            return usageError;
+        }
+        language = *code;
+    } else {
+        settings::loadSettings();
+        language = settings::currentLanguage();
+    }
+
+    db::Connection connection;
+    if (!connection.open(positional.first(), db::Connection::OpenMode::ReadOnly)) {
+        err << "vantoris-tool card: cannot open " << positional.first() << ": " << connection.lastError() << "\n";
+        return 1;
+    }
+    const db::UiTextRow uiTexts = db::UiTextRow::load(connection, language);
+    card::CardComposer composer(connection, uiTexts, language);
+    QTextDocument document;
+    QString error;
+    const bool ok = id ? composer.initCard(document, *id, &error)
+                       : composer.initTav(document, parser.value(tavcOption), true, &error);
+    if (!ok) {
+        err << "vantoris-tool card: the card cannot be composed: " << error << "\n";
+        return 1;
+    }
+
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        return 1;
+    if (format == QLatin1String("rtf"))
+        out.write(card::toRtf(document));
+    else if (format == QLatin1String("html"))
+        out.write(card::toCardHtml(document).toUtf8());
+    else
+        out.write(card::toCardText(document).toUtf8());
+    out.flush();
+    return 0;
 }
 
 } // namespace tool

@@ -1,0 +1,107 @@
+// Composing cards on a database: prints the median and other figures of repeated runs.
+// usage: bench_card DATABASE [--language N] [--runs N]
+// Full-size database: gen_fullsize full.dat && vantoris-tool create full.db full.dat --yes
+#include "app/NumberText.h"
+#include "card/CardComposer.h"
+#include "card/RtfWriter.h"
+#include "db/Database.h"
+#include "db/UiTextRow.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTextDocument>
+#include <QTextStream>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTextStream out(stdout);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    if (args.isEmpty()) {
+        out << "usage: bench_card DATABASE [--language N] [--runs N]\n";
+        return 2;
+    }
+    const QString path = args.takeFirst();
+    qint16 language = 1;
+    int runs = 2000;
+    for (int i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--language"))
+            language = qint16(int32AtStart(args[i + 1], 1));
+        else if (args[i] == QLatin1String("--runs"))
+            runs = qMax(1, int32AtStart(args[i + 1], runs));
+    }
+
+    db::Connection connection;
+    if (!connection.open(path, db::Connection::OpenMode::ReadOnly)) {
+        out << "cannot open " << path << ": " << connection.lastError() << "\n";
+        return 1;
+    }
+    std::vector<int> ids;
+    {
+        db::Statement s = connection.prepare(QStringLiteral(
+            "select s.ID from Substances s join Titles t on t.TitleRef = s.TitleRef and t.LanguageCode = ? order by s.ID"));
+        s.bind(1, int(language));
+        while (s.next())
+            ids.push_back(int(s.integer(0)));
+    }
+    if (ids.empty()) {
+        out << "no substance with a name in language " << language << "\n";
+        return 1;
+    }
+    const db::UiTextRow texts = db::UiTextRow::load(connection, language);
+    out << "substances: " << ids.size() << ", runs: " << runs << "\n";
+
+    // A composer per card, as a double-click makes one; and one composer for many cards, as a printout does.
+    std::vector<double> fresh;
+    std::vector<double> reused;
+    std::vector<double> withRtf;
+    QTextDocument document;
+    card::CardComposer shared(connection, texts, language);
+    int failures = 0;
+    qint64 rtfBytes = 0;
+    for (int run = 0; run < runs; ++run) {
+        const int id = ids[size_t(run) * 7919 % ids.size()];
+        QElapsedTimer t;
+        t.start();
+        {
+            card::CardComposer composer(connection, texts, language);
+            failures += composer.initCard(document, id) ? 0 : 1;
+        }
+        fresh.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        failures += shared.initCard(document, id) ? 0 : 1;
+        reused.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        failures += shared.initCard(document, id) ? 0 : 1;
+        rtfBytes += card::toRtf(document).size();
+        withRtf.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    out << "compose, new composer:   median " << median(fresh) << " ms, p95 " << percentile(fresh, 0.95) << " ms\n";
+    out << "compose, same composer:  median " << median(reused) << " ms, p95 " << percentile(reused, 0.95) << " ms\n";
+    out << "compose + RTF:           median " << median(withRtf) << " ms, p95 " << percentile(withRtf, 0.95)
+        << " ms (average " << rtfBytes / runs << " bytes)\n";
+    out << "failed compositions: " << failures << "\n";
+    return 0;
+}

@@ -1,0 +1,322 @@
+#include "card/CardWindow.h"
+
+#include "app/Dialogs.h"
+#include "app/Settings.h"
+#include "app/WindowRegistry.h"
+#include "card/CardExport.h"
+#include "card/CardFormat.h"
+#include "card/CardWindowGeometry.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+
+#include <memory>
+
+namespace card {
+
+namespace {
+
+QPointer<CardWindow> theWindow;
+CardWindow::PrintHandler printHandler;
+// The frame the window manager gave the card window last time, to restore outer sizes at once.
+QSize lastFrameExtra;
+
+int px(int twips)
+{
+    return qRound(twipsToPixels(twips));
+}
+
+QRect pixels(const TwipsRect& r)
+{
+    return QRect(px(r.left), px(r.top), px(r.width), px(r.height));
+}
+
+// The card box: copying hands out the card as RTF, HTML and text together.
+class CardTextBox : public QTextEdit
+{
+public:
+    using QTextEdit::QTextEdit;
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override
+    {
+        const QTextCursor cursor = textCursor();
+        if (!cursor.hasSelection())
+            return cardMimeData(*document());
+        QTextDocument part;
+        part.setDefaultFont(document()->defaultFont());
+        QTextCursor(&part).insertFragment(cursor.selection());
+        return cardMimeData(part);
+    }
+};
+
+} // namespace
+
+CardWindow::CardWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmCard"));
+    setWindowTitle(QStringLiteral("Substance"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The main window decides when the program ends.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    QFont font(cardFontFamily());
+    font.setPointSizeF(cardFontPointSize);
+
+    m_text = new CardTextBox(this);
+    m_text->setObjectName(QStringLiteral("rtbCard"));
+    m_text->setReadOnly(true);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_text->setFont(font);
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_text->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_text, &QWidget::customContextMenuRequested, this, &CardWindow::showContextMenu);
+
+    m_print = new QPushButton(QStringLiteral("Print"), this);
+    m_print->setObjectName(QStringLiteral("cmdPrint"));
+    m_print->setAutoDefault(false);
+    connect(m_print, &QPushButton::clicked, this, [this] {
+        emit printRequested();
+        if (printHandler)
+            printHandler(*this);
+    });
+
+    m_close = new QPushButton(QStringLiteral("Close"), this);
+    m_close->setObjectName(QStringLiteral("cmdClose"));
+    m_close->setAutoDefault(false);
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+
+    // Close is the cancel button: Esc closes the window.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+
+    // At the end of the program the window is closed like any other, so its place is saved.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &QWidget::close);
+
+    // Shut-down and the update close it with the program's other windows.
+    WindowRegistry::add(this);
+
+    setTabOrder(m_text, m_print);
+    setTabOrder(m_print, m_close);
+
+    restorePlace();
+    layoutControls();
+}
+
+CardWindow::~CardWindow() = default;
+
+CardWindow* CardWindow::instance()
+{
+    return theWindow.data();
+}
+
+bool CardWindow::isOpenAndVisible()
+{
+    return theWindow && theWindow->isVisible();
+}
+
+CardWindow* CardWindow::showCard(const QTextDocument& document)
+{
+    if (!theWindow)
+        theWindow = new CardWindow;
+    theWindow->setCardDocument(document);
+    if (theWindow->isMinimized())
+        theWindow->showNormal();
+    else
+        theWindow->show();
+    theWindow->raise();
+    theWindow->activateWindow();
+    return theWindow;
+}
+
+bool CardWindow::replaceIfVisible(const QTextDocument& document)
+{
+    if (!isOpenAndVisible())
+        return false;
+    theWindow->setCardDocument(document);
+    return true;
+}
+
+void CardWindow::closeCardWindow()
+{
+    if (theWindow)
+        theWindow->close();
+}
+
+void CardWindow::setPrintHandler(PrintHandler handler)
+{
+    printHandler = std::move(handler);
+}
+
+void CardWindow::setCardDocument(const QTextDocument& document)
+{
+    // The box owns its copy; the previous copy, a child of the box, is deleted by setDocument.
+    QTextDocument* copy = document.clone(m_text);
+    m_text->setDocument(copy);
+    m_text->moveCursor(QTextCursor::Start);
+    m_text->verticalScrollBar()->setValue(0);
+    m_text->horizontalScrollBar()->setValue(0);
+}
+
+const QTextDocument* CardWindow::cardDocument() const
+{
+    return m_text->document();
+}
+
+QSize CardWindow::frameExtra() const
+{
+    return frameGeometry().size() - size();
+}
+
+void CardWindow::restorePlace()
+{
+    const QString section = settings::windowSection();
+    const QString zero = QStringLiteral("0");
+    QRect screen(0, 0, 1024, 768);
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        screen = s->geometry();
+    const std::optional<TwipsRect> place =
+        restoredCardPlace(settings::readSetting(section, QStringLiteral("CardLeft"), zero),
+                          settings::readSetting(section, QStringLiteral("CardTop"), zero),
+                          settings::readSetting(section, QStringLiteral("CardWidth"), zero),
+                          settings::readSetting(section, QStringLiteral("CardHeight"), zero),
+                          screen.width() * twipsPerPixel, screen.height() * twipsPerPixel);
+    if (!place) {
+        const QRect designed = pixels(cardDesignedPlace);
+        move(designed.topLeft());
+        resize(designed.size());
+        return;
+    }
+    // Remembered sizes are the outer window's; until the window is framed take the last frame seen.
+    const QRect outer = pixels(*place);
+    move(outer.topLeft());
+    resize((outer.size() - lastFrameExtra).expandedTo(QSize(1, 1)));
+    m_pendingOuterSize = outer.size();
+}
+
+void CardWindow::applyPendingSize()
+{
+    if (!m_pendingOuterSize || !isVisible())
+        return;
+    const QSize extra = frameExtra();
+    if (extra.width() <= 0 && extra.height() <= 0)
+        return; // not framed (yet)
+    lastFrameExtra = extra;
+    const QSize wanted = (*m_pendingOuterSize - extra).expandedTo(QSize(1, 1));
+    m_pendingOuterSize.reset();
+    if (size() != wanted)
+        resize(wanted);
+}
+
+void CardWindow::savePlace()
+{
+    if (isMaximized() || isMinimized())
+        return; // the last normal place stays remembered
+    const QRect outer = frameGeometry();
+    const QString section = settings::windowSection();
+    settings::writeSetting(section, QStringLiteral("CardLeft"), QString::number(outer.x() * twipsPerPixel));
+    settings::writeSetting(section, QStringLiteral("CardTop"), QString::number(outer.y() * twipsPerPixel));
+    settings::writeSetting(section, QStringLiteral("CardWidth"), QString::number(outer.width() * twipsPerPixel));
+    settings::writeSetting(section, QStringLiteral("CardHeight"), QString::number(outer.height() * twipsPerPixel));
+}
+
+void CardWindow::layoutControls()
+{
+    const QSize extra = frameExtra();
+    // The window never gets smaller than 4000 x 2500 twips, frame included.
+    setMinimumSize(qMax(1, px(cardMinimumWidth) - extra.width()), qMax(1, px(cardMinimumHeight) - extra.height()));
+    const QSize outer = frameGeometry().size();
+    const CardLayout layout = cardLayout(outer.width() * twipsPerPixel, outer.height() * twipsPerPixel);
+    m_close->setGeometry(pixels(layout.close));
+    m_print->setGeometry(pixels(layout.print));
+    m_text->setGeometry(pixels(layout.text));
+}
+
+void CardWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (isMinimized())
+        return;
+    applyPendingSize();
+    layoutControls();
+}
+
+void CardWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    applyPendingSize();
+}
+
+void CardWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    applyPendingSize();
+    layoutControls();
+}
+
+void CardWindow::closeEvent(QCloseEvent* event)
+{
+    savePlace();
+    event->accept();
+}
+
+void CardWindow::copyCard()
+{
+    m_text->copy();
+    if (!m_text->textCursor().hasSelection())
+        QGuiApplication::clipboard()->setMimeData(cardMimeData(*m_text->document()));
+}
+
+bool CardWindow::saveCardAs()
+{
+    FileDialog::Options options;
+    options.title = QStringLiteral("Save Card As");
+    options.filter = cardFileFilters();
+    options.startFileName =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("Card.pdf"));
+    QString filter;
+    QString fileName = FileDialog::getSaveFileName(this, options, &filter);
+    if (fileName.isEmpty())
+        return false;
+    std::optional<CardFileFormat> format = cardFileFormatFor(fileName);
+    if (!format) {
+        format = cardFileFormatForFilter(filter);
+        fileName += QLatin1Char('.') + cardFileSuffix(*format);
+    }
+    QString error;
+    if (!saveCard(*m_text->document(), fileName, *format, &error)) {
+        appPrompter().showMessage(
+            QStringLiteral("The card could not be saved as %1.\n%2").arg(QDir::toNativeSeparators(fileName), error),
+            MessageIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+void CardWindow::showContextMenu(const QPoint& pos)
+{
+    QMenu menu(this);
+    QAction* copy = menu.addAction(QStringLiteral("&Copy"), this, &CardWindow::copyCard);
+    copy->setShortcut(QKeySequence::Copy);
+    menu.addAction(QStringLiteral("Select &All"), m_text, &QTextEdit::selectAll)->setShortcut(QKeySequence::SelectAll);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("&Save Card As..."), this, &CardWindow::saveCardAs);
+    menu.exec(m_text->viewport()->mapToGlobal(pos));
+}
+
+} // namespace card

@@ -1,0 +1,119 @@
+#include "CardFixture.h"
+
+#include "app/Dialogs.h"
+#include "app/MainWindow.h"
+#include "app/Settings.h"
+#include "card/CardWindow.h"
+#include "search/ResultsGrid.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QtTest>
+
+using card::CardWindow;
+
+// The card window from the main window: the grid's double-click, a language change, shut-down.
+class TestCardMainWindow : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<CardFixture> m_fixture;
+    std::unique_ptr<testsupport::TemporarySettings> m_settings;
+    ScriptedPrompter m_prompter;
+    std::unique_ptr<MainWindow> m_window;
+
+    template <typename T>
+    T* child(const char* name)
+    {
+        T* w = m_window->findChild<T*>(QString::fromLatin1(name));
+        [&] { QVERIFY2(w, name); }();
+        return w;
+    }
+
+    void openCardOfFirstRow(const QString& un)
+    {
+        child<QPushButton>("cmdClear")->click();
+        child<QComboBox>("dcUNNumber")->setEditText(un);
+        child<QPushButton>("cmdFind")->click();
+        auto* grid = child<search::ResultsGrid>("mshSearchRes");
+        const QRect cell = grid->visualRect(grid->model()->index(0, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    static QString shownCard()
+    {
+        return CardWindow::instance()->findChild<QTextEdit*>(QStringLiteral("rtbCard"))->toPlainText();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_fixture = std::make_unique<CardFixture>();
+        QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
+    }
+
+    void init()
+    {
+        m_settings = std::make_unique<testsupport::TemporarySettings>();
+        settings::resetProgramValues();
+        settings::loadSettings();
+        m_prompter = ScriptedPrompter();
+        setAppPrompter(&m_prompter);
+        m_window = std::make_unique<MainWindow>();
+        m_window->dbConnect(m_fixture->path());
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        CardWindow::closeCardWindow();
+        QTRY_VERIFY(!CardWindow::instance());
+        setAppPrompter(nullptr);
+        m_settings.reset();
+    }
+
+    void doubleClickAndLanguageChange()
+    {
+        openCardOfFirstRow(QStringLiteral("1090"));
+        QTRY_VERIFY(CardWindow::isOpenAndVisible());
+        QVERIFY(shownCard().contains(QStringLiteral("ACETONE")));
+        QVERIFY(shownCard().contains(QStringLiteral("Intervention card")));
+
+        // The open card is composed again in the new language, UI texts included.
+        child<QAction>("mnuLangSel_2")->trigger();
+        QVERIFY(shownCard().contains(QStringLiteral("Einsatzkarte")));
+        QVERIFY(shownCard().contains(QStringLiteral("ACETON\n")));
+
+        // A language without UI texts: the card as far as it was composed (nothing).
+        child<QAction>("mnuLangSel_4")->trigger();
+        QVERIFY(CardWindow::isOpenAndVisible());
+        QVERIFY(!shownCard().contains(QStringLiteral("ACETON")));
+
+        // ... and a double-click then shows no card.
+        CardWindow::closeCardWindow();
+        QTRY_VERIFY(!CardWindow::instance());
+        openCardOfFirstRow(QStringLiteral("1090"));
+        QTest::qWait(50);
+        QVERIFY(!CardWindow::instance());
+    }
+
+    void shutDownClosesTheCardAndSavesItsPlace()
+    {
+        openCardOfFirstRow(QStringLiteral("1090"));
+        QTRY_VERIFY(CardWindow::isOpenAndVisible());
+        CardWindow::instance()->setGeometry(150, 160, 420, 300);
+        const QRect outer = CardWindow::instance()->frameGeometry();
+        m_window->close();
+        QTRY_VERIFY(!CardWindow::instance());
+        QCOMPARE(settings::readSetting(settings::windowSection(), QStringLiteral("CardLeft"), {}),
+                 QString::number(outer.x() * 15));
+    }
+};
+
+QTEST_MAIN(TestCardMainWindow)
+#include "tst_cardmainwindow.moc"

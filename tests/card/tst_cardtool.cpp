@@ -1,0 +1,118 @@
+#include "CardFixture.h"
+
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+
+// vantoris-tool card: the composer on the command line.
+class TestCardTool : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<CardFixture> m_fixture;
+    QTemporaryDir m_home;
+
+    struct Result {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+
+    Result run(const QStringList& args)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        process.setProcessEnvironment(env);
+        process.start(qEnvironmentVariable("VANTORIS_BIN_DIR") + QStringLiteral("/vantoris-tool"),
+                      QStringList{QStringLiteral("card")} + args);
+        Result r;
+        if (!process.waitForFinished(60000))
+            return r;
+        r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        r.out = QString::fromUtf8(process.readAllStandardOutput());
+        r.err = QString::fromUtf8(process.readAllStandardError());
+        return r;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_fixture = std::make_unique<CardFixture>();
+        QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
+    }
+
+    void textFormat()
+    {
+        const Result r = run({m_fixture->path(), QStringLiteral("--id"), QStringLiteral("1"), QStringLiteral("--language"),
+                              QStringLiteral("1")});
+        QCOMPARE(r.exitCode, 0);
+        const QStringList lines = r.out.split(u'\n');
+        // Label at 100 twips, value at its tab stop (2500): one column per 100 twips.
+        QCOMPARE(lines.at(0), QStringLiteral(" Substance               ACETONE"));
+        QVERIFY(lines.contains(QStringLiteral(" Intervention card")));
+        QVERIFY2(lines.contains(QStringLiteral(" 1   FIRE")), qPrintable(r.out));
+        QVERIFY(lines.contains(QString::fromUtf16(u"  \u2022 Use water spray")));
+        QVERIFY(lines.contains(QStringLiteral("  Keep upwind")));
+    }
+
+    void otherFormats_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("rtf") << "rtf" << "{\\rtf1";
+        QTest::newRow("html") << "html" << "<!DOCTYPE html";
+    }
+    void otherFormats()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, start);
+        const Result r = run({m_fixture->path(), QStringLiteral("--tavc"), QStringLiteral("C01"),
+                              QStringLiteral("--language"), QStringLiteral("2"), QStringLiteral("--format"), format});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.startsWith(start));
+        QVERIFY(r.out.contains(QStringLiteral("FEUER")));
+    }
+
+    // Without --language, the stored language.
+    void storedLanguage()
+    {
+        QSettings stored(m_home.filePath(QStringLiteral("Quenderly/Vantoris.conf")), QSettings::IniFormat);
+        stored.setValue(QStringLiteral("Language"), QStringLiteral("2"));
+        stored.sync();
+        const Result r = run({m_fixture->path(), QStringLiteral("--id"), QStringLiteral("1")});
+        stored.remove(QStringLiteral("Language"));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("ACETON\n")), qPrintable(r.out));
+    }
+
+    void errors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("no card") << QStringList{"DB", "--id", "999", "--language", "1"} << 1;
+        QTest::newRow("language without UI texts") << QStringList{"DB", "--id", "1", "--language", "4"} << 1;
+        QTest::newRow("no database") << QStringList{"/nonexistent/x.db", "--id", "1"} << 1;
+        QTest::newRow("neither id nor code") << QStringList{"DB"} << 2;
+        QTest::newRow("both id and code") << QStringList{"DB", "--id", "1", "--tavc", "C01"} << 2;
+        QTest::newRow("id not a number") << QStringList{"DB", "--id", "1x"} << 2;
+        QTest::newRow("id out of range") << QStringList{"DB", "--id", "40000"} << 2;
+        QTest::newRow("unknown format") << QStringList{"DB", "--id", "1", "--format", "pdf"} << 2;
+        QTest::newRow("unknown option") << QStringList{"DB", "--id", "1", "--colour"} << 2;
+    }
+    void errors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        args.replaceInStrings(QStringLiteral("DB"), m_fixture->path());
+        const Result r = run(args);
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(!r.err.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCardTool)
+#include "tst_cardtool.moc"
