@@ -171,7 +171,8 @@ Statement Connection::prepare(const QString& sql)
 
 bool Connection::setScratchMode()
 {
-    return exec(QStringLiteral("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;"));
+    // Exclusive locking keeps the page cache across the per-row commits and spares a lock call each.
+    return exec(QStringLiteral("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY; PRAGMA locking_mode=EXCLUSIVE;"));
 }
 
 bool Connection::createSchema()

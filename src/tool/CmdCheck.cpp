@@ -1,13 +1,23 @@
 #include "tool/Commands.h"
 
+#include "db/DatabaseChecks.h"
+
+#include <QDir>
 #include <QTextStream>
 
 namespace tool {
 
-int runCheck(const QStringList&)
+// check DATABASE: exit 0 when the file is a usable database of this program, 1 when it is not.
+int runCheck(const QStringList& args)
 {
-    QTextStream(stderr) << "vantoris-tool: this command is not available yet\n";
-    return usageError;
+    if (args.size() != 1 || args.at(0).startsWith(QLatin1Char('-'))) {
+        QTextStream(stderr) << "usage: vantoris-tool check DATABASE\n";
+        return usageError;
+    }
+    const QString path = args.at(0);
+    const bool usable = db::checkDatabase(path);
+    QTextStream(stdout) << QDir::toNativeSeparators(path) << (usable ? ": usable database\n" : ": not a usable database\n");
+    return usable ? 0 : 1;
 }
 
 } // namespace tool

@@ -1,8 +1,12 @@
 #include "support/TestSupport.h"
 
+#include "app/DateText.h"
+#include "app/Prompter.h"
 #include "db/Database.h"
+#include "update/Importer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 
@@ -58,6 +62,38 @@ bool createEmptyDatabase(const QString& path)
 {
     db::Connection c;
     return c.open(path, db::Connection::OpenMode::ReadWriteCreate) && c.createSchema();
+}
+
+bool createDatabaseFromData(const QString& dbPath, const QByteArray& dataFileText, QString* error)
+{
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    QTemporaryDir work;
+    if (!work.isValid())
+        return fail(QStringLiteral("no temporary folder"));
+    const QString dataPath = work.filePath(QStringLiteral("va_test.dat"));
+    if (!writeFile(dataPath, dataFileText))
+        return fail(QStringLiteral("cannot write the data file"));
+
+    db::Connection connection;
+    if (!connection.open(dbPath, db::Connection::OpenMode::ReadWriteCreate) || !connection.createSchema())
+        return fail(connection.lastError());
+
+    // The import writes import.log in the current directory: keep it out of the caller's.
+    const QString previous = QDir::currentPath();
+    if (!QDir::setCurrent(work.path()))
+        return fail(QStringLiteral("cannot change to the temporary folder"));
+    ScriptedPrompter prompter;
+    prompter.defaultAnswer = true;
+    RecordingProgress progress;
+    const bool ok = update::importDataFile(connection, dataPath, progress, prompter, databaseDate());
+    QDir::setCurrent(previous);
+    if (!ok)
+        return fail(QStringLiteral("the import answered false: ") + prompter.texts().join(QStringLiteral("; ")));
+    return true;
 }
 
 QString sourceDir()

@@ -32,6 +32,11 @@ bool writeGzipFile(const QString& path, const QByteArray& bytes);
 // Creates a database file with the schema at `path` (which must not exist). True on success.
 bool createEmptyDatabase(const QString& path);
 
+// Creates a database file with the schema at `dbPath` and imports the data file text
+// `dataFileText` into it, every question answered Yes. The import's log goes to a temporary folder;
+// the current directory is the same afterwards. True when the import answered true.
+bool createDatabaseFromData(const QString& dbPath, const QByteArray& dataFileText, QString* error = nullptr);
+
 // The source folder of the project (for data/ and tests/data/).
 QString sourceDir();
 

@@ -1,0 +1,538 @@
+#include "update/Importer.h"
+
+#include "app/DateText.h"
+#include "app/NumberText.h"
+#include "app/Prompter.h"
+#include "db/Database.h"
+#include "update/DataFileReader.h"
+
+#include <QFile>
+#include <QTemporaryFile>
+#include <QVector>
+
+#include <array>
+#include <limits>
+#include <memory>
+#include <optional>
+
+namespace update {
+
+namespace {
+
+const QString logFileName = QStringLiteral("import.log");
+
+// The UITextStrings columns by UI text number 1 ... 13: the only column names the import ever
+// puts into a statement.
+const std::array<const char*, 13> uiTextColumns = {
+    "Substance", "Title", "UNNumber", "HIN", "ADRLabel", "ADRClass", "TAVC",
+    "TAV", "\"Default\"", "Default1", "Default2", "CC", "PG",
+};
+
+enum class Section { None, Languages, SubstanceTitles, SubstanceCardTitle, Sentences, Cards, Substances };
+
+std::optional<Section> sectionOf(const QString& keyword)
+{
+    static const struct {
+        const char* keyword;
+        Section section;
+    } sections[] = {
+        {"#LANGUAGES", Section::Languages},
+        {"#SUBSTANCETITLES", Section::SubstanceTitles},
+        {"#SUBSTANCECARDTITLE", Section::SubstanceCardTitle},
+        {"#SENTENCES", Section::Sentences},
+        {"#CARDS", Section::Cards},
+        {"#SUBSTANCES", Section::Substances},
+    };
+    for (const auto& s : sections) {
+        if (keyword == QLatin1String(s.keyword))
+            return s.section;
+    }
+    return std::nullopt;
+}
+
+// A text cut to at most `maxUnits` UTF-16 units, never between the halves of a surrogate pair.
+QString cutText(const QString& text, int maxUnits)
+{
+    if (text.size() <= maxUnits)
+        return text;
+    int n = maxUnits;
+    if (n > 0 && text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n);
+}
+
+// The name with every character that upper-casing changes replaced by "~", one "~" per UTF-16
+// unit so that the search form is exactly as long as the name.
+QString searchForm(const QString& name)
+{
+    QString form = name;
+    const int n = int(name.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = name.at(i);
+        if (c.unicode() < 0x80) {
+            if (c.unicode() >= 'a' && c.unicode() <= 'z')
+                form[i] = QLatin1Char('~');
+            continue;
+        }
+        const int width = (c.isHighSurrogate() && i + 1 < n && name.at(i + 1).isLowSurrogate()) ? 2 : 1;
+        // Full case mapping on the single character: "ß" becomes "SS", so it changes.
+        const QString one = name.mid(i, width);
+        if (one.toUpper() != one) {
+            for (int k = 0; k < width; ++k)
+                form[i + k] = QLatin1Char('~');
+        }
+        i += width - 1;
+    }
+    return form;
+}
+
+// Why a line failed; empty while it has not.
+struct Failure {
+    QString description;
+    bool failed() const { return !description.isNull(); }
+};
+
+// A whole number within [low, high]; surrounding spaces allowed, nothing else.
+std::optional<qint64> integerField(const QString& field, qint64 low, qint64 high, QString* why)
+{
+    const QString t = field.trimmed();
+    bool ok = false;
+    const qint64 value = isWholeNumber(t) ? t.toLongLong(&ok) : 0;
+    if (!ok) {
+        *why = QStringLiteral("invalid integer value '%1'").arg(field);
+        return std::nullopt;
+    }
+    if (value < low || value > high) {
+        *why = QStringLiteral("integer value '%1' out of range (%2 to %3)").arg(field).arg(low).arg(high);
+        return std::nullopt;
+    }
+    return value;
+}
+
+constexpr qint64 int32Max = std::numeric_limits<qint32>::max();
+constexpr qint64 int32Min = std::numeric_limits<qint32>::min();
+
+// Language codes are 16-bit positive values; 0 belongs to the date row.
+std::optional<qint64> languageCode(const QString& field, QString* why)
+{
+    return integerField(field, 1, 32767, why);
+}
+
+// The log grows in memory and spills to a temporary file when large, so a hostile data file
+// whose every line fails cannot exhaust memory; it reaches "import.log" only at the end.
+class LogText
+{
+public:
+    void append(const QString& text)
+    {
+        m_buffer += text.toUtf8();
+        if (m_buffer.size() >= spillSize)
+            spill();
+    }
+
+    // Writes the whole log followed by `tail` to `fileName`; failures are ignored by the caller.
+    bool writeTo(const QString& fileName, const QByteArray& tail)
+    {
+        QFile out(fileName);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        bool ok = true;
+        if (m_spill) {
+            ok = m_spill->flush() && m_spill->seek(0);
+            QByteArray chunk;
+            while (ok && !(chunk = m_spill->read(1 << 20)).isEmpty())
+                ok = out.write(chunk) == chunk.size();
+        }
+        ok = ok && out.write(m_buffer) == m_buffer.size();
+        ok = ok && out.write(tail) == tail.size();
+        return out.flush() && ok;
+    }
+
+private:
+    static constexpr qsizetype spillSize = 8 << 20;
+
+    void spill()
+    {
+        if (!m_spill) {
+            m_spill = std::make_unique<QTemporaryFile>();
+            if (!m_spill->open()) {
+                m_spill.reset();
+                return; // keep it in memory then
+            }
+        }
+        if (m_spill->write(m_buffer) == m_buffer.size())
+            m_buffer.clear();
+    }
+
+    QByteArray m_buffer;
+    std::unique_ptr<QTemporaryFile> m_spill;
+};
+
+// One import run: the statements are prepared once and reused for every row.
+class ImportRun
+{
+public:
+    ImportRun(db::Connection& connection, ProgressReporter& progress, Prompter& prompter, const QDate& currentDate)
+        : m_db(connection), m_progress(progress), m_prompter(prompter), m_currentDate(currentDate)
+    {
+    }
+
+    bool run(DataFileReader& reader);
+
+private:
+    enum class Outcome { Next, Stop };
+
+    Outcome handleLine(const QString& text, Failure* failure);
+    Outcome handleControl(const QStringList& fields, Failure* failure);
+    void handleRecord(const QStringList& fields, Failure* failure);
+
+    void writeLanguage(const QStringList& f, Failure* failure);
+    void writeTitle(const QStringList& f, Failure* failure);
+    void writeCardTitle(const QStringList& f, Failure* failure);
+    void writeSentence(const QStringList& f, Failure* failure);
+    void writeCard(const QStringList& f, Failure* failure);
+    void writeSubstance(const QStringList& f, Failure* failure);
+
+    // The statement for `sql`, prepared on first use.
+    db::Statement& statement(db::Statement& slot, const char* sql);
+    static bool runStatement(db::Statement& s, Failure* failure);
+
+    void addEntry(const QString& text, const QString& description);
+
+    db::Connection& m_db;
+    ProgressReporter& m_progress;
+    Prompter& m_prompter;
+    const QDate m_currentDate;
+
+    // Counters held wider than the values they number, so that no file can overflow them.
+    qint64 m_linesRead = 0;
+    qint64 m_linesSkipped = 0;
+    qint64 m_substanceCounter = 0;
+    Section m_section = Section::None;
+    QString m_lineText; // the text of the line being handled
+    LogText m_log;
+
+    db::Statement m_insertDateRow;
+    db::Statement m_insertLanguage;
+    db::Statement m_insertTitle;
+    db::Statement m_findUiTextRow;
+    std::array<db::Statement, 13> m_insertUiText;
+    std::array<db::Statement, 13> m_updateUiText;
+    db::Statement m_insertSentence;
+    db::Statement m_insertCardRow;
+    db::Statement m_insertSubstance;
+};
+
+db::Statement& ImportRun::statement(db::Statement& slot, const char* sql)
+{
+    if (!slot.isValid())
+        slot = m_db.prepare(QString::fromLatin1(sql));
+    else
+        slot.reset();
+    return slot;
+}
+
+bool ImportRun::runStatement(db::Statement& s, Failure* failure)
+{
+    if (s.exec())
+        return true;
+    failure->description = s.lastError().isEmpty() ? QStringLiteral("the database refused the record") : s.lastError();
+    return false;
+}
+
+void ImportRun::addEntry(const QString& text, const QString& description)
+{
+    m_log.append(QStringLiteral("Line ") + QString::number(m_linesRead) + QLatin1Char('\t') + text
+                 + QStringLiteral("\r\n\t") + description + QStringLiteral("\r\n"));
+}
+
+bool ImportRun::run(DataFileReader& reader)
+{
+    QString text;
+    while (reader.readLine(&text)) {
+        Failure failure;
+        if (text.isEmpty()) {
+            failure.description = QStringLiteral("Empty line");
+        } else {
+            ++m_linesRead;
+            const int step = m_section == Section::Cards ? 1 : m_section == Section::Substances ? 5 : 10;
+            if (m_linesRead % step == 0
+                && m_progress.reportProgress(QStringLiteral("Importing data, line ") + QString::number(m_linesRead)))
+                return false;
+            if (handleLine(text, &failure) == Outcome::Stop)
+                return false;
+        }
+        if (failure.failed()) {
+            addEntry(text, failure.description);
+            ++m_linesSkipped;
+        }
+    }
+    if (reader.hasError()) {
+        // A damaged or truncated file must not pass for a complete one: the database in use would
+        // be replaced by part of the data.
+        m_prompter.showMessage(QStringLiteral("Error reading data file"), MessageIcon::Exclamation);
+        return false;
+    }
+    const QByteArray tail = QByteArrayLiteral("\r\n\r\n") + QByteArray::number(m_linesRead)
+        + QByteArrayLiteral(" lines read, ") + QByteArray::number(m_linesSkipped)
+        + QByteArrayLiteral(" lines skipped.\r\n");
+    m_log.writeTo(logFileName, tail); // a log that cannot be written does not change the answer
+    return true;
+}
+
+ImportRun::Outcome ImportRun::handleLine(const QString& text, Failure* failure)
+{
+    m_lineText = text;
+    const QStringList fields = text.split(QLatin1Char('|'));
+    if (text.startsWith(QLatin1Char('#')))
+        return handleControl(fields, failure);
+    if (m_section != Section::None)
+        handleRecord(fields, failure);
+    return Outcome::Next;
+}
+
+ImportRun::Outcome ImportRun::handleControl(const QStringList& fields, Failure* failure)
+{
+    const QString& keyword = fields.at(0);
+    if (keyword == QLatin1String("#VANTORIS")) {
+        if (fields.size() < 2) {
+            failure->description = QStringLiteral("not enough fields");
+            return Outcome::Next;
+        }
+        if (fields.at(1) != QLatin1String("1.00")) {
+            m_prompter.showMessage(QStringLiteral("Incompatible format of data file, import stopped"),
+                                   MessageIcon::Exclamation);
+            return Outcome::Stop;
+        }
+        return Outcome::Next;
+    }
+    if (keyword == QLatin1String("#DATE")) {
+        if (fields.size() < 2) {
+            failure->description = QStringLiteral("not enough fields");
+            return Outcome::Next;
+        }
+        const QString& dateText = fields.at(1);
+        const std::optional<QDate> date = parseDateText(dateText);
+        if (!date) {
+            failure->description = QStringLiteral("invalid date value '%1'").arg(dateText);
+            return Outcome::Next;
+        }
+        if (*date <= m_currentDate
+            && !m_prompter.askYesNo(QStringLiteral("The data in selected file are older then you use now, ")
+                                    + QStringLiteral("do you want to switch using it anyway?")))
+            return Outcome::Stop;
+        db::Statement& s = statement(m_insertDateRow, "insert into Sentences values (?, ?, ?)");
+        s.bind(1, QStringLiteral("ddd")).bind(2, 0).bind(3, dateText);
+        runStatement(s, failure);
+        return Outcome::Next;
+    }
+    if (const auto section = sectionOf(keyword))
+        m_section = *section;
+    return Outcome::Next;
+}
+
+void ImportRun::handleRecord(const QStringList& f, Failure* failure)
+{
+    int needed = 0;
+    switch (m_section) {
+    case Section::None:
+        return;
+    case Section::Languages:
+    case Section::SubstanceTitles:
+    case Section::SubstanceCardTitle:
+        needed = 3;
+        break;
+    case Section::Sentences:
+        needed = 4;
+        break;
+    case Section::Cards:
+        needed = 2;
+        break;
+    case Section::Substances:
+        needed = 10;
+        break;
+    }
+    if (f.size() < needed) {
+        failure->description = QStringLiteral("not enough fields");
+        return;
+    }
+    switch (m_section) {
+    case Section::None:
+        break;
+    case Section::Languages:
+        writeLanguage(f, failure);
+        break;
+    case Section::SubstanceTitles:
+        writeTitle(f, failure);
+        break;
+    case Section::SubstanceCardTitle:
+        writeCardTitle(f, failure);
+        break;
+    case Section::Sentences:
+        writeSentence(f, failure);
+        break;
+    case Section::Cards:
+        writeCard(f, failure);
+        break;
+    case Section::Substances:
+        writeSubstance(f, failure);
+        break;
+    }
+}
+
+void ImportRun::writeLanguage(const QStringList& f, Failure* failure)
+{
+    const auto id = languageCode(f.at(0), &failure->description);
+    if (!id)
+        return;
+    db::Statement& s =
+        statement(m_insertLanguage, "insert into Languages (ID, LanguageName, Display) values (?, ?, ?)");
+    s.bind(1, *id).bind(2, f.at(1)).bind(3, f.at(2) == QLatin1String("1") ? -1 : 0);
+    runStatement(s, failure);
+}
+
+void ImportRun::writeTitle(const QStringList& f, Failure* failure)
+{
+    QString name = f.at(2);
+    if (name.size() > 255) {
+        name = cutText(name, 255);
+        addEntry(m_lineText, QStringLiteral("Warning! - Line is too long. First 255 characters saved."));
+    }
+    const auto titleRef = integerField(f.at(0), 1, int32Max, &failure->description);
+    if (!titleRef)
+        return;
+    const auto language = languageCode(f.at(1), &failure->description);
+    if (!language)
+        return;
+    db::Statement& s = statement(
+        m_insertTitle, "insert into Titles (TitleRef, LanguageCode, TitleName, TitleNameSearch) values (?, ?, ?, ?)");
+    s.bind(1, *titleRef).bind(2, *language).bind(3, name).bind(4, searchForm(name));
+    runStatement(s, failure);
+}
+
+void ImportRun::writeCardTitle(const QStringList& f, Failure* failure)
+{
+    // Any number is taken, rounded to a whole one; it must then name one of the 13 texts.
+    bool isNumber = false;
+    const double number = f.at(0).trimmed().toDouble(&isNumber);
+    const std::optional<qint32> textNumber = isNumber ? toInt32(number) : std::nullopt;
+    if (!textNumber || *textNumber < 1 || *textNumber > 13) {
+        failure->description = QStringLiteral("invalid id value");
+        return;
+    }
+    const auto language = languageCode(f.at(1), &failure->description);
+    if (!language)
+        return;
+    const int index = *textNumber - 1;
+    const QString column = QString::fromLatin1(uiTextColumns[size_t(index)]);
+
+    db::Statement& find = statement(m_findUiTextRow, "select 1 from UITextStrings where LanguageCode = ?");
+    find.bind(1, *language);
+    const bool exists = find.next();
+    if (find.hasError()) {
+        failure->description = find.lastError();
+        return;
+    }
+    find.reset();
+
+    db::Statement& slot = exists ? m_updateUiText[size_t(index)] : m_insertUiText[size_t(index)];
+    if (!slot.isValid()) {
+        const QString sql = exists
+            ? QStringLiteral("update UITextStrings set %1 = ? where LanguageCode = ?").arg(column)
+            : QStringLiteral("insert into UITextStrings (LanguageCode, %1) values (?, ?)").arg(column);
+        slot = m_db.prepare(sql);
+    } else {
+        slot.reset();
+    }
+    if (exists)
+        slot.bind(1, f.at(2)).bind(2, *language);
+    else
+        slot.bind(1, *language).bind(2, f.at(2));
+    runStatement(slot, failure);
+}
+
+void ImportRun::writeSentence(const QStringList& f, Failure* failure)
+{
+    const auto language = languageCode(f.at(2), &failure->description);
+    if (!language)
+        return;
+    db::Statement& s = statement(m_insertSentence,
+                                 "insert into Sentences (SentenceRef, LanguageCode, SentenceName) values (?, ?, ?)");
+    s.bind(1, f.at(0)).bind(2, *language).bind(3, f.at(3));
+    runStatement(s, failure);
+}
+
+void ImportRun::writeCard(const QStringList& f, Failure* failure)
+{
+    const QString& list = f.at(1);
+    if (list.isEmpty())
+        return; // a card without sentences adds no rows
+    const QStringList elements = list.split(QLatin1Char(','));
+    for (int position = 0; position < elements.size(); ++position) {
+        // Rows written before a failing element stay written.
+        db::Statement& s = statement(m_insertCardRow, "insert into SentenceCodes values (?, ?, ?)");
+        const QString ref = cutText(elements.at(position).trimmed(), 4);
+        s.bind(1, f.at(0)).bind(2, ref).bind(3, position);
+        if (!runStatement(s, failure))
+            return;
+    }
+}
+
+void ImportRun::writeSubstance(const QStringList& f, Failure* failure)
+{
+    // Numbered before anything can fail, so a failing record leaves a gap in the numbers.
+    const qint64 id = ++m_substanceCounter;
+    const auto unNumber = integerField(f.at(0), int32Min, int32Max, &failure->description);
+    if (!unNumber)
+        return;
+    const auto titleRef = integerField(f.at(9), 1, int32Max, &failure->description);
+    if (!titleRef)
+        return;
+    QString adrClass = f.at(5);
+    if (!f.at(7).isEmpty())
+        adrClass += QStringLiteral(", ") + f.at(7);
+    if (!f.at(6).isEmpty())
+        adrClass += QStringLiteral(", ") + f.at(6);
+    db::Statement& s = statement(m_insertSubstance,
+                                 "insert into Substances (ID, TitleRef, NumberValue, Reference, DefaultValue, HIN, "
+                                 "Class, PG, CC, Label, ADRClass) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    s.bind(1, id)
+        .bind(2, *titleRef)
+        .bind(3, *unNumber)
+        .bind(4, f.at(1))
+        .bind(5, f.at(2) == QLatin1String("Yes") ? -1 : 0)
+        .bind(6, f.at(3))
+        .bind(7, f.at(5))
+        .bind(8, f.at(6))
+        .bind(9, f.at(7))
+        .bind(10, f.at(8))
+        .bind(11, adrClass);
+    runStatement(s, failure);
+}
+
+} // namespace
+
+bool importDataFile(db::Connection& connection, const QString& fileName, ProgressReporter& progress,
+                    Prompter& prompter, const QDate& currentDate)
+{
+    if (!connection.isOpen())
+        (void)connection.open(connection.path()); // a failure shows as failing writes in the log
+    if (connection.isOpen())
+        connection.setScratchMode();
+
+    bool result = false;
+    {
+        DataFileReader reader;
+        if (!reader.open(fileName)) {
+            prompter.showMessage(QStringLiteral("Error reading data file"), MessageIcon::Exclamation);
+        } else {
+            ImportRun run(connection, progress, prompter, currentDate);
+            result = run.run(reader);
+        }
+        // The run's statements are finalised here, before the connection closes.
+    }
+    connection.close();
+    return result;
+}
+
+} // namespace update
