@@ -2,13 +2,17 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
+
+#include <cmath>
 
 namespace print {
 
@@ -264,19 +268,13 @@ void PrintDocument::endTable()
     if (m_rows.isEmpty() || columnCount == 0)
         return;
 
-    QTextCursor cursor = endCursor();
-    if (m_hasContent)
-        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
     QTextTableFormat format;
     format.setCellSpacing(twipsToPixels(m_cellSpacingTwips));
     format.setBorderCollapse(m_cellSpacingTwips == 0);
     format.setBorder(1);
     format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     format.setCellPadding(3);
-    format.setHeaderRowCount(qMin(m_headingRows, int(m_rows.size())));
     format.setAlignment(Qt::AlignLeft);
-    if (m_pageBreakPending && m_hasContent)
-        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
 
     // Widths in twips; a column without one shares what is left of the line. The last column gives
     // back what the ruled lines take, so the table never runs over the printable width.
@@ -289,49 +287,138 @@ void PrintDocument::endTable()
     }
     // The layout adds the ruled lines around the cells and rounds to whole pixels; allow for both.
     const qreal overflow = fixedTotal + format.border() * 2 * (columnCount + 1) + 2 - available;
+    QList<qreal> columnPixels;
     for (int c = 0; c < columnCount; ++c) {
         const int twips = c < m_columns.size() ? m_columns.at(c).widthTwips : 0;
         if (twips <= 0) {
             widths.append(QTextLength(QTextLength::VariableLength, 0));
+            columnPixels.append(qMax<qreal>(1, (available - fixedTotal) / columnCount));
             continue;
         }
         qreal pixels = twipsToPixels(twips);
         if (c == columnCount - 1 && overflow > 0)
             pixels = qMax<qreal>(1, pixels - overflow);
         widths.append(QTextLength(QTextLength::FixedLength, pixels));
+        columnPixels.append(pixels);
     }
     format.setColumnWidthConstraints(widths);
 
-    QTextTable* table = cursor.insertTable(int(m_rows.size()), columnCount, format);
+    // One long table is laid out and drawn far more slowly than a table per page, so the rows are
+    // cut into pages here, each page's table starting with the heading rows. The heading rows are
+    // also the table's header rows, so a page that still runs over repeats them.
+    const int headingRows = qMin(m_headingRows, int(m_rows.size()));
+    format.setHeaderRowCount(headingRows);
+    QFont boldFont = m_font;
+    boldFont.setBold(true);
+    const QFontMetricsF plainMetrics(m_font);
+    const QFontMetricsF boldMetrics(boldFont);
+    const qreal padding = format.cellPadding() + format.border();
+    // Measured as the layout measures a cell: lines of the cell's width, wrapped at word boundaries
+    // or anywhere when a word is longer than the line.
+    auto textHeight = [](const QString& text, const QFont& font, qreal width) {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        qreal height = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            height += line.height();
+        }
+        layout.endLayout();
+        return height;
+    };
+    auto rowHeight = [&](int r) {
+        const bool isBold = m_boldRows.contains(r);
+        const QFontMetricsF& metrics = isBold ? boldMetrics : plainMetrics;
+        qreal height = metrics.height();
+        const QStringList& row = m_rows.at(r);
+        for (int c = 0; c < columnCount && c < row.size(); ++c) {
+            if (row.at(c).isEmpty())
+                continue;
+            const qreal width = qMax<qreal>(1, columnPixels.at(c) - 2 * padding);
+            if (metrics.horizontalAdvance(row.at(c)) <= width && !row.at(c).contains(QLatin1Char('\n')))
+                continue;
+            height = qMax(height, textHeight(row.at(c), isBold ? boldFont : m_font, width));
+        }
+        return height + 2 * format.cellPadding() + format.border();
+    };
+    qreal headingHeight = 0;
+    for (int r = 0; r < headingRows; ++r)
+        headingHeight += rowHeight(r);
+    // A little room is kept free on each page for what the estimate cannot see.
+    const qreal pageHeight = m_document->pageSize().height();
+    const qreal room = pageHeight * 0.98 - 4 * format.border() - headingHeight;
+
+    QList<QList<int>> pages;
+    QList<int> current;
+    qreal used = 0;
+    // The first page may already hold content above the table.
+    qreal firstRoom = room;
+    if (m_hasContent && !m_pageBreakPending && m_document->pageCount() > 0) {
+        const qreal docHeight = m_document->documentLayout()->documentSize().height();
+        firstRoom = room - std::fmod(docHeight, pageHeight);
+    }
+    for (int r = headingRows; r < m_rows.size(); ++r) {
+        const qreal h = rowHeight(r);
+        const qreal limit = pages.isEmpty() ? firstRoom : room;
+        if (!current.isEmpty() && used + h > limit) {
+            pages.append(current);
+            current.clear();
+            used = 0;
+        }
+        current.append(r);
+        used += h;
+    }
+    if (!current.isEmpty() || pages.isEmpty())
+        pages.append(current);
 
     QTextCharFormat plain;
     plain.setFont(m_font);
     QTextCharFormat bold = plain;
     bold.setFontWeight(QFont::Bold);
 
-    // The cursor stands in the first cell; fill the cells in reading order.
-    QTextCursor cellCursor = table->cellAt(0, 0).firstCursorPosition();
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const QStringList& row = m_rows.at(r);
-        const QTextCharFormat& charFormat = m_boldRows.contains(r) ? bold : plain;
-        for (int c = 0; c < columnCount; ++c) {
-            if (c > 0 || r > 0)
-                cellCursor.movePosition(QTextCursor::NextCell);
-            const Qt::Alignment alignment = c < m_columns.size() ? m_columns.at(c).alignment : Qt::AlignLeft;
-            if (alignment != Qt::AlignLeft) {
-                QTextBlockFormat blockFormat;
-                blockFormat.setAlignment(alignment);
-                cellCursor.setBlockFormat(blockFormat);
+    QTextCursor cursor = endCursor();
+    for (int p = 0; p < pages.size(); ++p) {
+        QList<int> rows;
+        for (int r = 0; r < headingRows; ++r)
+            rows.append(r);
+        rows.append(pages.at(p));
+        if (m_hasContent)
+            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        QTextTableFormat pageFormat = format;
+        if (p > 0 || (m_pageBreakPending && m_hasContent))
+            pageFormat.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextTable* table = cursor.insertTable(int(rows.size()), columnCount, pageFormat);
+
+        // The cursor stands in the first cell; fill the cells in reading order.
+        QTextCursor cellCursor = table->cellAt(0, 0).firstCursorPosition();
+        for (int i = 0; i < rows.size(); ++i) {
+            const QStringList& row = m_rows.at(rows.at(i));
+            const QTextCharFormat& charFormat = m_boldRows.contains(rows.at(i)) ? bold : plain;
+            for (int c = 0; c < columnCount; ++c) {
+                if (c > 0 || i > 0)
+                    cellCursor.movePosition(QTextCursor::NextCell);
+                const Qt::Alignment alignment =
+                    c < m_columns.size() ? m_columns.at(c).alignment : Qt::Alignment(Qt::AlignLeft);
+                if (alignment != Qt::AlignLeft) {
+                    QTextBlockFormat blockFormat;
+                    blockFormat.setAlignment(alignment);
+                    cellCursor.setBlockFormat(blockFormat);
+                }
+                cellCursor.setBlockCharFormat(charFormat);
+                if (c < row.size() && !row.at(c).isEmpty())
+                    cellCursor.insertText(row.at(c), charFormat);
             }
-            cellCursor.setBlockCharFormat(charFormat);
-            if (c < row.size() && !row.at(c).isEmpty())
-                cellCursor.insertText(row.at(c), charFormat);
         }
+        cursor = endCursor();
+        m_hasContent = true;
     }
+
     m_rows.clear();
     m_rows.squeeze();
     m_pageBreakPending = false;
-    m_hasContent = true;
 }
 
 int PrintDocument::pageWidthTwips() const
