@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolBar>
@@ -49,9 +50,8 @@ PreviewWindow::PreviewWindow(PrintDocument& document, QPrinter& printer, QWidget
     bar->setObjectName(QStringLiteral("tbPreview"));
     bar->setMovable(false);
 
-    QAction* print = bar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("&Print"));
+    QAction* print = bar->addAction(QStringLiteral("&Print..."));
     print->setObjectName(QStringLiteral("actPrint"));
-    print->setIconText(QStringLiteral("Print"));
     print->setShortcut(QKeySequence::Print);
     connect(print, &QAction::triggered, this, &PreviewWindow::printRequested);
     QAction* setup = bar->addAction(QStringLiteral("Print Set&up..."));
@@ -119,6 +119,9 @@ void PreviewWindow::showDocument()
     m_preview->updatePreview();
     updatePageControls();
     m_preview->setCurrentPage(1);
+    // Where no window manager maximises it, the window still fills the screen.
+    if (screen())
+        setGeometry(screen()->availableGeometry());
     showMaximized();
     raise();
     activateWindow();
