@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QGraphicsView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
@@ -45,6 +47,11 @@ PreviewWindow::PreviewWindow(PrintDocument& document, QPrinter& printer, QWidget
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
             [this](QPrinter* target) { (void)m_document.print(*target); });
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &PreviewWindow::updatePageControls);
+    // Scrolling changes the current page without a signal of the preview's own.
+    if (auto* view = m_preview->findChild<QGraphicsView*>()) {
+        connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &PreviewWindow::updatePageControls);
+        connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &PreviewWindow::updatePageControls);
+    }
 
     QToolBar* bar = addToolBar(QStringLiteral("Preview"));
     bar->setObjectName(QStringLiteral("tbPreview"));
