@@ -1,13 +1,171 @@
 #include "tool/Commands.h"
 
+#include "app/NumberText.h"
+#include "app/Settings.h"
+#include "card/CardComposer.h"
+#include "db/Database.h"
+#include "db/DatabaseChecks.h"
+#include "db/UiTextRow.h"
+#include "print/PrintDocument.h"
+#include "print/PrintJob.h"
+#include "print/PrintState.h"
+#include "search/SearchCriteria.h"
+
+#include <QCommandLineParser>
 #include <QTextStream>
+
+#include <memory>
 
 namespace tool {
 
-int runPrint(const QStringList&)
+namespace {
+
+const char* const printUsage =
+    "usage: vantoris-tool print DATABASE --choice N [--order N] [--language N]\n"
+    "                          [--name TEXT] [--un TEXT] [--label TEXT] [--hin TEXT] [--tavc TEXT] [--all]\n"
+    "                          --pdf OUT.pdf\n"
+    "  --choice 0  complete list of substance data\n"
+    "           1  all cards, once per card code\n"
+    "           2  the card of every substance\n"
+    "           3  the cards of the substances matching the criteria, once per card code\n"
+    "           4  the card of every substance matching the criteria\n"
+    "  --order  0  by UN number (default), 1 by substance name (choices 0, 2 and 4)\n"
+    "  Choices 3 and 4 need at least one criterion; --name counts as a list entry when it is a\n"
+    "  name of the language. Pages are A4 portrait with 20 mm margins.\n"
+    "exit status: 0 the PDF file was written; 1 nothing was written (the database cannot be\n"
+    "  read, the selection is empty, or the printout failed); 2 usage error\n";
+
+int usageFailure(const QString& message)
 {
-    QTextStream(stderr) << "vantoris-tool: this command is not available yet\n";
+    QTextStream err(stderr);
+    if (!message.isEmpty())
+        err << "vantoris-tool print: " << message << "\n";
+    err << printUsage;
     return usageError;
+}
+
+std::optional<int> wholeNumber(const QString& text, int low, int high)
+{
+    if (!isWholeNumber(text))
+        return std::nullopt;
+    const auto value = toInt32(numberAtStart(text));
+    if (!value || *value < low || *value > high)
+        return std::nullopt;
+    return *value;
+}
+
+// The name counts as an entry of the name list when it is exactly a name of the language.
+bool isNameEntry(db::Connection& connection, qint16 language, const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    db::Statement query =
+        connection.prepare(QStringLiteral("SELECT 1 FROM Titles WHERE LanguageCode = ? AND TitleName = ? LIMIT 1"));
+    query.bind(1, int(language)).bind(2, name);
+    return query.next();
+}
+
+} // namespace
+
+int runPrint(const QStringList& args)
+{
+    QTextStream err(stderr);
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("DATABASE"), QStringLiteral("database file"));
+    const QCommandLineOption choiceOption(QStringLiteral("choice"), QStringLiteral("what to print"),
+                                          QStringLiteral("N"));
+    const QCommandLineOption orderOption(QStringLiteral("order"), QStringLiteral("print order"), QStringLiteral("N"),
+                                         QStringLiteral("0"));
+    const QCommandLineOption languageOption(QStringLiteral("language"), QStringLiteral("language code"),
+                                            QStringLiteral("N"));
+    const QCommandLineOption nameOption(QStringLiteral("name"), QStringLiteral("substance name"),
+                                        QStringLiteral("TEXT"));
+    const QCommandLineOption unOption(QStringLiteral("un"), QStringLiteral("UN number"), QStringLiteral("TEXT"));
+    const QCommandLineOption labelOption(QStringLiteral("label"), QStringLiteral("ADR label"), QStringLiteral("TEXT"));
+    const QCommandLineOption hinOption(QStringLiteral("hin"), QStringLiteral("HIN"), QStringLiteral("TEXT"));
+    const QCommandLineOption tavcOption(QStringLiteral("tavc"), QStringLiteral("card code"), QStringLiteral("TEXT"));
+    const QCommandLineOption allOption(QStringLiteral("all"), QStringLiteral("match all criteria"));
+    const QCommandLineOption pdfOption(QStringLiteral("pdf"), QStringLiteral("output file"), QStringLiteral("OUT.pdf"));
+    parser.addOptions({choiceOption, orderOption, languageOption, nameOption, unOption, labelOption, hinOption,
+                       tavcOption, allOption, pdfOption});
+    if (!parser.parse(QStringList{QStringLiteral("print")} + args))
+        return usageFailure(parser.errorText());
+    if (parser.positionalArguments().size() != 1)
+        return usageFailure(QStringLiteral("one database file expected"));
+    if (!parser.isSet(choiceOption) || !parser.isSet(pdfOption) || parser.value(pdfOption).isEmpty())
+        return usageFailure(QStringLiteral("--choice and --pdf are required"));
+    const auto choice = wholeNumber(parser.value(choiceOption), 0, 4);
+    if (!choice)
+        return usageFailure(QStringLiteral("--choice must be 0, 1, 2, 3 or 4"));
+    const auto order = wholeNumber(parser.value(orderOption), 0, 1);
+    if (!order)
+        return usageFailure(QStringLiteral("--order must be 0 or 1"));
+
+    settings::loadSettings();
+    qint16 language = settings::currentLanguage();
+    if (parser.isSet(languageOption)) {
+        const auto code = wholeNumber(parser.value(languageOption), -32768, 32767);
+        if (!code)
+            return usageFailure(QStringLiteral("the language must be a whole number from -32768 to 32767"));
+        language = qint16(*code);
+    }
+
+    search::SearchCriteria criteria;
+    criteria.nameText = parser.value(nameOption);
+    criteria.unNumber = parser.value(unOption);
+    criteria.adrLabel = parser.value(labelOption);
+    criteria.hin = parser.value(hinOption);
+    criteria.tavc = parser.value(tavcOption);
+    criteria.matchAll = parser.isSet(allOption);
+    if ((*choice == 3 || *choice == 4) && criteria.isEmpty())
+        return usageFailure(QStringLiteral("choices 3 and 4 need at least one search criterion"));
+
+    const QString databasePath = parser.positionalArguments().first();
+    db::Connection connection;
+    if (!db::checkDatabase(databasePath)
+        || !connection.open(databasePath, db::Connection::OpenMode::ReadOnly)) {
+        err << "The database could not be opened!\n";
+        return 1;
+    }
+    criteria.nameIsEntry = isNameEntry(connection, language, criteria.nameText);
+
+    print::PrintJob job;
+    job.connection = &connection;
+    job.languageCode = language;
+    job.choice = *choice;
+    job.order = *order;
+    if (!criteria.isEmpty() && (*choice == 3 || *choice == 4))
+        job.lastSearch = search::buildCondition(criteria);
+    const db::UiTextRow uiTexts = db::UiTextRow::load(connection, language);
+    card::CardComposer composer(connection, uiTexts, language);
+    QString composeError;
+    job.compose = [&composer, &composeError](QTextDocument& card, const QVariant& key, bool perCard, QString*) {
+        const bool composed = perCard ? composer.initTav(card, key.toString(), true, &composeError)
+                                      : composer.initCard(card, key.toInt(), &composeError);
+        if (composed)
+            composeError.clear();
+        return composed;
+    };
+
+    print::PrintDocument document;
+    print::SilentProgress progress;
+    print::setPrintCancelled(false);
+    if (!print::buildPrintout(document, job, progress)) {
+        err << "vantoris-tool print: the printout failed"
+            << (composeError.isEmpty() ? QString() : QStringLiteral(": ") + composeError) << "\n";
+        return 1;
+    }
+    if (document.document().isEmpty()) {
+        err << "vantoris-tool print: nothing to print, the selection is empty; no file written\n";
+        return 1;
+    }
+    QString error;
+    if (!document.writePdf(parser.value(pdfOption), &error)) {
+        err << "vantoris-tool print: " << error << "\n";
+        return 1;
+    }
+    QTextStream(stdout) << document.pageCount() << " pages written to " << parser.value(pdfOption) << "\n";
+    return 0;
 }
 
 } // namespace tool

@@ -1,0 +1,163 @@
+// bench_print DATABASE [--runs N] [--language N] [--out DIR]
+//
+// Times the printouts on a database (made with gen_fullsize and vantoris-tool create): the
+// complete substance list and all cards per card code, each written to a PDF file, and prints the
+// median of N runs with where the time goes (reading and building the document, laying it out
+// over pages, rendering the PDF) and the peak memory of the process.
+
+#include "card/CardComposer.h"
+#include "db/Database.h"
+#include "db/UiTextRow.h"
+#include "print/PrintDocument.h"
+#include "print/PrintJob.h"
+#include "print/PrintState.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <algorithm>
+#include <vector>
+
+#if defined(Q_OS_UNIX)
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+struct Timing {
+    double build = 0;  // query, rows or cards into the document
+    double layout = 0; // pagination
+    double render = 0; // PDF output
+    int pages = 0;
+    double total() const { return build + layout + render; }
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Peak resident memory in MB, or -1 where the platform gives no portable answer here.
+double peakMemoryMb()
+{
+#if defined(Q_OS_LINUX)
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+#elif defined(Q_OS_MACOS)
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / (1024.0 * 1024.0);
+#else
+    return -1;
+#endif
+}
+
+Timing runOnce(const print::PrintJob& job, const QString& pdf)
+{
+    Timing t;
+    print::PrintDocument document;
+    print::SilentProgress progress;
+    print::setPrintCancelled(false);
+    QElapsedTimer clock;
+    clock.start();
+    if (!print::buildPrintout(document, job, progress))
+        return t;
+    t.build = clock.nsecsElapsed() / 1e9;
+    clock.restart();
+    t.pages = document.pageCount();
+    t.layout = clock.nsecsElapsed() / 1e9;
+    clock.restart();
+    if (!document.writePdf(pdf))
+        t.pages = 0;
+    t.render = clock.nsecsElapsed() / 1e9;
+    return t;
+}
+
+void report(QTextStream& out, const QString& name, const std::vector<Timing>& runs, double limit)
+{
+    std::vector<double> build, layout, render, total;
+    for (const Timing& t : runs) {
+        build.push_back(t.build);
+        layout.push_back(t.layout);
+        render.push_back(t.render);
+        total.push_back(t.total());
+    }
+    const double m = median(total);
+    out << qSetFieldWidth(0) << name << ": median " << QString::number(m, 'f', 3) << " s over " << runs.size()
+        << " runs (build " << QString::number(median(build), 'f', 3) << " s, layout "
+        << QString::number(median(layout), 'f', 3) << " s, PDF " << QString::number(median(render), 'f', 3)
+        << " s), " << runs.front().pages << " pages; limit " << limit << " s: " << (m <= limit ? "met" : "MISSED")
+        << "\n";
+    out.flush();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("DATABASE"), QStringLiteral("database file"));
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("runs per printout"),
+                                        QStringLiteral("N"), QStringLiteral("5"));
+    const QCommandLineOption languageOption(QStringLiteral("language"), QStringLiteral("language code"),
+                                            QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("folder for the PDF files"),
+                                       QStringLiteral("DIR"), QDir::tempPath());
+    parser.addOptions({runsOption, languageOption, outOption});
+    parser.process(app);
+    QTextStream err(stderr);
+    if (parser.positionalArguments().size() != 1) {
+        err << "usage: bench_print DATABASE [--runs N] [--language N] [--out DIR]\n";
+        return 2;
+    }
+    db::Connection connection;
+    if (!connection.open(parser.positionalArguments().first(), db::Connection::OpenMode::ReadOnly)) {
+        err << "cannot open " << parser.positionalArguments().first() << ": " << connection.lastError() << "\n";
+        return 1;
+    }
+    const int runs = qMax(1, parser.value(runsOption).toInt());
+    const auto language = qint16(parser.value(languageOption).toInt());
+    const QDir out(parser.value(outOption));
+    const db::UiTextRow uiTexts = db::UiTextRow::load(connection, language);
+    card::CardComposer composer(connection, uiTexts, language);
+
+    print::PrintJob job;
+    job.connection = &connection;
+    job.languageCode = language;
+    job.compose = print::composeWith(composer);
+    QTextStream stdOut(stdout);
+
+    job.choice = 0;
+    std::vector<Timing> list;
+    for (int i = 0; i < runs; ++i)
+        list.push_back(runOnce(job, out.filePath(QStringLiteral("bench_list.pdf"))));
+    if (list.front().pages == 0) {
+        err << "the substance list failed\n";
+        return 1;
+    }
+    report(stdOut, QStringLiteral("substance list to PDF"), list, 3.0);
+
+    job.choice = 1;
+    std::vector<Timing> cards;
+    for (int i = 0; i < runs; ++i)
+        cards.push_back(runOnce(job, out.filePath(QStringLiteral("bench_cards.pdf"))));
+    if (cards.front().pages == 0) {
+        err << "the card printout failed\n";
+        return 1;
+    }
+    report(stdOut, QStringLiteral("all cards per card code to PDF"), cards, 5.0);
+
+    const double peak = peakMemoryMb();
+    stdOut << "peak memory: " << (peak < 0 ? QStringLiteral("not measured on this platform")
+                                          : QString::number(peak, 'f', 0) + QStringLiteral(" MB"))
+           << "; limit 400 MB\n";
+    return 0;
+}

@@ -1,0 +1,137 @@
+#include "print/CardPrintout.h"
+
+#include "db/Database.h"
+#include "print/PrintDocument.h"
+#include "print/PrintState.h"
+
+#include <QTextDocument>
+
+namespace print {
+
+namespace {
+
+bool cancelPath(PrintDocument& document)
+{
+    document.discardDocument();
+    setPrintCancelled(true);
+    return false;
+}
+
+} // namespace
+
+CardSelection cardSelection(int choice, int order, qint16 languageCode,
+                            const std::optional<search::Condition>& lastSearch)
+{
+    CardSelection selection;
+    // The language code is a number the program holds; the search's values stay bound.
+    const QString named = QStringLiteral("FROM Substances AS s, Titles AS t "
+                                         "WHERE s.TitleRef = t.TitleRef AND t.LanguageCode = %1")
+                              .arg(languageCode);
+    const QString matching = lastSearch && !lastSearch->sql.isEmpty()
+                                 ? QStringLiteral(" AND %1").arg(lastSearch->sql)
+                                 : QString();
+    // A substance without a name in the language has no card to compose (the card shows the name),
+    // so the per-substance selections take named substances only.
+    const QString hasName = QStringLiteral("EXISTS (SELECT 1 FROM Titles AS t WHERE t.TitleRef = s.TitleRef "
+                                           "AND t.LanguageCode = %1)")
+                                .arg(languageCode);
+    // A substance without a card code has no card of its own to print once per code.
+    const QString hasCode = QStringLiteral("s.Reference IS NOT NULL AND s.Reference <> ''");
+
+    switch (choice) {
+    case 1:
+        selection.sql = QStringLiteral("SELECT DISTINCT s.Reference FROM Substances AS s WHERE %1 "
+                                       "ORDER BY s.Reference")
+                            .arg(hasCode);
+        selection.perCard = true;
+        break;
+    case 2:
+        if (order == 1) {
+            selection.sql = QStringLiteral("SELECT DISTINCT s.ID, t.TitleName %1 ORDER BY t.TitleName COLLATE UI")
+                                .arg(named);
+        } else {
+            selection.sql = QStringLiteral("SELECT DISTINCT s.ID, s.NumberValue FROM Substances AS s WHERE %1 "
+                                           "ORDER BY s.NumberValue")
+                                .arg(hasName);
+        }
+        break;
+    case 3:
+    case 4:
+        if (!lastSearch)
+            return selection;
+        selection.values = lastSearch->values;
+        if (choice == 3) {
+            selection.sql = QStringLiteral("SELECT DISTINCT s.Reference %1%2 AND %3 ORDER BY s.Reference")
+                                .arg(named, matching, hasCode);
+            selection.perCard = true;
+        } else if (order == 1) {
+            selection.sql = QStringLiteral("SELECT DISTINCT s.ID, t.TitleName %1%2 ORDER BY t.TitleName COLLATE UI")
+                                .arg(named, matching);
+        } else {
+            selection.sql = QStringLiteral("SELECT DISTINCT s.ID, s.NumberValue %1%2 ORDER BY s.NumberValue")
+                                .arg(named, matching);
+        }
+        break;
+    default:
+        return selection;
+    }
+    selection.valid = true;
+    return selection;
+}
+
+bool printCards(PrintDocument& document, db::Connection& connection, const CardSelection& selection,
+                const ComposeCard& compose, PrintProgress& progress)
+{
+    if (!selection.valid || !compose)
+        return cancelPath(document);
+
+    // The whole selection is read before the first card: the composer runs statements of its own
+    // on the same connection.
+    QVariantList keys;
+    {
+        db::Statement query = connection.prepare(selection.sql);
+        if (!query.isValid())
+            return cancelPath(document);
+        for (int i = 0; i < selection.values.size(); ++i)
+            query.bind(i + 1, selection.values.at(i));
+        while (query.next())
+            keys.append(selection.perCard ? QVariant(query.text(0)) : QVariant(query.integer(0)));
+        if (query.hasError())
+            return cancelPath(document);
+    }
+
+    document.startDocument();
+    if (keys.isEmpty()) {
+        document.endDocument();
+        return true;
+    }
+    if (printCancelled())
+        return cancelPath(document);
+
+    const qint64 total = keys.size();
+    const QString what = selection.perCard ? QStringLiteral("Card") : QStringLiteral("Substance");
+    QTextDocument card;
+    card.setUndoRedoEnabled(false);
+    for (qint64 i = 1; i <= total; ++i) {
+        progress.setText(QStringLiteral("%1 %2 of %3").arg(what).arg(i).arg(total));
+        progress.yield();
+        if (printCancelled())
+            return cancelPath(document);
+
+        card.clear();
+        if (!compose(card, keys.at(i - 1), selection.perCard, nullptr))
+            return cancelPath(document);
+
+        progress.yield();
+        if (printCancelled())
+            return cancelPath(document);
+
+        if (i > 1)
+            document.newPage();
+        document.appendDocument(card);
+    }
+    document.endDocument();
+    return true;
+}
+
+} // namespace print

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "search/SearchCriteria.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+#include <optional>
+
+class QTextDocument;
+
+namespace db {
+class Connection;
+}
+
+namespace print {
+
+class PrintDocument;
+class PrintProgress;
+
+// The rows naming the cards to print, in print order: card codes (perCard) or substance
+// identifiers. The first column of each row is the key; user text travels only in `values`.
+struct CardSelection {
+    QString sql;
+    QVariantList values;
+    bool perCard = false;
+    bool valid = false; // false for a choice that has no card selection
+};
+
+// The selection for the print choice 1 to 4 and the order (0 UN number, 1 name). Choices 3 and 4
+// are restricted by `lastSearch`, the condition of the most recent search; without one they select
+// nothing.
+CardSelection cardSelection(int choice, int order, qint16 languageCode,
+                            const std::optional<search::Condition>& lastSearch);
+
+// Composes one card into `card` (replacing what it held): the card of code key.toString() alone
+// when perCard, else the card of substance key.toInt(). False with a description when it cannot.
+using ComposeCard = std::function<bool(QTextDocument& card, const QVariant& key, bool perCard, QString* error)>;
+
+// Prints one card per row of `selection`, each on a page of its own. Builds a complete document
+// in `document`; on cancellation or failure sets printCancelled(), discards the document and
+// returns false. An empty selection leaves an empty complete document.
+bool printCards(PrintDocument& document, db::Connection& connection, const CardSelection& selection,
+                const ComposeCard& compose, PrintProgress& progress);
+
+} // namespace print

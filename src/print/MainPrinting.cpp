@@ -1,0 +1,48 @@
+#include "card/CardComposer.h"
+#include "print/PrintSelection.h"
+#include "print/PrintState.h"
+#include "print/Printing.h"
+
+#include <memory>
+
+namespace print {
+
+void openPrintSelection(const PrintContext& context)
+{
+    if (printRunActive() || context.connection == nullptr)
+        return;
+    preparePreview(context.mainWindow);
+
+    int choice = -1;
+    int order = 0;
+    bool preview = false;
+    {
+        PrintSelection dialog(context.selectionExists, context.mainWindow);
+        dialog.startRun = [&](int c, int o, bool p) {
+            choice = c;
+            order = o;
+            preview = p;
+        };
+        dialog.setup = [&context] { (void)printerSetup(context.mainWindow); };
+        dialog.exec();
+    }
+    // The dialog is gone before the run starts.
+    if (choice < 0)
+        return;
+
+    PrintJob job;
+    job.connection = context.connection;
+    job.languageCode = context.languageCode;
+    job.choice = choice;
+    job.order = order;
+    if (context.lastCriteria)
+        job.lastSearch = search::buildCondition(*context.lastCriteria);
+    std::unique_ptr<card::CardComposer> composer;
+    if (context.uiTexts) {
+        composer = std::make_unique<card::CardComposer>(*context.connection, *context.uiTexts, context.languageCode);
+        job.compose = composeWith(*composer);
+    }
+    printOut(job, preview, context.mainWindow);
+}
+
+} // namespace print

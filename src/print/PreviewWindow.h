@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QLabel;
+class QPrintPreviewWidget;
+class QPrinter;
+class QSpinBox;
+
+namespace print {
+
+class PrintDocument;
+
+// The print preview (frmPPView): the document of the last completed print run, page by page, with
+// zoom choices, page navigation, Print and printer set-up. Closing it by hand only hides it and
+// brings the main window forward; the program itself closes it for good.
+class PreviewWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    PreviewWindow(PrintDocument& document, QPrinter& printer, QWidget* mainWindow);
+
+    // Shows the document as it now is, maximised.
+    void showDocument();
+    QPrintPreviewWidget* previewWidget() const { return m_preview; }
+    // Closes the window for good.
+    void unload();
+
+signals:
+    void printRequested();
+    void setupRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void updatePageControls();
+
+    PrintDocument& m_document;
+    QPointer<QWidget> m_mainWindow;
+    QPrintPreviewWidget* m_preview;
+    QSpinBox* m_pageNumber;
+    QLabel* m_pageCount;
+    bool m_unloading = false;
+};
+
+} // namespace print

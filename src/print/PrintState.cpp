@@ -1,0 +1,48 @@
+#include "print/PrintState.h"
+
+namespace print {
+
+namespace {
+bool g_printCancelled = false;
+bool g_previewLoaded = false;
+bool g_runActive = false;
+} // namespace
+
+bool printCancelled()
+{
+    return g_printCancelled;
+}
+
+void setPrintCancelled(bool cancelled)
+{
+    g_printCancelled = cancelled;
+}
+
+bool previewLoaded()
+{
+    return g_previewLoaded;
+}
+
+void setPreviewLoaded(bool loaded)
+{
+    g_previewLoaded = loaded;
+}
+
+bool printRunActive()
+{
+    return g_runActive;
+}
+
+PrintRunGuard::PrintRunGuard() : m_acquired(!g_runActive)
+{
+    if (m_acquired)
+        g_runActive = true;
+}
+
+PrintRunGuard::~PrintRunGuard()
+{
+    if (m_acquired)
+        g_runActive = false;
+}
+
+} // namespace print

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+// The program-wide values of printing. Every print run, the preview window and the progress window
+// share one document, so one run at a time: the run guard tells whether a run is under way.
+namespace print {
+
+// The current print run is to stop and its document is to be thrown away. Cleared at the start of
+// each run; set by the progress window's Cancel button and by a printout that fails.
+bool printCancelled();
+void setPrintCancelled(bool cancelled);
+
+// The preview window is loaded (visible or hidden).
+bool previewLoaded();
+void setPreviewLoaded(bool loaded);
+
+// True while a print run builds or outputs its document.
+bool printRunActive();
+
+// Marks a print run as under way for its lifetime. `acquired()` is false when another run already
+// holds the guard; that run goes on and this one must not start.
+class PrintRunGuard
+{
+public:
+    PrintRunGuard();
+    ~PrintRunGuard();
+    PrintRunGuard(const PrintRunGuard&) = delete;
+    PrintRunGuard& operator=(const PrintRunGuard&) = delete;
+    bool acquired() const { return m_acquired; }
+
+private:
+    bool m_acquired;
+};
+
+// How a printout shows its progress and lets the user interface run. The printouts read
+// printCancelled() after yield() at their checkpoints.
+class PrintProgress
+{
+public:
+    virtual ~PrintProgress() = default;
+    // Shows `text` as the progress line.
+    virtual void setText(const QString& text) = 0;
+    // Lets the user interface repaint and handle a press of Cancel.
+    virtual void yield() = 0;
+};
+
+// Progress that goes nowhere (the command-line tool).
+class SilentProgress : public PrintProgress
+{
+public:
+    void setText(const QString&) override {}
+    void yield() override {}
+};
+
+} // namespace print

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "print/PrintJob.h"
+#include "search/SearchCriteria.h"
+
+#include <functional>
+#include <optional>
+
+class QPrinter;
+class QTextDocument;
+class QWidget;
+
+namespace db {
+class Connection;
+struct UiTextRow;
+} // namespace db
+
+namespace print {
+
+class PrintDocument;
+class PreviewWindow;
+
+// What a print run takes from the main window.
+struct PrintContext {
+    QWidget* mainWindow = nullptr;
+    db::Connection* connection = nullptr;
+    const db::UiTextRow* uiTexts = nullptr;
+    qint16 languageCode = 0;
+    std::optional<search::SearchCriteria> lastCriteria; // the most recent search
+    bool selectionExists = false; // the results grid is visible and the last search found rows
+};
+
+// File > Print...: the print selection, then the print run the user chose.
+void openPrintSelection(const PrintContext& context);
+// File > Print Setup... and the selection's Setup...: the printer set-up on the shared printer.
+// Its paper, orientation and margins apply to the next document. False when cancelled or refused
+// because a print run is under way.
+bool printerSetup(QWidget* mainWindow);
+// The card window's Print: the card alone, straight to the printer (no preview, no progress).
+bool printCardDocument(const QTextDocument& card, QWidget* mainWindow);
+
+// One print run: progress window, document, then the preview or the printer. Nothing is shown or
+// printed when the run was cancelled or failed. A run asked for while another is under way is not
+// started.
+void printOut(const PrintJob& job, bool preview, QWidget* mainWindow);
+
+// Makes sure the preview window is loaded and hidden (first load under the busy cursor).
+void preparePreview(QWidget* mainWindow);
+// The preview window, or nullptr while it is not loaded.
+PreviewWindow* previewWindow();
+// Unloads the preview window (the update and the shut-down close every other window).
+void closePreview();
+
+// The printer and the document every run shares.
+QPrinter& sharedPrinter();
+PrintDocument& sharedDocument();
+
+// Sends the complete shared document to the shared printer. Where no printer is installed the
+// print dialog asks for one (or for a PDF file) first. False when nothing was printed.
+bool sendToPrinter(QWidget* parent);
+
+// How the printer is chosen when none is installed; tests answer in advance. nullptr restores the
+// print dialog.
+using PrinterChooser = std::function<bool(QPrinter& printer, QWidget* parent)>;
+void setPrinterChooser(PrinterChooser chooser);
+
+} // namespace print

@@ -1,0 +1,133 @@
+#include "print/SubstanceList.h"
+
+#include "db/Database.h"
+#include "print/PrintDocument.h"
+#include "print/PrintState.h"
+
+#include <QStringList>
+
+namespace print {
+
+namespace {
+
+// Columns 1 to 5; the sixth takes the rest of the printable width.
+constexpr int fixedColumnsTwips = 1000 + 800 + 700 + 850 + 1350;
+
+struct ListRow {
+    QString cells[6];
+};
+
+QString listQuery(qint16 languageCode, int order)
+{
+    // The language code is a number the program holds; it is the only value written into the text.
+    // A missing UN number prints as an empty cell rather than as 0000.
+    return QStringLiteral(
+               "SELECT CASE WHEN s.NumberValue IS NULL THEN NULL ELSE printf('%04d', s.NumberValue) END AS UN, "
+               "s.HIN, s.Reference, s.Label, s.DefaultValue, t.TitleName "
+               "FROM Substances AS s INNER JOIN Titles AS t ON s.TitleRef = t.TitleRef "
+               "WHERE t.LanguageCode = %1 ORDER BY %2")
+        .arg(languageCode)
+        .arg(order == 1 ? QStringLiteral("t.TitleName COLLATE UI") : QStringLiteral("s.NumberValue"));
+}
+
+QString cellText(const db::Statement& statement, int column)
+{
+    return statement.isNull(column) ? QString() : statement.text(column);
+}
+
+bool holdsSeparator(const QString& text)
+{
+    return text.contains(QLatin1Char('|')) || text.contains(QLatin1Char('~'));
+}
+
+bool cancelPath(PrintDocument& document)
+{
+    setPrintCancelled(true);
+    document.discardDocument();
+    return false;
+}
+
+} // namespace
+
+bool printSubstanceList(PrintDocument& document, db::Connection& connection, qint16 languageCode, int order,
+                        PrintProgress& progress)
+{
+    // The rows are read in full first, so that their number is known before the first is printed.
+    QList<ListRow> rows;
+    {
+        db::Statement query = connection.prepare(listQuery(languageCode, order));
+        if (!query.isValid())
+            return cancelPath(document);
+        while (query.next()) {
+            ListRow row;
+            row.cells[0] = cellText(query, 0);
+            row.cells[1] = cellText(query, 1);
+            row.cells[2] = cellText(query, 2);
+            // The default flag is printed before the label.
+            row.cells[3] = !query.isNull(4) && query.integer(4) != 0 ? QStringLiteral("Yes") : QString();
+            row.cells[4] = cellText(query, 3);
+            row.cells[5] = cellText(query, 5);
+            rows.append(row);
+        }
+        if (query.hasError())
+            return cancelPath(document);
+    }
+
+    const qint64 total = rows.size();
+    if (total > 0) {
+        document.startDocument();
+        document.setFontName(QStringLiteral("Arial"));
+        document.setFontSize(10);
+        document.setTableSeparators(QStringLiteral("|~"));
+        document.setTableCellSpacing(0);
+        document.beginTable();
+        const int lastWidth = document.pageWidthTwips() - document.leftMarginTwips() - document.rightMarginTwips()
+                              - fixedColumnsTwips;
+        document.addTable(QStringLiteral("<1000|<800|<700|<850|<1350|%1~").arg(qMax(0, lastWidth)),
+                          QStringLiteral("UN No.|HIN|TAVC|Default|Label|Substance Name~"), QString(), false);
+        document.setRowIsHeading(0, true);
+
+        progress.setText(QStringLiteral("Substance 1 of %1").arg(total));
+        progress.yield();
+
+        // 32-bit counting: a list longer than 32767 rows is printed in full.
+        qint64 counter = 0;
+        for (const ListRow& row : std::as_const(rows)) {
+            if (printCancelled())
+                return cancelPath(document);
+            QStringList cells;
+            cells.reserve(6);
+            bool separatorInData = false;
+            for (const QString& cell : row.cells) {
+                cells.append(cell);
+                separatorInData = separatorInData || holdsSeparator(cell);
+            }
+            // A value holding a separator would be split into cells of its own and shift the columns
+            // after it; such a row goes in cell by cell, as stored.
+            if (separatorInData)
+                document.addTableRow(cells);
+            else
+                document.addTable(QString(), QString(), cells.join(QLatin1Char('|')) + QLatin1Char('~'), true);
+            ++counter;
+            if (counter % 10 == 0) {
+                progress.setText(QStringLiteral("Substance %1 of %2").arg(counter).arg(total));
+                progress.yield();
+                if (printCancelled())
+                    return cancelPath(document);
+            }
+        }
+    } else {
+        // Nothing to list: an empty document, so that an earlier run's pages are never shown again.
+        document.startDocument();
+    }
+
+    progress.setText(QStringLiteral("Rendering..."));
+    progress.yield();
+    if (printCancelled())
+        return cancelPath(document);
+    document.endTable();
+    document.endDocument();
+    return true;
+}
+
+} // namespace print

@@ -1,0 +1,270 @@
+#include "print/PrintDocument.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QtTest>
+
+using print::PrintDocument;
+
+namespace {
+
+QTextTable* firstTable(const QTextDocument& document)
+{
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            return table;
+    }
+    return nullptr;
+}
+
+QString cellText(QTextTable* table, int row, int column)
+{
+    QTextCursor cursor = table->cellAt(row, column).firstCursorPosition();
+    cursor.setPosition(table->cellAt(row, column).lastPosition(), QTextCursor::KeepAnchor);
+    return cursor.selectedText();
+}
+
+// A card of `lines` paragraphs.
+void fillCard(QTextDocument& card, const QString& title, int lines)
+{
+    QTextCursor cursor(&card);
+    cursor.insertText(title);
+    for (int i = 1; i < lines; ++i) {
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("%1 line %2").arg(title).arg(i));
+    }
+}
+
+QString tool(const QString& name)
+{
+    return QStandardPaths::findExecutable(name);
+}
+
+} // namespace
+
+class TestPrintDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tableFromSeparatorTexts();
+    void headingRowRepeatsAndTableFitsTheLine();
+    void pageMeasuresFollowTheLayout();
+    void cardsStartOnPagesOfTheirOwn();
+    void longCardFlowsOn();
+    void discardLeavesNoDocument();
+    void pdfHasPagesAndText();
+};
+
+void TestPrintDocument::tableFromSeparatorTexts()
+{
+    PrintDocument doc;
+    doc.startDocument();
+    doc.setTableSeparators(QStringLiteral("|~"));
+    doc.beginTable();
+    doc.addTable(QStringLiteral("<1000|^800|>700|3000~"), QStringLiteral("A|B|C|D~"), QString(), false);
+    doc.setRowIsHeading(0, true);
+    doc.addTable(QString(), QString(), QStringLiteral("1|2|3|4~5||7|~"), true);
+    doc.addTable(QString(), QString(), QStringLiteral("x|y~"), true); // short row: the rest stays empty
+    doc.endTable();
+    doc.endDocument();
+
+    QTextTable* table = firstTable(doc.document());
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 4);
+    QCOMPARE(table->columns(), 4);
+    QCOMPARE(cellText(table, 0, 3), QStringLiteral("D"));
+    QCOMPARE(cellText(table, 1, 0), QStringLiteral("1"));
+    QCOMPARE(cellText(table, 2, 1), QString());
+    QCOMPARE(cellText(table, 2, 2), QStringLiteral("7"));
+    QCOMPARE(cellText(table, 3, 1), QStringLiteral("y"));
+    QCOMPARE(cellText(table, 3, 2), QString());
+
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    QCOMPARE(widths.size(), 4);
+    QCOMPARE(widths.at(0).type(), QTextLength::FixedLength);
+    QCOMPARE(widths.at(0).rawValue(), 1000.0 / 15);
+    QCOMPARE(widths.at(1).rawValue(), 800.0 / 15);
+    QCOMPARE(widths.at(3).rawValue(), 3000.0 / 15);
+    QCOMPARE(table->cellAt(1, 1).firstCursorPosition().blockFormat().alignment(), Qt::AlignHCenter);
+    QCOMPARE(table->cellAt(1, 2).firstCursorPosition().blockFormat().alignment(), Qt::AlignRight);
+
+    // The heading row is bold, the body is not.
+    QTextCursor heading = table->cellAt(0, 0).firstCursorPosition();
+    heading.movePosition(QTextCursor::NextCharacter);
+    QCOMPARE(heading.charFormat().fontWeight(), int(QFont::Bold));
+    QTextCursor body = table->cellAt(1, 0).firstCursorPosition();
+    body.movePosition(QTextCursor::NextCharacter);
+    QVERIFY(body.charFormat().fontWeight() != int(QFont::Bold));
+
+    // A cell text holding a separator goes in whole.
+    PrintDocument other;
+    other.startDocument();
+    other.beginTable();
+    other.addTable(QStringLiteral("<1000|2000~"), QStringLiteral("A|B~"), QString(), false);
+    other.addTableRow({QStringLiteral("1|2"), QStringLiteral("a~b")});
+    other.endTable();
+    other.endDocument();
+    QTextTable* t2 = firstTable(other.document());
+    QVERIFY(t2);
+    QCOMPARE(t2->rows(), 2);
+    QCOMPARE(cellText(t2, 1, 0), QStringLiteral("1|2"));
+    QCOMPARE(cellText(t2, 1, 1), QStringLiteral("a~b"));
+}
+
+void TestPrintDocument::headingRowRepeatsAndTableFitsTheLine()
+{
+    PrintDocument doc;
+    doc.startDocument();
+    doc.setTableCellSpacing(0);
+    doc.beginTable();
+    const int rest = doc.pageWidthTwips() - doc.leftMarginTwips() - doc.rightMarginTwips() - 1000;
+    doc.addTable(QStringLiteral("<1000|%1~").arg(rest), QStringLiteral("No.|Name~"), QString(), false);
+    doc.setRowIsHeading(0, true);
+    QString body;
+    for (int i = 0; i < 300; ++i)
+        body += QStringLiteral("%1|Name %1~").arg(i);
+    doc.addTable(QString(), QString(), body, true);
+    doc.endTable();
+    doc.endDocument();
+
+    QTextTable* table = firstTable(doc.document());
+    QVERIFY(table);
+    QCOMPARE(table->format().headerRowCount(), 1);
+    QCOMPARE(table->format().cellSpacing(), 0.0);
+    QVERIFY(doc.pageCount() > 1);
+    // The ruled lines come out of the last column, so the table stays inside the printable width.
+    const qreal tableWidth = doc.document().documentLayout()->frameBoundingRect(table).width();
+    const qreal lineWidth = doc.document().pageSize().width();
+    QVERIFY2(tableWidth <= lineWidth + 0.01, qPrintable(QStringLiteral("%1 > %2").arg(tableWidth).arg(lineWidth)));
+    QVERIFY(tableWidth > lineWidth - 10);
+}
+
+void TestPrintDocument::pageMeasuresFollowTheLayout()
+{
+    PrintDocument doc;
+    const QPageLayout portrait(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(36, 36, 72, 36),
+                               QPageLayout::Point);
+    doc.setPageLayout(portrait);
+    QCOMPARE(doc.pageWidthTwips(), 11906); // 595.28 pt
+    QCOMPARE(doc.leftMarginTwips(), 720);
+    QCOMPARE(doc.rightMarginTwips(), 1440);
+    QPageLayout landscape = portrait;
+    landscape.setOrientation(QPageLayout::Landscape);
+    doc.setPageLayout(landscape);
+    QCOMPARE(doc.pageWidthTwips(), 16838); // 841.89 pt
+    QCOMPARE(doc.leftMarginTwips(), 720);
+}
+
+void TestPrintDocument::cardsStartOnPagesOfTheirOwn()
+{
+    PrintDocument doc;
+    doc.startDocument();
+    for (int i = 1; i <= 3; ++i) {
+        QTextDocument card;
+        fillCard(card, QStringLiteral("Card%1").arg(i), 3);
+        if (i > 1)
+            doc.newPage();
+        doc.appendDocument(card);
+    }
+    doc.endDocument();
+    QCOMPARE(doc.pageCount(), 3);
+
+    int breaks = 0;
+    for (QTextBlock block = doc.document().begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
+            ++breaks;
+            QVERIFY2(block.text().startsWith(QLatin1String("Card")), qPrintable(block.text()));
+            QVERIFY(block.text() != QLatin1String("Card1"));
+        }
+    }
+    QCOMPARE(breaks, 2);
+}
+
+void TestPrintDocument::longCardFlowsOn()
+{
+    PrintDocument doc;
+    doc.startDocument();
+    QTextDocument longCard;
+    fillCard(longCard, QStringLiteral("Long"), 200);
+    doc.appendDocument(longCard);
+    const int afterLong = doc.pageCount();
+    QVERIFY(afterLong > 1);
+    QTextDocument shortCard;
+    fillCard(shortCard, QStringLiteral("Short"), 2);
+    doc.newPage();
+    doc.appendDocument(shortCard);
+    doc.endDocument();
+    // The next card still starts on a fresh page of its own.
+    QCOMPARE(doc.pageCount(), afterLong + 1);
+    QVERIFY(doc.document().toPlainText().contains(QStringLiteral("Long line 199")));
+}
+
+void TestPrintDocument::discardLeavesNoDocument()
+{
+    PrintDocument doc;
+    doc.startDocument();
+    QTextDocument card;
+    fillCard(card, QStringLiteral("Gone"), 2);
+    doc.appendDocument(card);
+    doc.discardDocument();
+    QVERIFY(!doc.isStarted());
+    QVERIFY(!doc.isComplete());
+    QVERIFY(doc.document().isEmpty());
+    QTemporaryDir dir;
+    QVERIFY(!doc.writePdf(dir.filePath(QStringLiteral("x.pdf"))));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.pdf"))));
+}
+
+void TestPrintDocument::pdfHasPagesAndText()
+{
+    if (tool(QStringLiteral("pdftotext")).isEmpty() || tool(QStringLiteral("pdfinfo")).isEmpty())
+        QSKIP("pdftotext and pdfinfo (poppler-utils) are not installed");
+    PrintDocument doc;
+    doc.startDocument();
+    doc.beginTable();
+    doc.addTable(QStringLiteral("<1000|5000~"), QStringLiteral("Head1|Head2~"), QString(), false);
+    doc.setRowIsHeading(0, true);
+    QString body;
+    for (int i = 0; i < 200; ++i)
+        body += QStringLiteral("R%1|Row text %1~").arg(i, 3, 10, QLatin1Char('0'));
+    doc.addTable(QString(), QString(), body, true);
+    doc.endTable();
+    doc.endDocument();
+    const int pages = doc.pageCount();
+    QVERIFY(pages > 1);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QString error;
+    QVERIFY2(doc.writePdf(pdf, &error), qPrintable(error));
+
+    QProcess info;
+    info.start(tool(QStringLiteral("pdfinfo")), {pdf});
+    QVERIFY(info.waitForFinished());
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(pages))), qPrintable(infoText));
+
+    QProcess text;
+    text.start(tool(QStringLiteral("pdftotext")), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished());
+    const QString all = QString::fromUtf8(text.readAllStandardOutput());
+    const QStringList pageTexts = all.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(pageTexts.size(), pages);
+    // The heading row is repeated at the top of every page; no page number is added.
+    for (const QString& page : pageTexts)
+        QVERIFY2(page.trimmed().startsWith(QLatin1String("Head1")), qPrintable(page.left(80)));
+    QVERIFY(all.contains(QLatin1String("R000")));
+    QVERIFY(all.contains(QLatin1String("Row text 199")));
+}
+
+QTEST_MAIN(TestPrintDocument)
+#include "tst_printdocument.moc"

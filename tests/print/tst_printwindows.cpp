@@ -1,0 +1,301 @@
+#include "PrintFixture.h"
+#include "print/PreviewWindow.h"
+#include "print/PrintDocument.h"
+#include "print/PrintSelection.h"
+#include "print/PrintState.h"
+#include "print/Printing.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+using namespace printfixture;
+
+namespace {
+
+QWidget* findTopLevel(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == name)
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestPrintWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void selectionEnablingRules_data();
+    void selectionEnablingRules();
+    void selectionButtons();
+    void previewShowsTheNewDocument();
+    void cancelInProgressWindowShowsNothing();
+    void secondRunIsRefusedWhileOneIsUnderWay();
+    void closeBoxHidesPreviewAndShowsMainWindow();
+    void printingWithoutPrinterAsksForOne();
+
+private:
+    print::PrintJob listJob();
+    testsupport::TemporarySettings m_settings;
+    QTemporaryDir m_dir;
+    db::Connection m_db;
+    QWidget m_main;
+};
+
+void TestPrintWindows::initTestCase()
+{
+    QVERIFY(openNew(m_db, m_dir.filePath(QStringLiteral("w.db"))));
+    QVERIFY(addLanguage(m_db, 1, QStringLiteral("English")));
+    QVERIFY(m_db.exec(QStringLiteral("BEGIN")));
+    for (int i = 1; i <= 120; ++i) {
+        QVERIFY(addTitle(m_db, i, 1, QStringLiteral("Substance %1").arg(i)));
+        QVERIFY(addSubstance(m_db, {i, i, 1000 + i, "33", "3", "3-01", i % 2 ? -1 : 0}));
+    }
+    QVERIFY(m_db.exec(QStringLiteral("COMMIT")));
+    m_main.setObjectName(QStringLiteral("frmMain"));
+    m_main.resize(400, 300);
+    m_main.show();
+}
+
+void TestPrintWindows::init()
+{
+    print::setPrintCancelled(false);
+    print::setPrinterChooser(nullptr);
+}
+
+void TestPrintWindows::cleanupTestCase()
+{
+    print::closePreview();
+    QVERIFY(!print::previewLoaded());
+}
+
+print::PrintJob TestPrintWindows::listJob()
+{
+    print::PrintJob job;
+    job.connection = &m_db;
+    job.languageCode = 1;
+    job.choice = 0;
+    return job;
+}
+
+void TestPrintWindows::selectionEnablingRules_data()
+{
+    QTest::addColumn<bool>("selectionExists");
+    QTest::newRow("no search rows") << false;
+    QTest::newRow("search rows") << true;
+}
+
+void TestPrintWindows::selectionEnablingRules()
+{
+    QFETCH(bool, selectionExists);
+    print::PrintSelection dialog(selectionExists);
+    dialog.show();
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Print Selection"));
+    auto* select3 = dialog.findChild<QRadioButton*>(QStringLiteral("optSelect_3"));
+    auto* select4 = dialog.findChild<QRadioButton*>(QStringLiteral("optSelect_4"));
+    auto* frame2 = dialog.findChild<QGroupBox*>(QStringLiteral("Frame2"));
+    auto* byName = dialog.findChild<QRadioButton*>(QStringLiteral("optOrder_1"));
+    QVERIFY(select3 && select4 && frame2 && byName);
+    QCOMPARE(select3->isEnabled(), selectionExists);
+    QCOMPARE(select4->isEnabled(), selectionExists);
+    QVERIFY(dialog.findChild<QRadioButton*>(QStringLiteral("optSelect_0"))->isChecked());
+    QCOMPARE(dialog.choice(), 0);
+    QCOMPARE(dialog.order(), 0);
+
+    byName->click();
+    // The choices printed by card code grey out the order; the others bring it back as it was.
+    for (int i : {1, 2, 3, 0, 4}) {
+        auto* option = dialog.findChild<QRadioButton*>(QStringLiteral("optSelect_%1").arg(i));
+        if (!option->isEnabled())
+            continue;
+        option->click();
+        QCOMPARE(dialog.choice(), i);
+        QCOMPARE(frame2->isEnabled(), i % 2 == 0);
+        QCOMPARE(byName->isEnabled(), i % 2 == 0);
+        QVERIFY(byName->isChecked());
+        QCOMPARE(dialog.order(), 1);
+    }
+}
+
+void TestPrintWindows::selectionButtons()
+{
+    struct Case {
+        QString button;
+        bool started;
+        bool preview;
+    };
+    for (const Case& c : {Case{"OKButton", true, false}, Case{"cmdPreview", true, true},
+                          Case{"CancelButton", false, false}}) {
+        print::PrintSelection dialog(true);
+        bool started = false, preview = false, visibleAtStart = true;
+        int choice = -1, order = -1;
+        dialog.startRun = [&](int ch, int o, bool p) {
+            started = true;
+            choice = ch;
+            order = o;
+            preview = p;
+            visibleAtStart = dialog.isVisible();
+        };
+        dialog.show();
+        dialog.findChild<QRadioButton*>(QStringLiteral("optSelect_4"))->click();
+        dialog.findChild<QRadioButton*>(QStringLiteral("optOrder_1"))->click();
+        dialog.findChild<QPushButton*>(c.button)->click();
+        QCOMPARE(started, c.started);
+        QVERIFY(!dialog.isVisible());
+        if (c.started) {
+            QCOMPARE(choice, 4);
+            QCOMPARE(order, 1);
+            QCOMPARE(preview, c.preview);
+            QVERIFY(!visibleAtStart);
+        }
+    }
+    // Esc cancels; Setup leaves the dialog open.
+    print::PrintSelection dialog(false);
+    bool setupCalled = false;
+    dialog.setup = [&] { setupCalled = true; };
+    dialog.show();
+    dialog.findChild<QPushButton*>(QStringLiteral("cmdSetup"))->click();
+    QVERIFY(setupCalled);
+    QVERIFY(dialog.isVisible());
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+void TestPrintWindows::previewShowsTheNewDocument()
+{
+    print::preparePreview(&m_main);
+    QVERIFY(print::previewLoaded());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(!print::previewWindow()->isVisible());
+
+    for (int run = 0; run < 2; ++run) {
+        print::PrintJob job = listJob();
+        job.order = run;
+        print::printOut(job, true, &m_main);
+        print::PreviewWindow* preview = print::previewWindow();
+        QVERIFY(preview);
+        QTRY_VERIFY(preview->isVisible());
+        QCOMPARE(preview->windowTitle(), QStringLiteral("Olmar Vantoris Offline - Print Preview"));
+        QVERIFY(preview->windowState() & Qt::WindowMaximized);
+        QVERIFY(print::sharedDocument().isComplete());
+        QCOMPARE(preview->previewWidget()->pageCount(), print::sharedDocument().pageCount());
+        QVERIFY(preview->previewWidget()->pageCount() > 1);
+        QVERIFY(!findTopLevel(QStringLiteral("frmPrn")) || !findTopLevel(QStringLiteral("frmPrn"))->isVisible());
+        // Opening the print selection (or set-up, or the card's Print) hides the preview again.
+        print::preparePreview(&m_main);
+        QVERIFY(!preview->isVisible());
+        QCOMPARE(print::previewWindow(), preview);
+    }
+}
+
+void TestPrintWindows::cancelInProgressWindowShowsNothing()
+{
+    print::preparePreview(&m_main);
+    QStringList seen;
+    QTimer::singleShot(0, this, [&] {
+        auto* progress = qobject_cast<QDialog*>(findTopLevel(QStringLiteral("frmPrn")));
+        QVERIFY(progress);
+        QCOMPARE(progress->windowTitle(), QStringLiteral("Vantoris"));
+        seen.append(progress->findChild<QLabel*>(QStringLiteral("Label1"))->text());
+        progress->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+        QVERIFY(!progress->isVisible());
+    });
+    print::printOut(listJob(), true, &m_main);
+    QCOMPARE(seen, QStringList{"Preparing..."});
+    QVERIFY(print::printCancelled());
+    QVERIFY(!print::sharedDocument().isComplete());
+    QVERIFY(!print::previewWindow()->isVisible());
+    QVERIFY(!print::printRunActive());
+}
+
+void TestPrintWindows::secondRunIsRefusedWhileOneIsUnderWay()
+{
+    print::preparePreview(&m_main);
+    int progressWindows = 0;
+    bool activeDuringRun = false;
+    QTimer::singleShot(0, this, [&] {
+        activeDuringRun = print::printRunActive();
+        // A second run asked for during the first one does not start.
+        print::printOut(listJob(), false, &m_main);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            progressWindows += w->objectName() == QLatin1String("frmPrn") && w->isVisible();
+        QTextDocument card;
+        QVERIFY(!print::printCardDocument(card, &m_main));
+    });
+    print::printOut(listJob(), true, &m_main);
+    QVERIFY(activeDuringRun);
+    QCOMPARE(progressWindows, 1);
+    QVERIFY(print::previewWindow()->isVisible());
+    QVERIFY(!print::printRunActive());
+}
+
+void TestPrintWindows::closeBoxHidesPreviewAndShowsMainWindow()
+{
+    print::printOut(listJob(), true, &m_main);
+    print::PreviewWindow* preview = print::previewWindow();
+    QTRY_VERIFY(preview->isVisible());
+    m_main.hide();
+    QVERIFY(preview->windowHandle());
+    // Closing the native window is what the close box does.
+    preview->windowHandle()->close();
+    QVERIFY(!preview->isVisible());
+    QCOMPARE(print::previewWindow(), preview);
+    QVERIFY(print::previewLoaded());
+    QVERIFY(m_main.isVisible());
+    // The program's own close unloads it; the next use loads it again.
+    print::closePreview();
+    QVERIFY(!print::previewLoaded());
+    QVERIFY(!print::previewWindow());
+    print::preparePreview(&m_main);
+    QVERIFY(print::previewLoaded());
+    QVERIFY(print::previewWindow()->windowState() & Qt::WindowMaximized);
+}
+
+void TestPrintWindows::printingWithoutPrinterAsksForOne()
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        QSKIP("this machine has a printer installed");
+    const QString pdf = m_dir.filePath(QStringLiteral("chosen.pdf"));
+    int asked = 0;
+    print::setPrinterChooser([&](QPrinter& printer, QWidget*) {
+        ++asked;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    QTextDocument card;
+    QTextCursor(&card).insertText(QStringLiteral("Card to print"));
+    QVERIFY(print::printCardDocument(card, &m_main));
+    QCOMPARE(asked, 1);
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QVERIFY(!print::previewWindow()->isVisible());
+
+    // Declining the dialog prints nothing.
+    print::setPrinterChooser([&](QPrinter&, QWidget*) {
+        ++asked;
+        return false;
+    });
+    QVERIFY(!print::printCardDocument(card, &m_main));
+    QCOMPARE(asked, 2);
+}
+
+QTEST_MAIN(TestPrintWindows)
+#include "tst_printwindows.moc"
