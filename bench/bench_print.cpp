@@ -3,7 +3,8 @@
 // Times the printouts on a database (made with gen_fullsize and vantoris-tool create): the
 // complete substance list and all cards per card code, each written to a PDF file, and prints the
 // median of N runs with where the time goes (reading and building the document, laying it out
-// over pages, rendering the PDF) and the peak memory of the process.
+// over pages, rendering the PDF) and the peak memory of the process; each figure also as a RESULT
+// line for scripts/bench.sh.
 
 #include "card/CardComposer.h"
 #include "db/Database.h"
@@ -78,7 +79,7 @@ Timing runOnce(const print::PrintJob& job, const QString& pdf)
     return t;
 }
 
-void report(QTextStream& out, const QString& name, const std::vector<Timing>& runs, double limit)
+void report(QTextStream& out, const char* key, const QString& name, const std::vector<Timing>& runs, double limit)
 {
     std::vector<double> build, layout, render, total;
     for (const Timing& t : runs) {
@@ -93,6 +94,14 @@ void report(QTextStream& out, const QString& name, const std::vector<Timing>& ru
         << QString::number(median(layout), 'f', 3) << " s, PDF " << QString::number(median(render), 'f', 3)
         << " s), " << runs.front().pages << " pages; limit " << limit << " s: " << (m <= limit ? "met" : "MISSED")
         << "\n";
+    // Machine-readable lines for scripts/bench.sh: key, value, unit, goal, floor, runs, label.
+    out << "RESULT " << key << " " << QString::number(m, 'f', 3) << " s " << limit << " - " << runs.size() << " "
+        << name << " (" << runs.front().pages << " pages)\n";
+    const char* parts[] = {"build", "layout", "PDF"};
+    const std::vector<double>* values[] = {&build, &layout, &render};
+    for (int i = 0; i < 3; ++i)
+        out << "RESULT " << key << "." << parts[i] << " " << QString::number(median(*values[i]), 'f', 3) << " s - - "
+            << runs.size() << "   of it " << parts[i] << "\n";
     out.flush();
 }
 
@@ -143,7 +152,7 @@ int main(int argc, char* argv[])
         err << "the substance list failed\n";
         return 1;
     }
-    report(stdOut, QStringLiteral("substance list to PDF"), list, 3.0);
+    report(stdOut, "print.list", QStringLiteral("substance list to PDF"), list, 3.0);
 
     job.choice = 1;
     std::vector<Timing> cards;
@@ -153,11 +162,14 @@ int main(int argc, char* argv[])
         err << "the card printout failed\n";
         return 1;
     }
-    report(stdOut, QStringLiteral("all cards per card code to PDF"), cards, 5.0);
+    report(stdOut, "print.cards", QStringLiteral("all cards per card code to PDF"), cards, 5.0);
 
     const double peak = peakMemoryMb();
     stdOut << "peak memory: " << (peak < 0 ? QStringLiteral("not measured on this platform")
                                           : QString::number(peak, 'f', 0) + QStringLiteral(" MB"))
            << "; limit 400 MB\n";
+    if (peak >= 0)
+        stdOut << "RESULT print.peak " << QString::number(peak, 'f', 1) << " MB 400 - " << runs
+               << " peak memory of both printouts\n";
     return 0;
 }

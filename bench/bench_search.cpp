@@ -2,8 +2,11 @@
 //
 // Times, through the real main window, each kind of search from pressing Find Now until the rows
 // are in the grid and painted (name picked from the list, typed beginning of a name, UN number, all
-// five criteria), dbConnect, and start-up until the main window is shown. Prints the median and the
-// slowest of N runs of each.
+// five criteria), dbConnect, start-up until the main window is shown, and opening a card by
+// double-clicking a row of the grid until the card window is shown and painted (with the card
+// window closed before, and with it already open). Prints the median and the slowest of N runs of
+// each, and each figure as a RESULT line (key, value, unit, goal, floor, runs, label) for
+// scripts/bench.sh.
 //
 // bench_search DATABASE --show NAME   shows the window after searching for NAME (for screenshots).
 // bench_search DATABASE --startup-once   one start-up in a fresh process, then ends (timed by the parent).
@@ -11,6 +14,7 @@
 #include "app/MainWindow.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
+#include "card/CardWindow.h"
 #include "search/ResultsGrid.h"
 #include "search/SearchQuery.h"
 
@@ -23,7 +27,10 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
 #include <QTextStream>
+#include <QWindow>
 
 #include <algorithm>
 #include <ctime>
@@ -54,16 +61,59 @@ Figures measure(int runs, const std::function<void()>& run)
     return Figures{ms.at(ms.size() / 2), ms.last(), cpu.at(cpu.size() / 2)};
 }
 
+// goal < 0: a figure shown for comparison, with no goal of its own.
 void print(const QString& what, const Figures& f, double goal)
 {
-    QTextStream(stdout) << QStringLiteral("%1 median %2 ms, slowest %3 ms%4 (goal %5 ms)%6\n")
+    QTextStream(stdout) << QStringLiteral("%1 median %2 ms, slowest %3 ms%4 %5%6\n")
                                .arg(what, -48)
                                .arg(f.median, 0, 'f', 2)
                                .arg(f.slowest, 0, 'f', 2)
                                .arg(f.cpuMedian < 0 ? QString()
                                                     : QStringLiteral(", processor median %1 ms").arg(f.cpuMedian, 0, 'f', 2))
-                               .arg(goal)
-                               .arg(f.median <= goal ? QString() : QStringLiteral("  OVER"));
+                               .arg(goal < 0 ? QStringLiteral("(no goal)")
+                                             : QStringLiteral("(goal %1 ms)").arg(goal))
+                               .arg(goal < 0 || f.median <= goal ? QString() : QStringLiteral("  OVER"));
+}
+
+void result(const char* key, const QString& label, const Figures& f, double goal, int runs)
+{
+    QTextStream(stdout) << QStringLiteral("RESULT %1 %2 ms %3 - %4 %5\n")
+                               .arg(QLatin1String(key))
+                               .arg(f.median, 0, 'f', 2)
+                               .arg(goal < 0 ? QStringLiteral("-") : QString::number(goal))
+                               .arg(runs)
+                               .arg(label);
+}
+
+// Double-clicks row `row` of the grid and waits until the card window is shown and painted.
+// Returns false when no card window came up.
+bool openCard(search::ResultsGrid& grid, int row)
+{
+    const QRect cell = grid.visualRect(grid.model()->index(row, 1));
+    // The whole gesture: first press and release, then the second press (the double-click event).
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    QElapsedTimer patience;
+    patience.start();
+    for (;;) {
+        card::CardWindow* window = card::CardWindow::instance();
+        if (window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed())
+            break;
+        if (patience.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents();
+    }
+    // Everything posted by showing it (layout, expose), then the card text painted.
+    QCoreApplication::processEvents();
+    card::CardWindow::instance()->findChild<QTextEdit*>(QStringLiteral("rtbCard"))->viewport()->repaint();
+    return true;
+}
+
+void closeCardWindow()
+{
+    card::CardWindow::closeCardWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }
 
 struct Criteria {
@@ -138,7 +188,7 @@ int main(int argc, char* argv[])
     }
 
     QTextStream out(stdout);
-    out << "database " << database << ", " << runs << " runs each\n";
+    out << "database " << database << ", " << runs << " runs each" << Qt::endl;
 
     // Start-up in a fresh process each time: program start to main window shown.
     {
@@ -156,18 +206,28 @@ int main(int argc, char* argv[])
             ms << double(timer.nsecsElapsed()) / 1e6;
         }
         std::sort(ms.begin(), ms.end());
-        print(QStringLiteral("start-up, fresh process"), Figures{ms.at(ms.size() / 2), ms.last()}, 500);
+        const Figures f{ms.at(ms.size() / 2), ms.last()};
+        print(QStringLiteral("start-up, fresh process"), f, 500);
+        result("search.startup", QStringLiteral("start-up to main window shown (fresh process)"), f,
+               500, int(ms.size()));
     }
-    print(QStringLiteral("start-up in process (load to shown)"), measure(runs, [&] {
-              std::unique_ptr<MainWindow> w = app::startUp(database);
-              QApplication::processEvents();
-          }),
-          500);
+    {
+        const Figures f = measure(runs, [&] {
+            std::unique_ptr<MainWindow> w = app::startUp(database);
+            QApplication::processEvents();
+        });
+        print(QStringLiteral("start-up in process (load to shown)"), f, -1);
+        result("search.startup_inproc", QStringLiteral("  of it in process: load to shown"), f, -1, runs);
+    }
 
     settings::loadSettings();
     MainWindow w;
     w.show();
-    print(QStringLiteral("dbConnect"), measure(runs, [&] { w.dbConnect(database); }), 100);
+    {
+        const Figures f = measure(runs, [&] { w.dbConnect(database); });
+        print(QStringLiteral("dbConnect"), f, 100);
+        result("search.dbconnect", QStringLiteral("dbConnect"), f, 100, runs);
+    }
 
     // Criteria taken from the database itself: a name from the middle of the list, its first
     // letters typed, and the substance's other values.
@@ -178,20 +238,28 @@ int main(int argc, char* argv[])
     find(w, named(name));
     cmdFind->click();
     Criteria all{name, grid->cellText(0, 0), grid->cellText(0, 2), grid->cellText(0, 3), grid->cellText(0, 5), true};
-    const QList<QPair<QString, Criteria>> kinds = {
-        {QStringLiteral("name picked from the list"), named(name)},
-        {QStringLiteral("typed beginning of a name"), named(name.left(3).toLower())},
-        {QStringLiteral("UN number"), numbered(all.un)},
-        {QStringLiteral("all five criteria"), all},
-        {QStringLiteral("one letter typed (many rows)"), named(name.left(1).toLower())},
+    struct Kind {
+        const char* key;
+        QString what;
+        Criteria criteria;
+        double goal;
     };
-    for (const auto& [what, criteria] : kinds) {
+    const QList<Kind> kinds = {
+        {"search.name_entry", QStringLiteral("name picked from the list"), named(name), 5},
+        {"search.prefix", QStringLiteral("typed beginning of a name"), named(name.left(3).toLower()), 5},
+        {"search.un", QStringLiteral("UN number"), numbered(all.un), 5},
+        {"search.all5", QStringLiteral("all five criteria"), all, 5},
+        {"search.one_letter", QStringLiteral("one letter typed (many rows)"), named(name.left(1).toLower()), -1},
+    };
+    for (const auto& [key, what, criteria, goal] : kinds) {
         find(w, criteria);
         const Figures f = measure(runs, [&] {
             cmdFind->click();
             grid->viewport()->repaint();
         });
-        print(QStringLiteral("search: %1 (%2 rows)").arg(what).arg(w.resultCount()), f, 5);
+        const QString label = QStringLiteral("search: %1 (%2 rows)").arg(what).arg(w.resultCount());
+        print(label, f, goal);
+        result(key, label, f, goal, runs);
         // The query alone, without the grid, for comparison.
         const Figures q = measure(runs, [&] {
             search::SearchCriteria sc;
@@ -204,7 +272,43 @@ int main(int argc, char* argv[])
             sc.matchAll = criteria.all;
             (void)search::runSearch(w.session().connection(), sc, 1, grid->columnOrder());
         });
-        print(QStringLiteral("  query only"), q, 5);
+        print(QStringLiteral("  query only"), q, -1);
     }
-    return 0;
+
+    // Opening a card: a double-click on a row of the many-row search, a different row each time.
+    find(w, named(name.left(1).toLower()));
+    cmdFind->click();
+    QApplication::processEvents();
+    const int lastShown = grid->rowAt(grid->viewport()->height() - 1); // -1: all rows fit
+    const int visibleRows = std::max(1, lastShown < 0 ? int(w.resultCount()) : lastShown);
+    int row = 0;
+    bool opened = true;
+    // From a closed window every time: the window is loaded, filled and shown.
+    QList<double> coldMs;
+    for (int i = 0; i < runs && opened; ++i) {
+        closeCardWindow();
+        if (card::CardWindow::instance()) {
+            out << "the card window did not go away when closed\n";
+            return 1;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        opened = openCard(*grid, row++ % visibleRows);
+        coldMs << double(timer.nsecsElapsed()) / 1e6;
+    }
+    if (!opened) {
+        out << "no card window came up after a double-click\n";
+        return 1;
+    }
+    std::sort(coldMs.begin(), coldMs.end());
+    const Figures closedBefore{coldMs.at(coldMs.size() / 2), coldMs.last()};
+    print(QStringLiteral("card by double-click, window closed before"), closedBefore, 50);
+    result("card.open", QStringLiteral("card by double-click to window shown (window closed before)"), closedBefore,
+           50, runs);
+    // With the window left open, the next double-click only replaces its content.
+    const Figures open = measure(runs, [&] { opened = opened && openCard(*grid, row++ % visibleRows); });
+    print(QStringLiteral("card by double-click, window already open"), open, 50);
+    result("card.open_replace", QStringLiteral("card by double-click, window already open"), open, 50, runs);
+    closeCardWindow();
+    return opened ? 0 : 1;
 }

@@ -4,7 +4,7 @@
 // from DATAFILE against the import alone, in the same run and on the same disk, and prints the
 // median of N runs (default 5) of each with the median time of every stage. The database being
 // replaced is built from the demonstration data file (DEMODATA, default data/va-demo.dat).
-// Goal: the whole update within 3 s.
+// Goal: the whole update within 3 s. The figures are also printed as RESULT lines for scripts/bench.sh.
 
 #include "app/DateText.h"
 #include "app/Prompter.h"
@@ -188,5 +188,9 @@ int main(int argc, char* argv[])
     std::printf("stages (median):\n");
     for (const QString& name : order)
         std::printf("  %-32s %.3f s\n", qPrintable(name), median(stages.value(name)));
+    // Machine-readable lines for scripts/bench.sh: key, value, unit, goal, floor, runs, label.
+    std::printf("RESULT update.whole %.3f s 3 %.3f %d whole update (floor: the import alone)\n", whole,
+                median(importTimes), runs);
+    std::printf("RESULT update.overhead %.3f s - - %d   of it beyond the import\n", whole - median(importTimes), runs);
     return 0;
 }

@@ -1,4 +1,5 @@
-// Composing cards on a database: prints the median and other figures of repeated runs.
+// Composing cards on a database: prints the median and other figures of repeated runs, and
+// RESULT lines for scripts/bench.sh.
 // usage: bench_card DATABASE [--language N] [--runs N]
 // Full-size database: gen_fullsize full.dat && vantoris-tool create full.db full.dat --yes
 #include "app/NumberText.h"
@@ -103,5 +104,12 @@ int main(int argc, char* argv[])
     out << "compose + RTF:           median " << median(withRtf) << " ms, p95 " << percentile(withRtf, 0.95)
         << " ms (average " << rtfBytes / runs << " bytes)\n";
     out << "failed compositions: " << failures << "\n";
-    return 0;
+    // Machine-readable lines for scripts/bench.sh: key, value, unit, goal, floor, runs, label.
+    out << "RESULT card.compose " << QString::number(median(fresh), 'f', 3) << " ms 2 - " << runs
+        << " composing a card (new composer, as a double-click does)\n";
+    out << "RESULT card.compose_reused " << QString::number(median(reused), 'f', 3) << " ms - - " << runs
+        << "   same composer for many cards (as a printout)\n";
+    out << "RESULT card.compose_rtf " << QString::number(median(withRtf), 'f', 3) << " ms - - " << runs
+        << "   composing plus RTF\n";
+    return failures == 0 ? 0 : 1;
 }
