@@ -20,6 +20,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 #if defined(Q_OS_UNIX)
@@ -32,6 +33,7 @@ struct Timing {
     double build = 0;  // query, rows or cards into the document
     double layout = 0; // pagination
     double render = 0; // PDF output
+    double cpu = 0;    // processor time of the whole run, which other work on a busy machine does not inflate
     int pages = 0;
     double total() const { return build + layout + render; }
 };
@@ -65,6 +67,7 @@ Timing runOnce(const print::PrintJob& job, const QString& pdf)
     print::SilentProgress progress;
     print::setPrintCancelled(false);
     QElapsedTimer clock;
+    const std::clock_t cpuStart = std::clock();
     clock.start();
     if (!print::buildPrintout(document, job, progress))
         return t;
@@ -76,13 +79,15 @@ Timing runOnce(const print::PrintJob& job, const QString& pdf)
     if (!document.writePdf(pdf))
         t.pages = 0;
     t.render = clock.nsecsElapsed() / 1e9;
+    t.cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     return t;
 }
 
 void report(QTextStream& out, const char* key, const QString& name, const std::vector<Timing>& runs, double limit)
 {
-    std::vector<double> build, layout, render, total;
+    std::vector<double> build, layout, render, total, cpu;
     for (const Timing& t : runs) {
+        cpu.push_back(t.cpu);
         build.push_back(t.build);
         layout.push_back(t.layout);
         render.push_back(t.render);
@@ -102,6 +107,8 @@ void report(QTextStream& out, const char* key, const QString& name, const std::v
     for (int i = 0; i < 3; ++i)
         out << "RESULT " << key << "." << parts[i] << " " << QString::number(median(*values[i]), 'f', 3) << " s - - "
             << runs.size() << "   of it " << parts[i] << "\n";
+    out << "RESULT " << key << ".cpu " << QString::number(median(cpu), 'f', 3) << " s - - " << runs.size()
+        << "   processor time of the whole printout\n";
     out.flush();
 }
 

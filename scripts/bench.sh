@@ -70,7 +70,7 @@ database=$work/full.mdb
 "$bin/gen_fullsize" "$data" >/dev/null || exit 2
 (cd "$work" && "$bin/vantoris-tool" create "$database" "$data" --yes >"$work/logs/create.log" 2>&1) ||
     { echo "bench.sh: creating the full-size database failed, see $work/logs/create.log" >&2; exit 2; }
-echo "   $(wc -l <"$data") lines, $(($(stat -c %s "$data") / 1000)) kB; database $(($(stat -c %s "$database") / 1000)) kB"
+echo "   $(wc -l <"$data" | tr -d ' ') lines, $(($(wc -c <"$data") / 1000)) kB; database $(($(wc -c <"$database") / 1000)) kB"
 
 failed=()
 # run NAME COMMAND...: runs one benchmark, keeps its output, gathers its RESULT lines.
