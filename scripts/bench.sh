@@ -50,12 +50,13 @@ started=$(date +%s)
 load_start=$(load)
 
 echo "== build (Release) in $build"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >"$build.configure.log" 2>&1 ||
-    { cat "$build.configure.log"; exit 2; }
-rm -f "$build.configure.log"
+mkdir -p "$build"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >"$build/bench-configure.log" 2>&1 ||
+    { cat "$build/bench-configure.log"; exit 2; }
+rm -f "$build/bench-configure.log"
 cmake --build "$build" -j"$jobs" --target gen_fullsize bench_import bench_import_floor vantoris-tool \
-    bench_search bench_card bench_print bench_update >"$build.build.log" 2>&1 ||
-    { tail -40 "$build.build.log"; echo "bench.sh: the build failed, see $build.build.log" >&2; exit 2; }
+    bench_search bench_card bench_print bench_update >"$build/bench-build.log" 2>&1 ||
+    { tail -40 "$build/bench-build.log"; echo "bench.sh: the build failed, see $build/bench-build.log" >&2; exit 2; }
 bin=$build/bin
 
 work=$build/bench-run
@@ -100,8 +101,9 @@ elapsed=$(($(date +%s) - started))
 load_end=$(load)
 
 echo
-echo "Benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?'),"\
-" $(nproc 2>/dev/null || echo '?') processors, load average $load_start at the start, $load_end at the end"
+commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?')
+echo "Benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), commit $commit, $(nproc 2>/dev/null || echo '?') processors,"
+echo "load average $load_start at the start, $load_end at the end"
 echo "Medians over the runs shown; rows without a goal show where the time goes or compare."
 awk '
 function fmt(v, u) {
