@@ -10,8 +10,10 @@
 #include "card/CardComposer.h"
 #include "card/CardWindow.h"
 #include "db/DatabaseChecks.h"
+#include "print/Printing.h"
 #include "search/ResultsGrid.h"
 #include "search/SearchQuery.h"
+#include "update/UpdateDialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -111,6 +113,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     buildControls();
     buildMenus();
     restorePlace();
+    // The card window prints its own copy of the card, straight to the printer.
+    card::CardWindow::setPrintHandler([this](card::CardWindow& window) {
+        if (const QTextDocument* card = window.cardDocument())
+            print::printCardDocument(*card, this);
+    });
 }
 
 MainWindow::~MainWindow() = default;
@@ -545,16 +552,32 @@ void MainWindow::mnuFileOpen_Click()
 void MainWindow::mnuUpdate_Click()
 {
     // The Update Database dialog hides this window and shows itself, modeless.
+    update::UpdateEnvironment environment;
+    environment.mainWindow = this;
+    environment.connectDatabase = [this](const QString& fileName) { dbConnect(fileName); };
+    environment.closeOtherWindows = [this] {
+        // The preview is only hidden by its close box; the update unloads it for real.
+        print::closePreview();
+        WindowRegistry::closeAllExcept(this);
+    };
+    update::showUpdateDialog(environment);
 }
 
 void MainWindow::mnuFilePrint_Click()
 {
-    // The Print Selection dialog, modal.
+    print::PrintContext context;
+    context.mainWindow = this;
+    context.connection = &m_session.connection();
+    context.uiTexts = &m_session.uiTexts();
+    context.languageCode = settings::currentLanguage();
+    context.lastCriteria = lastCriteria();
+    context.selectionExists = isGridVisible() && resultCount() > 0;
+    print::openPrintSelection(context);
 }
 
 void MainWindow::mnuFilePageSetup_Click()
 {
-    // The printer set-up of the preview window's print control.
+    print::printerSetup(this);
 }
 
 void MainWindow::mnuHelpAbout_Click()
@@ -582,6 +605,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::shutDown()
 {
     m_session.close();
+    print::closePreview();
     WindowRegistry::closeAllExcept(this);
     // A minimised or maximised window keeps the place of an earlier run.
     if (isMinimized() || isMaximized() || isFullScreen())
