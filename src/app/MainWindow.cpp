@@ -15,6 +15,7 @@
 #include "search/SearchQuery.h"
 #include "update/UpdateDialog.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -443,6 +444,11 @@ search::SearchCriteria MainWindow::readCriteria() const
 
 void MainWindow::cmdFind_Click()
 {
+    // A completion list still open over the form would swallow the next click on the results.
+    for (QComboBox* box : {m_dcName, m_dcUNNumber, m_dcHIN, m_dcADRLabel, m_dcTAVC}) {
+        if (box->completer() && box->completer()->popup())
+            box->completer()->popup()->hide();
+    }
     const search::SearchCriteria criteria = readCriteria();
     if (search::isCreditMode(criteria)) {
         m_grid->hide();
