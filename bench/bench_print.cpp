@@ -1,4 +1,4 @@
-// bench_print DATABASE [--runs N] [--language N] [--out DIR]
+// bench_print DATABASE [--runs N] [--language N] [--out DIR] [--only list|cards]
 //
 // Times the printouts on a database (made with gen_fullsize and vantoris-tool create): the
 // complete substance list and all cards per card code, each written to a PDF file, and prints the
@@ -127,11 +127,13 @@ int main(int argc, char* argv[])
                                             QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("folder for the PDF files"),
                                        QStringLiteral("DIR"), QDir::tempPath());
-    parser.addOptions({runsOption, languageOption, outOption});
+    const QCommandLineOption onlyOption(QStringLiteral("only"), QStringLiteral("time one printout: list or cards"),
+                                        QStringLiteral("WHICH"));
+    parser.addOptions({runsOption, languageOption, outOption, onlyOption});
     parser.process(app);
     QTextStream err(stderr);
     if (parser.positionalArguments().size() != 1) {
-        err << "usage: bench_print DATABASE [--runs N] [--language N] [--out DIR]\n";
+        err << "usage: bench_print DATABASE [--runs N] [--language N] [--out DIR] [--only list|cards]\n";
         return 2;
     }
     db::Connection connection;
@@ -151,25 +153,30 @@ int main(int argc, char* argv[])
     job.compose = print::composeWith(composer);
     QTextStream stdOut(stdout);
 
-    job.choice = 0;
-    std::vector<Timing> list;
-    for (int i = 0; i < runs; ++i)
-        list.push_back(runOnce(job, out.filePath(QStringLiteral("bench_list.pdf"))));
-    if (list.front().pages == 0) {
-        err << "the substance list failed\n";
-        return 1;
+    const QString only = parser.value(onlyOption);
+    if (only.isEmpty() || only == QLatin1String("list")) {
+        job.choice = 0;
+        std::vector<Timing> list;
+        for (int i = 0; i < runs; ++i)
+            list.push_back(runOnce(job, out.filePath(QStringLiteral("bench_list.pdf"))));
+        if (list.front().pages == 0) {
+            err << "the substance list failed\n";
+            return 1;
+        }
+        report(stdOut, "print.list", QStringLiteral("substance list to PDF"), list, 3.0);
     }
-    report(stdOut, "print.list", QStringLiteral("substance list to PDF"), list, 3.0);
 
-    job.choice = 1;
-    std::vector<Timing> cards;
-    for (int i = 0; i < runs; ++i)
-        cards.push_back(runOnce(job, out.filePath(QStringLiteral("bench_cards.pdf"))));
-    if (cards.front().pages == 0) {
-        err << "the card printout failed\n";
-        return 1;
+    if (only.isEmpty() || only == QLatin1String("cards")) {
+        job.choice = 1;
+        std::vector<Timing> cards;
+        for (int i = 0; i < runs; ++i)
+            cards.push_back(runOnce(job, out.filePath(QStringLiteral("bench_cards.pdf"))));
+        if (cards.front().pages == 0) {
+            err << "the card printout failed\n";
+            return 1;
+        }
+        report(stdOut, "print.cards", QStringLiteral("all cards per card code to PDF"), cards, 5.0);
     }
-    report(stdOut, "print.cards", QStringLiteral("all cards per card code to PDF"), cards, 5.0);
 
     const double peak = peakMemoryMb();
     stdOut << "peak memory: " << (peak < 0 ? QStringLiteral("not measured on this platform")

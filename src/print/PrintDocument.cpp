@@ -3,8 +3,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QPageRanges>
 #include <QPageSize>
 #include <QPagedPaintDevice>
+#include <QPainter>
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -78,6 +80,7 @@ void PrintDocument::resetDocument()
     m_rows.clear();
     m_headingRows = 0;
     m_boldRows.clear();
+    m_ruledTables.clear();
 }
 
 void PrintDocument::applyPageSize()
@@ -268,16 +271,20 @@ void PrintDocument::endTable()
     if (m_rows.isEmpty() || columnCount == 0)
         return;
 
+    // The table draws no borders of its own: its ruled lines are drawn page by page when the
+    // document is rendered (see print()). The layout's own cell borders look up neighbouring cells
+    // for every edge and cost several times what the text of the cells does.
     QTextTableFormat format;
-    format.setCellSpacing(twipsToPixels(m_cellSpacingTwips));
-    format.setBorderCollapse(m_cellSpacingTwips == 0);
-    format.setBorder(1);
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    format.setCellPadding(3);
+    const qreal spacing = twipsToPixels(m_cellSpacingTwips);
+    format.setCellSpacing(spacing);
+    format.setBorder(0);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+    format.setCellPadding(cellPaddingPixels);
     format.setAlignment(Qt::AlignLeft);
 
     // Widths in twips; a column without one shares what is left of the line. The last column gives
-    // back what the ruled lines take, so the table never runs over the printable width.
+    // back what the cell spacing and the closing rule take, so the table never runs over the
+    // printable width.
     QList<QTextLength> widths;
     const qreal available = m_document->pageSize().width();
     qreal fixedTotal = 0;
@@ -285,8 +292,8 @@ void PrintDocument::endTable()
         const int twips = c < m_columns.size() ? m_columns.at(c).widthTwips : 0;
         fixedTotal += twipsToPixels(twips);
     }
-    // The layout adds the ruled lines around the cells and rounds to whole pixels; allow for both.
-    const qreal overflow = fixedTotal + format.border() * 2 * (columnCount + 1) + 2 - available;
+    // The layout rounds to whole pixels; one more keeps the closing rule on the paper.
+    const qreal overflow = fixedTotal + spacing * (columnCount + 1) + 2 - available;
     QList<qreal> columnPixels;
     for (int c = 0; c < columnCount; ++c) {
         const int twips = c < m_columns.size() ? m_columns.at(c).widthTwips : 0;
@@ -312,9 +319,11 @@ void PrintDocument::endTable()
     boldFont.setBold(true);
     const QFontMetricsF plainMetrics(m_font);
     const QFontMetricsF boldMetrics(boldFont);
-    const qreal padding = format.cellPadding() + format.border();
+    const qreal padding = format.cellPadding();
     // Measured as the layout measures a cell: lines of the cell's width, wrapped at word boundaries
-    // or anywhere when a word is longer than the line.
+    // or anywhere when a word is longer than the line, each line rounded up to whole pixels. The
+    // estimate must not come out short: the layout wants some room to spare at the foot of a page
+    // before it starts the next page's table there.
     auto textHeight = [](const QString& text, const QFont& font, qreal width) {
         QTextLayout layout(text, font);
         QTextOption option;
@@ -324,7 +333,7 @@ void PrintDocument::endTable()
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
-            height += line.height();
+            height += std::ceil(line.height());
         }
         layout.endLayout();
         return height;
@@ -332,24 +341,26 @@ void PrintDocument::endTable()
     auto rowHeight = [&](int r) {
         const bool isBold = m_boldRows.contains(r);
         const QFontMetricsF& metrics = isBold ? boldMetrics : plainMetrics;
-        qreal height = metrics.height();
+        qreal height = std::ceil(metrics.height());
         const QStringList& row = m_rows.at(r);
         for (int c = 0; c < columnCount && c < row.size(); ++c) {
             if (row.at(c).isEmpty())
                 continue;
-            const qreal width = qMax<qreal>(1, columnPixels.at(c) - 2 * padding);
+            // The layout rounds the columns to whole pixels; measuring a pixel narrower never
+            // finds a line fewer than it does.
+            const qreal width = qMax<qreal>(1, std::floor(columnPixels.at(c) - 2 * padding) - 1);
             if (metrics.horizontalAdvance(row.at(c)) <= width && !row.at(c).contains(QLatin1Char('\n')))
                 continue;
             height = qMax(height, textHeight(row.at(c), isBold ? boldFont : m_font, width));
         }
-        return height + 2 * format.cellPadding() + format.border();
+        return height + 2 * padding + spacing;
     };
     qreal headingHeight = 0;
     for (int r = 0; r < headingRows; ++r)
         headingHeight += rowHeight(r);
     // A little room is kept free on each page for what the estimate cannot see.
     const qreal pageHeight = m_document->pageSize().height();
-    const qreal room = pageHeight * 0.98 - 4 * format.border() - headingHeight;
+    const qreal room = pageHeight * 0.98 - 2 * spacing - headingHeight;
 
     QList<QList<int>> pages;
     QList<int> current;
@@ -374,10 +385,30 @@ void PrintDocument::endTable()
     if (!current.isEmpty() || pages.isEmpty())
         pages.append(current);
 
+    // One format object for all body cells and one for the heading: the body text takes the
+    // document's default font, so its cells carry no character format of their own and the layout
+    // finds each cell's format without copying a font's worth of properties.
+    if (!m_hasContent)
+        m_document->setDefaultFont(m_font);
     QTextCharFormat plain;
-    plain.setFont(m_font);
+    if (m_document->defaultFont() != m_font)
+        plain.setFont(m_font);
     QTextCharFormat bold = plain;
     bold.setFontWeight(QFont::Bold);
+    QList<QTextBlockFormat> alignedBlocks;
+    for (int c = 0; c < columnCount; ++c) {
+        QTextBlockFormat blockFormat;
+        if (c < m_columns.size() && m_columns.at(c).alignment != Qt::AlignLeft)
+            blockFormat.setAlignment(m_columns.at(c).alignment);
+        alignedBlocks.append(blockFormat);
+    }
+
+    // The paragraph the layout keeps after each table takes no room, so that a table filling its
+    // page to the bottom does not push an empty line onto a page of its own.
+    QTextBlockFormat gap;
+    gap.setLineHeight(0, QTextBlockFormat::FixedHeight);
+    QTextCharFormat gapText;
+    gapText.setFontPointSize(0.75);
 
     QTextCursor cursor = endCursor();
     for (int p = 0; p < pages.size(); ++p) {
@@ -385,34 +416,40 @@ void PrintDocument::endTable()
         for (int r = 0; r < headingRows; ++r)
             rows.append(r);
         rows.append(pages.at(p));
-        if (m_hasContent)
+        if (p == 0 && m_hasContent)
             cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
         QTextTableFormat pageFormat = format;
         if (p > 0 || (m_pageBreakPending && m_hasContent))
             pageFormat.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         QTextTable* table = cursor.insertTable(int(rows.size()), columnCount, pageFormat);
+        m_ruledTables.append(table);
 
-        // The cursor stands in the first cell; fill the cells in reading order.
-        QTextCursor cellCursor = table->cellAt(0, 0).firstCursorPosition();
-        for (int i = 0; i < rows.size(); ++i) {
+        // A new table's cells are empty, one position each, in reading order. Filling them from the
+        // last to the first leaves the positions of the cells still to fill where they were.
+        const int first = table->cellAt(0, 0).firstPosition();
+        QTextCursor cellCursor(m_document.get());
+        for (int i = int(rows.size()) - 1; i >= 0; --i) {
             const QStringList& row = m_rows.at(rows.at(i));
-            const QTextCharFormat& charFormat = m_boldRows.contains(rows.at(i)) ? bold : plain;
-            for (int c = 0; c < columnCount; ++c) {
-                if (c > 0 || i > 0)
-                    cellCursor.movePosition(QTextCursor::NextCell);
-                const Qt::Alignment alignment =
-                    c < m_columns.size() ? m_columns.at(c).alignment : Qt::Alignment(Qt::AlignLeft);
-                if (alignment != Qt::AlignLeft) {
-                    QTextBlockFormat blockFormat;
-                    blockFormat.setAlignment(alignment);
-                    cellCursor.setBlockFormat(blockFormat);
-                }
-                cellCursor.setBlockCharFormat(charFormat);
-                if (c < row.size() && !row.at(c).isEmpty())
+            const bool isBold = m_boldRows.contains(rows.at(i));
+            const QTextCharFormat& charFormat = isBold ? bold : plain;
+            for (int c = columnCount - 1; c >= 0; --c) {
+                const bool hasText = c < row.size() && !row.at(c).isEmpty();
+                const bool aligned = alignedBlocks.at(c).hasProperty(QTextFormat::BlockAlignment);
+                if (!hasText && !aligned && !isBold)
+                    continue;
+                cellCursor.setPosition(first + i * columnCount + c);
+                if (aligned)
+                    cellCursor.setBlockFormat(alignedBlocks.at(c));
+                // The heading's empty cells keep the heading's line height.
+                if (isBold)
+                    cellCursor.setBlockCharFormat(charFormat);
+                if (hasText)
                     cellCursor.insertText(row.at(c), charFormat);
             }
         }
         cursor = endCursor();
+        cursor.setBlockFormat(gap);
+        cursor.setBlockCharFormat(gapText);
         m_hasContent = true;
     }
 
@@ -446,6 +483,115 @@ int PrintDocument::pageCount() const
     return m_document->pageCount();
 }
 
+QList<PrintDocument::RuledTable> PrintDocument::ruledTables() const
+{
+    QList<RuledTable> result;
+    QAbstractTextDocumentLayout* layout = m_document->documentLayout();
+    const qreal pageHeight = m_document->pageSize().height();
+    auto pageOf = [pageHeight](qreal y) { return int(std::floor((y + 0.01) / pageHeight)); };
+    auto blockRect = [&](int position) { return layout->blockBoundingRect(m_document->findBlock(position)); };
+
+    for (const QPointer<QTextTable>& table : m_ruledTables) {
+        if (!table || table->rows() == 0 || table->columns() == 0)
+            continue;
+        const int rows = table->rows();
+        const int columns = table->columns();
+        // The edges of the columns from the first row's cells: a cell's text spans the cell's
+        // width less the padding on either side.
+        RuledTable ruled;
+        QRectF cell;
+        for (int c = 0; c < columns; ++c) {
+            cell = blockRect(table->cellAt(0, c).firstPosition());
+            ruled.columnEdges.append(cell.left() - cellPaddingPixels);
+        }
+        ruled.columnEdges.append(cell.right() + cellPaddingPixels);
+
+        // Each row's top edge from its first cell's text; a row ends where the next begins unless
+        // the next was moved on to a new page.
+        QList<qreal> tops;
+        tops.reserve(rows);
+        for (int r = 0; r < rows; ++r)
+            tops.append(blockRect(table->cellAt(r, 0).firstPosition()).top() - cellPaddingPixels);
+        auto contentBottom = [&](int r) {
+            qreal bottom = tops.at(r);
+            for (int c = 0; c < columns; ++c)
+                bottom = qMax(bottom, blockRect(table->cellAt(r, c).lastPosition()).bottom());
+            return bottom + cellPaddingPixels;
+        };
+        QList<qreal> bottoms;
+        bottoms.reserve(rows);
+        for (int r = 0; r < rows; ++r) {
+            if (r + 1 < rows && pageOf(tops.at(r)) == pageOf(tops.at(r + 1)))
+                bottoms.append(tops.at(r + 1));
+            else
+                bottoms.append(contentBottom(r));
+        }
+
+        // Where the layout carries the table on to a new page it repeats the heading rows there,
+        // right above the row that moved.
+        const int headingRows = qMin(table->format().headerRowCount(), rows);
+        const qreal headingHeight = headingRows > 0 && headingRows < rows ? tops.at(headingRows) - tops.at(0) : 0;
+        RuledBlock block;
+        block.top = tops.at(0);
+        block.headingBottom = headingRows > 0 ? bottoms.at(headingRows - 1) : -1;
+        for (int r = 1; r < rows; ++r) {
+            if (bottoms.at(r - 1) == tops.at(r)) {
+                block.rowEdges.append(tops.at(r));
+                continue;
+            }
+            block.bottom = bottoms.at(r - 1);
+            ruled.blocks.append(block);
+            block = RuledBlock();
+            if (r >= headingRows && headingHeight > 0) {
+                block.top = tops.at(r) - headingHeight;
+                for (int k = 1; k < headingRows; ++k)
+                    block.rowEdges.append(block.top + tops.at(k) - tops.at(0));
+                block.headingBottom = tops.at(r);
+                block.rowEdges.append(tops.at(r));
+            } else {
+                block.top = tops.at(r);
+            }
+        }
+        block.bottom = bottoms.at(rows - 1);
+        ruled.blocks.append(block);
+        result.append(ruled);
+    }
+    return result;
+}
+
+void PrintDocument::drawRules(QPainter& painter, const QList<RuledTable>& tables, const QRectF& view) const
+{
+    // Thin grey lines round every cell and a light shading behind the heading, drawn under the text.
+    static const QColor ruleColour(112, 112, 112);
+    static const QColor headingShade(224, 224, 224);
+    QList<QLineF> lines;
+    for (const RuledTable& table : tables) {
+        const qreal left = table.columnEdges.first();
+        const qreal right = table.columnEdges.last();
+        for (const RuledBlock& block : table.blocks) {
+            // A table that starts at the very top of the next page is not this page's.
+            if (block.bottom <= view.top() + 1 || block.top >= view.bottom() - 1)
+                continue;
+            if (block.headingBottom > block.top)
+                painter.fillRect(QRectF(QPointF(left, block.top), QPointF(right, block.headingBottom)), headingShade);
+            const qreal top = qMax(block.top, view.top() - 1);
+            const qreal bottom = qMin(block.bottom, view.bottom() + 1);
+            for (qreal x : table.columnEdges)
+                lines.append(QLineF(x, top, x, bottom));
+            lines.append(QLineF(left, block.top, right, block.top));
+            for (qreal y : block.rowEdges) {
+                if (y >= top && y <= bottom)
+                    lines.append(QLineF(left, y, right, y));
+            }
+            lines.append(QLineF(left, block.bottom, right, block.bottom));
+        }
+    }
+    if (lines.isEmpty())
+        return;
+    painter.setPen(QPen(ruleColour, 0.75));
+    painter.drawLines(lines);
+}
+
 bool PrintDocument::print(QPagedPaintDevice& device) const
 {
     if (!m_complete)
@@ -454,9 +600,44 @@ bool PrintDocument::print(QPagedPaintDevice& device) const
     // device keeps its own layout for the next document.
     const QPageLayout deviceLayout = device.pageLayout();
     device.setPageLayout(m_layout);
-    m_document->print(&device);
+    bool painted = false;
+    {
+        QPainter painter;
+        if (painter.begin(&device)) {
+            painted = true;
+            QAbstractTextDocumentLayout* layout = m_document->documentLayout();
+            const int pages = m_document->pageCount();
+            const QSizeF page = m_document->pageSize();
+            const QList<RuledTable> tables = ruledTables();
+            const QPageRanges ranges = device.pageRanges();
+            bool firstPage = true;
+            for (int i = 0; i < pages && painted; ++i) {
+                if (!ranges.isEmpty() && !ranges.contains(i + 1))
+                    continue;
+                if (!firstPage && !device.newPage()) {
+                    painted = false;
+                    break;
+                }
+                firstPage = false;
+                // A document page fills the device's printable area.
+                const QRectF view(0, i * page.height(), page.width(), page.height());
+                painter.save();
+                painter.scale(device.width() / page.width(), device.height() / page.height());
+                painter.translate(0, -view.top());
+                painter.setClipRect(view);
+                drawRules(painter, tables, view);
+                QAbstractTextDocumentLayout::PaintContext context;
+                context.clip = view;
+                // Black text on white paper, whatever the system's palette says.
+                context.palette.setColor(QPalette::Text, Qt::black);
+                layout->draw(&painter, context);
+                painter.restore();
+            }
+            painter.end();
+        }
+    }
     device.setPageLayout(deviceLayout);
-    return true;
+    return painted;
 }
 
 bool PrintDocument::writePdf(const QString& fileName, QString* error) const

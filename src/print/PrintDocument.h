@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QList>
 #include <QPageLayout>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTextDocument>
@@ -10,7 +11,9 @@
 #include <memory>
 
 class QPagedPaintDevice;
+class QPainter;
 class QTextCursor;
+class QTextTable;
 
 namespace print {
 
@@ -77,7 +80,8 @@ public:
     const QTextDocument& document() const { return *m_document; }
     int pageCount() const;
 
-    // Renders the complete document on `device`, one page per page of the layout. False when
+    // Renders the complete document on `device`, one page per page of the layout, with the ruled
+    // lines of the tables; only the pages of the device's page ranges when it has any. False when
     // there is no complete document or the device cannot be painted on.
     [[nodiscard]] bool print(QPagedPaintDevice& device) const;
     // Writes the complete document to a PDF file.
@@ -89,7 +93,22 @@ private:
         Qt::Alignment alignment;
     };
 
+    // The lines of one table, in document coordinates: its columns' edges and, for each stretch of
+    // rows that stand one under the other, the rows' edges.
+    struct RuledBlock {
+        qreal top = 0;
+        qreal bottom = 0;
+        qreal headingBottom = -1; // below the heading rows' shading; -1 without heading
+        QList<qreal> rowEdges;    // between the rows of the stretch
+    };
+    struct RuledTable {
+        QList<qreal> columnEdges; // left edge of each column, then the right edge of the table
+        QList<RuledBlock> blocks;
+    };
+
     void resetDocument();
+    QList<RuledTable> ruledTables() const;
+    void drawRules(QPainter& painter, const QList<RuledTable>& tables, const QRectF& view) const;
     void applyPageSize();
     QTextCursor endCursor() const;
     QStringList splitCells(const QString& row) const;
@@ -111,9 +130,13 @@ private:
     QList<QStringList> m_rows;
     int m_headingRows = 0;   // rows at the top to repeat on every page
     QList<int> m_boldRows;
+    // The tables made by endTable(), whose ruled lines print() draws.
+    QList<QPointer<QTextTable>> m_ruledTables;
 };
 
 // Twips in one logical pixel of the laid-out document.
 constexpr int twipsPerPixel = 15;
+// Room between a table cell's ruled lines and its text, in pixels.
+constexpr qreal cellPaddingPixels = 3;
 
 } // namespace print

@@ -234,8 +234,14 @@ void TestPrintDocument::pdfHasPagesAndText()
     doc.addTable(QStringLiteral("<1000|5000~"), QStringLiteral("Head1|Head2~"), QString(), false);
     doc.setRowIsHeading(0, true);
     QString body;
-    for (int i = 0; i < 200; ++i)
-        body += QStringLiteral("R%1|Row text %1~").arg(i, 3, 10, QLatin1Char('0'));
+    // Names of one to several lines, so that pages end on rows of every height: no page may be
+    // left blank by a table that the layout could not fit where the page cut put it.
+    for (int i = 0; i < 400; ++i) {
+        QString name = QStringLiteral("Row text %1").arg(i);
+        for (int k = 0; k < (i * 7) % 13 - 6; ++k)
+            name += QStringLiteral(" SUBSTANCE, STABILIZED");
+        body += QStringLiteral("R%1|%2~").arg(i, 3, 10, QLatin1Char('0')).arg(name);
+    }
     doc.addTable(QString(), QString(), body, true);
     doc.endTable();
     doc.endDocument();
@@ -263,7 +269,7 @@ void TestPrintDocument::pdfHasPagesAndText()
     for (const QString& page : pageTexts)
         QVERIFY2(page.trimmed().startsWith(QLatin1String("Head1")), qPrintable(page.left(80)));
     QVERIFY(all.contains(QLatin1String("R000")));
-    QVERIFY(all.contains(QLatin1String("Row text 199")));
+    QVERIFY(all.contains(QLatin1String("Row text 399")));
 }
 
 QTEST_MAIN(TestPrintDocument)
