@@ -261,15 +261,17 @@ int main(int argc, char* argv[])
         print(label, f, goal);
         result(key, label, f, goal, runs);
         // The query alone, without the grid, for comparison.
+        // A structured binding cannot be captured before C++20: name it.
+        const auto& c = criteria;
         const Figures q = measure(runs, [&] {
             search::SearchCriteria sc;
-            sc.nameText = criteria.name;
-            sc.nameIsEntry = names->findText(criteria.name) > 0;
-            sc.unNumber = criteria.un;
-            sc.hin = criteria.hin;
-            sc.adrLabel = criteria.label;
-            sc.tavc = criteria.tavc;
-            sc.matchAll = criteria.all;
+            sc.nameText = c.name;
+            sc.nameIsEntry = names->findText(c.name) > 0;
+            sc.unNumber = c.un;
+            sc.hin = c.hin;
+            sc.adrLabel = c.label;
+            sc.tavc = c.tavc;
+            sc.matchAll = c.all;
             (void)search::runSearch(w.session().connection(), sc, 1, grid->columnOrder());
         });
         print(QStringLiteral("  query only"), q, -1);

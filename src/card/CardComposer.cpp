@@ -59,9 +59,9 @@ QString unNumberText(qint64 number)
 }
 
 // The first three characters of a heading text, never splitting a character outside the basic plane.
-int headingCodeLength(const QString& text)
+qsizetype headingCodeLength(const QString& text)
 {
-    int n = qMin<int>(3, text.size());
+    qsizetype n = qMin<qsizetype>(3, text.size());
     if (n > 0 && n < text.size() && text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate())
         ++n;
     return n;
@@ -71,8 +71,8 @@ int headingCodeLength(const QString& text)
 
 QString trimSpaces(const QString& text)
 {
-    int first = 0;
-    int last = text.size();
+    qsizetype first = 0;
+    qsizetype last = text.size();
     while (first < last && text.at(first) == u' ')
         ++first;
     while (last > first && text.at(last - 1) == u' ')
@@ -82,7 +82,7 @@ QString trimSpaces(const QString& text)
 
 QString shortUiText(const QString& text)
 {
-    const int underscore = text.indexOf(u'_');
+    const qsizetype underscore = text.indexOf(u'_');
     return trimSpaces(underscore >= 0 ? text.left(underscore) : text);
 }
 
@@ -380,7 +380,7 @@ bool CardComposer::composeTav(const QString& tavc, bool standAlone, QString* err
         } else if (reference.contains(QLatin1String("00"))) {
             if (!hasText)
                 return fail(error, QStringLiteral("Sentence %1 of card %2 has no text.").arg(reference, cardCode));
-            const int n = headingCodeLength(text);
+            const qsizetype n = headingCodeLength(text);
             writeHeading(text.left(n), trimSpaces(text.mid(n)));
         } else {
             if (!hasText)

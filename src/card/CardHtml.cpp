@@ -23,13 +23,13 @@ QString escaped(const QString& text)
 }
 
 // The runs of a block from `from` to `to` (positions within the block), bold and underline kept.
-QString runs(const QTextBlock& block, int from, int to)
+QString runs(const QTextBlock& block, qsizetype from, qsizetype to)
 {
     QString out;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment f = it.fragment();
-        const int start = qMax(from, f.position() - block.position());
-        const int end = qMin(to, f.position() - block.position() + f.length());
+        const qsizetype start = qMax<qsizetype>(from, f.position() - block.position());
+        const qsizetype end = qMin<qsizetype>(to, f.position() - block.position() + f.length());
         if (start >= end)
             continue;
         QString text = escaped(f.text().mid(start - (f.position() - block.position()), end - start));
@@ -62,7 +62,7 @@ QString toCardHtml(const QTextDocument& document)
                                                                : -pixelsToTwips(f.textIndent());
         const int tab = f.hasProperty(TabStopTwips) ? f.intProperty(TabStopTwips) : -1;
         const QString text = block.text();
-        const int tabAt = text.indexOf(u'\t');
+        const qsizetype tabAt = text.indexOf(u'\t');
         const QString paragraph = QStringLiteral("margin: 0 0 0 %1; text-indent: -%2")
                                       .arg(px(left + hanging), px(hanging));
         if (block.textList()) {

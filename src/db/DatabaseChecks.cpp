@@ -28,8 +28,8 @@ bool checkDatabase(const QString& path)
         "select TitleRef, LanguageCode, TitleName, TitleNameSearch from Titles where 1=2",
         "select SentenceRef, LanguageCode, SentenceName from Sentences where 1=2",
         "select ID, LanguageName, Display from Languages where 1=2",
-        "select ID, TitleRef, NumberValue, HIN, Label, "
-        "Class, Reference, DefaultValue, CC, PG, ADRClass from Substances where 1 = 2 and id = 0",
+        ("select ID, TitleRef, NumberValue, HIN, Label, "
+         "Class, Reference, DefaultValue, CC, PG, ADRClass from Substances where 1 = 2 and id = 0"),
     };
     for (const char* probe : probes) {
         Statement s = c.prepare(QString::fromLatin1(probe));

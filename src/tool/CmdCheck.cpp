@@ -14,7 +14,7 @@ int runCheck(const QStringList& args)
         QTextStream(stderr) << "usage: vantoris-tool check DATABASE\n";
         return usageError;
     }
-    const QString path = args.at(0);
+    const QString& path = args.at(0);
     const bool usable = db::checkDatabase(path);
     QTextStream(stdout) << QDir::toNativeSeparators(path) << (usable ? ": usable database\n" : ": not a usable database\n");
     return usable ? 0 : 1;
