@@ -10,6 +10,7 @@
 #include "print/PrintJob.h"
 #include "print/PrintState.h"
 #include "search/SearchCriteria.h"
+#include "search/SearchQuery.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -52,17 +53,6 @@ std::optional<int> wholeNumber(const QString& text, int low, int high)
     if (!value || *value < low || *value > high)
         return std::nullopt;
     return *value;
-}
-
-// The name counts as an entry of the name list when it is exactly a name of the language.
-bool isNameEntry(db::Connection& connection, qint16 language, const QString& name)
-{
-    if (name.isEmpty())
-        return false;
-    db::Statement query =
-        connection.prepare(QStringLiteral("SELECT 1 FROM Titles WHERE LanguageCode = ? AND TitleName = ? LIMIT 1"));
-    query.bind(1, int(language)).bind(2, name);
-    return query.next();
 }
 
 } // namespace
@@ -127,7 +117,7 @@ int runPrint(const QStringList& args)
         err << "The database could not be opened!\n";
         return 1;
     }
-    criteria.nameIsEntry = isNameEntry(connection, language, criteria.nameText);
+    criteria.nameIsEntry = search::isNameEntry(connection, language, criteria.nameText);
 
     print::PrintJob job;
     job.connection = &connection;
