@@ -185,8 +185,8 @@ void DataFileReader::decideEncoding()
         }
     }
     // A character cut short by the end of the file is no character.
-    m_encoding = (m_skipByteOrderMark || (check != Utf8Check::Invalid && kept == 0)) ? Encoding::Utf8
-                                                                                     : Encoding::Windows1252;
+    m_validUtf8 = !m_skipByteOrderMark && check != Utf8Check::Invalid && kept == 0;
+    m_encoding = (m_skipByteOrderMark || m_validUtf8) ? Encoding::Utf8 : Encoding::Windows1252;
 
     // From the beginning again; a file that went bad while it was read cannot be rewound, and is
     // opened afresh.
@@ -246,15 +246,17 @@ void DataFileReader::fillBuffer()
     }
 }
 
-qsizetype DataFileReader::pieceSize(bool* malformed) const
+qsizetype DataFileReader::pieceSize() const
 {
     const auto* begin = reinterpret_cast<const unsigned char*>(m_buffer.constData()) + m_begin;
     const auto* end = reinterpret_cast<const unsigned char*>(m_buffer.constData()) + m_end;
-    if (m_encoding == Encoding::Windows1252) {
-        const qsizetype n = qMin<qsizetype>(end - begin, pieceLength);
-        const void* lf = std::memchr(begin, '\n', size_t(n));
-        return lf ? static_cast<const unsigned char*>(lf) - begin + 1 : n;
-    }
+    // A line end within the first pieceLength bytes ends the piece in either encoding, since no
+    // more characters than bytes come before it.
+    const qsizetype n = qMin<qsizetype>(end - begin, pieceLength);
+    if (const void* lf = std::memchr(begin, '\n', size_t(n)))
+        return static_cast<const unsigned char*>(lf) - begin + 1;
+    if (m_encoding == Encoding::Windows1252)
+        return n;
     const unsigned char* p = begin;
     for (int characters = 0; p < end && characters < pieceLength; ++characters) {
         if (*p < 0x80) {
@@ -262,12 +264,8 @@ qsizetype DataFileReader::pieceSize(bool* malformed) const
                 break;
             continue;
         }
-        int length = utf8Length(p, end);
-        if (length <= 0) {
-            *malformed = true; // each stray byte counts as one character
-            length = 1;
-        }
-        p += length;
+        // A stray byte (only a file marked by its byte-order mark has any) counts as one character.
+        p += qMax(utf8Length(p, end), 1);
     }
     return p - begin;
 }
@@ -280,9 +278,8 @@ bool DataFileReader::readLine(QString* text)
     fillBuffer();
     if (m_failed || m_begin == m_end)
         return false;
-    bool malformed = false;
     const char* piece = m_buffer.constData() + m_begin;
-    const qsizetype size = pieceSize(&malformed);
+    const qsizetype size = pieceSize();
     m_begin += size;
 
     // The text: up to the first CR or LF, spaces trimmed at both ends.
@@ -297,7 +294,7 @@ bool DataFileReader::readLine(QString* text)
     const qsizetype length = end - begin;
 
     const bool hasNul = std::memchr(begin, 0, size_t(length)) != nullptr;
-    m_invalidLine = hasNul || (malformed && !isValidUtf8(begin, length));
+    m_invalidLine = hasNul || (m_encoding == Encoding::Utf8 && !m_validUtf8 && !isValidUtf8(begin, length));
     if (text) {
         *text = m_encoding == Encoding::Utf8 ? QString::fromUtf8(begin, length) : fromWindows1252(begin, length);
         if (hasNul)

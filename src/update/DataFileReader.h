@@ -57,12 +57,13 @@ private:
     // Keeps at least the bytes of one piece in the buffer, unless the file ends first.
     void fillBuffer();
     // The length in bytes of the piece at the start of the buffer.
-    qsizetype pieceSize(bool* malformed) const;
+    qsizetype pieceSize() const;
 
     QString m_fileName;
     void* m_file = nullptr; // gzFile, kept out of the header
     Encoding m_encoding = Encoding::Windows1252;
     bool m_skipByteOrderMark = false;
+    bool m_validUtf8 = false; // read through once and found valid: no line needs checking
     QByteArray m_buffer;
     qsizetype m_begin = 0; // unread bytes are m_buffer[m_begin, m_end)
     qsizetype m_end = 0;
