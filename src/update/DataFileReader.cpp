@@ -20,7 +20,7 @@ const char16_t cp1252High[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
 };
 
-constexpr qsizetype bufferSize = 64 * 1024;
+constexpr qsizetype bufferSize = qsizetype(64) * 1024;
 // The most bytes one piece can take: every character of it four bytes long.
 constexpr qsizetype maxPieceBytes = qsizetype(DataFileReader::pieceLength) * 4;
 const char byteOrderMark[] = "\xEF\xBB\xBF";
