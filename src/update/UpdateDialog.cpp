@@ -1,5 +1,6 @@
 #include "update/UpdateDialog.h"
 
+#include "app/DatabaseLocation.h"
 #include "app/DateText.h"
 #include "app/Dialogs.h"
 #include "app/ProductInfo.h"
@@ -189,11 +190,11 @@ void closeOtherTopLevelWindows(QWidget* mainWindow)
     }
 }
 
-QString updateFolder(const UpdateEnvironment& environment)
+UpdateFiles updateFiles(const UpdateEnvironment& environment)
 {
     if (!environment.folder.isEmpty())
-        return environment.folder;
-    return QFileInfo(db::pathBesideProgram(db::databaseFileName())).absolutePath();
+        return UpdateFiles{environment.folder, QString(), QString()};
+    return app::updateFiles(app::startupDatabase(app::databaseSearch()), app::databaseSearch());
 }
 
 } // namespace
@@ -331,7 +332,7 @@ void updateDatabase(const UpdateEnvironment& environment)
         splash.show();
         QCoreApplication::processEvents();
         WindowUpdateHost host(splash, environment);
-        replaced = replaceDatabase(host, updateFolder(environment));
+        replaced = replaceDatabase(host, updateFiles(environment));
         splash.finish();
     }
     if (replaced)
