@@ -72,10 +72,15 @@ int runUpdate(const QStringList& args)
     update::UpdateFiles files;
     if (parser.isSet(folderOption))
         files.folder = parser.value(folderOption);
-    else
-        files = app::updateFiles(app::startupDatabase(app::databaseSearch()), app::databaseSearch());
+    else {
+        const app::DatabaseSearch search = app::databaseSearch();
+        files = app::updateFiles(app::startupDatabase(search), search);
+    }
     if (!QFileInfo(files.folder).isDir())
         return usageFailure(QStringLiteral("the folder '%1' does not exist").arg(files.folder));
+    if (!files.source.isEmpty() && QFileInfo(files.source).dir() != QDir(files.folder))
+        QTextStream(stderr) << "vantoris-tool update: " << files.source << " is left as it is; the new database goes to "
+                            << files.folder << "\n";
 
     ToolUpdateHost host(QDir::toNativeSeparators(dataFile.absoluteFilePath()), parser.isSet(yesOption));
     // As at start-up: the default date until the database supplies its own.

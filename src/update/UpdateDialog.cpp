@@ -194,7 +194,8 @@ UpdateFiles updateFiles(const UpdateEnvironment& environment)
 {
     if (!environment.folder.isEmpty())
         return UpdateFiles{environment.folder, QString(), QString()};
-    return app::updateFiles(app::startupDatabase(app::databaseSearch()), app::databaseSearch());
+    const app::DatabaseSearch search = app::databaseSearch();
+    return app::updateFiles(app::startupDatabase(search), search);
 }
 
 } // namespace
