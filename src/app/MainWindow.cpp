@@ -5,6 +5,7 @@
 #include "app/DisclaimerDialog.h"
 #include "app/MainWindowGeometry.h"
 #include "app/ProductInfo.h"
+#include "app/ProgramIcon.h"
 #include "app/Settings.h"
 #include "app/WindowRegistry.h"
 #include "card/CardComposer.h"
@@ -74,25 +75,6 @@ QLabel* caption(QWidget* parent, const char* name, const QString& text, int left
     return label;
 }
 
-// The program's icon: a hazard diamond, drawn here rather than shipped as a picture.
-QIcon programIcon()
-{
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPointF diamond[] = {{32, 2}, {62, 32}, {32, 62}, {2, 32}};
-    p.setPen(QPen(Qt::black, 3));
-    p.setBrush(QColor(245, 140, 20));
-    p.drawPolygon(diamond, 4);
-    QFont mark(QStringLiteral("Arial"));
-    mark.setBold(true);
-    mark.setPixelSize(36);
-    p.setFont(mark);
-    p.drawText(QRect(0, 0, 64, 64), Qt::AlignCenter, QStringLiteral("!"));
-    return QIcon(pixmap);
-}
-
 void setListKeepingText(QComboBox* box, const QStringList& items)
 {
     const QString text = box->currentText();
@@ -110,7 +92,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(product::programName());
-    setWindowIcon(programIcon());
+    setWindowIcon(app::programIcon());
     buildControls();
     buildMenus();
     restorePlace();

@@ -1,5 +1,6 @@
 #include "update/UpdateDialog.h"
 
+#include "app/DatabaseLocation.h"
 #include "app/DateText.h"
 #include "app/Dialogs.h"
 #include "app/ProductInfo.h"
@@ -180,11 +181,12 @@ void closeOtherTopLevelWindows(QWidget* mainWindow)
     }
 }
 
-QString updateFolder(const UpdateEnvironment& environment)
+UpdateFiles updateFiles(const UpdateEnvironment& environment)
 {
     if (!environment.folder.isEmpty())
-        return environment.folder;
-    return QFileInfo(db::pathBesideProgram(db::databaseFileName())).absolutePath();
+        return UpdateFiles{environment.folder, QString(), QString()};
+    const app::DatabaseSearch search = app::databaseSearch();
+    return app::updateFiles(app::startupDatabase(search), search);
 }
 
 } // namespace
@@ -336,7 +338,7 @@ void updateDatabase(const UpdateEnvironment& environment)
         splash.show();
         QCoreApplication::processEvents();
         WindowUpdateHost host(splash, environment);
-        replaced = replaceDatabase(host, updateFolder(environment));
+        replaced = replaceDatabase(host, updateFiles(environment));
         splash.finish();
     }
     if (replaced)

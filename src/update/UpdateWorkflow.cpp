@@ -247,10 +247,12 @@ bool removeIfExists(const QString& path, QString* error)
 
 } // namespace
 
-bool replaceDatabase(UpdateHost& host, const QString& folder)
+bool replaceDatabase(UpdateHost& host, const UpdateFiles& files)
 {
+    const QString& folder = files.folder;
     const QDir dir(QFileInfo(folder).absoluteFilePath());
     const QString databasePath = dir.filePath(db::databaseFileName());
+    const QString sourcePath = files.source.isEmpty() ? databasePath : files.source;
     const QString workPath = dir.filePath(workingCopyName());
     const QString compactPath = dir.filePath(compactedCopyName());
     StageRun stage(host);
@@ -265,7 +267,7 @@ bool replaceDatabase(UpdateHost& host, const QString& folder)
         if (!removeIfExists(workPath + QLatin1String(suffix), &error))
             return stage.fail(error);
     }
-    if (!detail::copyFileComplete(databasePath, workPath, true, false, &error))
+    if (!detail::copyFileComplete(sourcePath, workPath, true, false, &error))
         return stage.fail(error);
 
     // 2. The copy must be a database of this program.
@@ -302,7 +304,7 @@ bool replaceDatabase(UpdateHost& host, const QString& folder)
 
     // 6. The import shows its own progress and messages.
     stage.setErrorText(QStringLiteral("Error importing data"));
-    if (!importDataFile(connection, dataFile, host, host.prompter(), host.currentDatabaseDate()))
+    if (!importDataFile(connection, dataFile, host, host.prompter(), host.currentDatabaseDate(), files.importLog))
         return false;
 
     // 7.
@@ -330,7 +332,7 @@ bool replaceDatabase(UpdateHost& host, const QString& folder)
         return stage.fail(QStringLiteral("All backup names from %1 to %2 are taken. Move old backups out of "
                                          "'%3' and update again.")
                               .arg(backupName(0), backupName(backupCount - 1), QDir::toNativeSeparators(folder)));
-    if (!detail::copyFileComplete(databasePath, backupPath, false, true, &error))
+    if (!detail::copyFileComplete(sourcePath, backupPath, false, true, &error))
         return stage.fail(error);
 
     // 9. Off the database file, so that it can be replaced.
