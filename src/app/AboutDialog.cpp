@@ -1,8 +1,8 @@
 #include "app/AboutDialog.h"
 
 #include "app/DateText.h"
-#include "app/MainWindowGeometry.h"
 #include "app/ProductInfo.h"
+#include "app/Twips.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>
@@ -13,12 +13,7 @@
 
 namespace {
 
-using geometry::toPixels;
-
-QRect twipRect(int left, int top, int width, int height)
-{
-    return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
-}
+using units::toPixels;
 
 QLabel* addLabel(QWidget* parent, const char* name, const QString& text, QRect place, Qt::Alignment align)
 {
@@ -88,25 +83,26 @@ AboutDialog::AboutDialog(QWidget* parent)
     setMouseTracking(true);
 
     QLabel* version =
-        addLabel(this, "lblVersion", versionText(), twipRect(495, 60, 3195, 255), Qt::AlignHCenter);
+        addLabel(this, "lblVersion", versionText(), toPixels({495, 60, 3195, 255}), Qt::AlignHCenter);
     QFont versionFont(QStringLiteral("Arial"));
     versionFont.setPointSizeF(8.25);
     versionFont.setBold(true);
     version->setFont(versionFont);
 
-    QLabel* dateCaption =
-        addLabel(this, "Label1", QStringLiteral("Database Date:"), twipRect(240, 570, 1305, 255), Qt::AlignLeft);
-    QLabel* date = addLabel(this, "lblDate", formatDisplayDate(databaseDate()), twipRect(1650, 570, 1305, 255),
-                            Qt::AlignLeft);
+    QLabel* dateCaption = addLabel(this, "Label1", QStringLiteral("Database Date:"),
+                                   toPixels({240, 570, 1305, 255}), Qt::AlignLeft);
+    QLabel* date = addLabel(this, "lblDate", formatDisplayDate(databaseDate()),
+                            toPixels({1650, 570, 1305, 255}), Qt::AlignLeft);
     date->adjustSize();
     QLabel* info = addLabel(this, "Label2_0",
                             QStringLiteral("For futher information about Vantoris, support and to download the "
                                            "latest database visit our web site:"),
-                            twipRect(255, 1230, 3615, 435), Qt::AlignHCenter);
+                            toPixels({255, 1230, 3615, 435}), Qt::AlignHCenter);
     info->setWordWrap(true);
-    addLabel(this, "Label2_1", QStringLiteral("For information about Olmar visit:"), twipRect(240, 2250, 3615, 255),
-             Qt::AlignHCenter);
-    addLabel(this, "Label2_2", QStringLiteral("Developed by "), twipRect(210, 3030, 1275, 255), Qt::AlignRight);
+    addLabel(this, "Label2_1", QStringLiteral("For information about Olmar visit:"),
+             toPixels({240, 2250, 3615, 255}), Qt::AlignHCenter);
+    addLabel(this, "Label2_2", QStringLiteral("Developed by "), toPixels({210, 3030, 1275, 255}),
+             Qt::AlignRight);
 
     struct LinkSpec {
         QString caption;
@@ -115,10 +111,12 @@ AboutDialog::AboutDialog(QWidget* parent)
         Qt::Alignment align;
     };
     const LinkSpec links[] = {
-        {product::productWebSite(), product::productWebSite(), twipRect(855, 1770, 2415, 255), Qt::AlignHCenter},
-        {product::organisationWebSite(), product::organisationWebSite(), twipRect(855, 2550, 2415, 255),
+        {product::productWebSite(), product::productWebSite(), toPixels({855, 1770, 2415, 255}),
          Qt::AlignHCenter},
-        {QStringLiteral("Quenderly"), product::makerWebSite(), twipRect(1530, 3030, 2415, 255), Qt::AlignLeft},
+        {product::organisationWebSite(), product::organisationWebSite(), toPixels({855, 2550, 2415, 255}),
+         Qt::AlignHCenter},
+        {QStringLiteral("Quenderly"), product::makerWebSite(), toPixels({1530, 3030, 2415, 255}),
+         Qt::AlignLeft},
     };
     for (int i = 0; i < 3; ++i) {
         auto* link = new LinkLabel(links[i].caption, links[i].target, this);
@@ -132,7 +130,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     // Lies outside the visible area: never seen, but Enter and Esc still close the box through it.
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setGeometry(twipRect(4500, 1860, 390, 345));
+    ok->setGeometry(toPixels({4500, 1860, 390, 345}));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 

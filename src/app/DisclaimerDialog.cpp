@@ -1,6 +1,6 @@
 #include "app/DisclaimerDialog.h"
 
-#include "app/MainWindowGeometry.h"
+#include "app/Twips.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -12,12 +12,7 @@
 
 namespace {
 
-using geometry::toPixels;
-
-QRect twipRect(int left, int top, int width, int height)
-{
-    return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
-}
+using units::toPixels;
 
 // The banner, drawn here rather than shipped as a picture: a hazard diamond beside the name.
 QPixmap bannerPixmap()
@@ -86,7 +81,7 @@ DisclaimerDialog::DisclaimerDialog(QWidget* parent)
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));
     image->setPixmap(bannerPixmap());
-    image->setGeometry(twipRect(90, 150, 4095, 1755));
+    image->setGeometry(toPixels({90, 150, 4095, 1755}));
 
     auto* heading = new QLabel(QStringLiteral("DISCLAIMER"), this);
     heading->setObjectName(QStringLiteral("Label1"));
@@ -95,14 +90,14 @@ DisclaimerDialog::DisclaimerDialog(QWidget* parent)
     headingFont.setPointSizeF(9.75);
     heading->setFont(headingFont);
     heading->setAlignment(Qt::AlignCenter);
-    heading->setGeometry(twipRect(450, 2010, 6375, 315));
+    heading->setGeometry(toPixels({450, 2010, 6375, 315}));
 
     auto* text = new QLabel(disclaimerText(), this);
     text->setObjectName(QStringLiteral("Label2"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text->setTextFormat(Qt::PlainText);
-    QRect textPlace = twipRect(240, 2430, 6795, 2025);
+    QRect textPlace = toPixels({240, 2430, 6795, 2025});
     // The system font may need more lines than the designed box holds: the box grows, never clips.
     textPlace.setHeight(std::max(textPlace.height(), text->heightForWidth(textPlace.width())));
     text->setGeometry(textPlace);
@@ -110,7 +105,7 @@ DisclaimerDialog::DisclaimerDialog(QWidget* parent)
     auto* ok = new QPushButton(QStringLiteral("I agree"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
     ok->setDefault(true);
-    QRect okPlace = twipRect(5820, 4650, 1215, 375);
+    QRect okPlace = toPixels({5820, 4650, 1215, 375});
     okPlace.moveTop(std::max(okPlace.top(), textPlace.bottom() + toPixels(150)));
     ok->setGeometry(okPlace);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -6,6 +6,7 @@
 #include "app/MainWindowGeometry.h"
 #include "app/ProductInfo.h"
 #include "app/Settings.h"
+#include "app/Twips.h"
 #include "app/WindowRegistry.h"
 #include "card/CardComposer.h"
 #include "card/CardWindow.h"
@@ -32,15 +33,10 @@
 #include <QShortcut>
 #include <QStatusBar>
 
-using geometry::toPixels;
-using geometry::toTwips;
+using units::toPixels;
+using units::toTwips;
 
 namespace {
-
-QRect twipRect(int left, int top, int width, int height)
-{
-    return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
-}
 
 QComboBox* criteriaBox(QWidget* parent, const char* name, QRect place)
 {
@@ -136,23 +132,23 @@ void MainWindow::buildControls()
     m_frame1->setGeometry(toPixels(-100), toPixels(-50), toPixels(7335), toPixels(90));
 
     m_labels[0] = caption(form, "Label1", QStringLiteral("Name"), 300, 420, 1320);
-    m_dcName = criteriaBox(form, "dcName", twipRect(1320, 360, 3795, 330));
+    m_dcName = criteriaBox(form, "dcName", toPixels({1320, 360, 3795, 330}));
     m_labels[1] = caption(form, "Label2", QStringLiteral("UN Number"), 300, 900, 1320);
-    m_dcUNNumber = criteriaBox(form, "dcUNNumber", twipRect(1320, 840, 1035, 315));
+    m_dcUNNumber = criteriaBox(form, "dcUNNumber", toPixels({1320, 840, 1035, 315}));
     m_labels[3] = caption(form, "Label4", QStringLiteral("HIN"), 2820, 900, 3480);
-    m_dcHIN = criteriaBox(form, "dcHIN", twipRect(3480, 840, 1035, 315));
+    m_dcHIN = criteriaBox(form, "dcHIN", toPixels({3480, 840, 1035, 315}));
     m_labels[2] = caption(form, "Label3", QStringLiteral("ADR Label"), 300, 1320, 1320);
-    m_dcADRLabel = criteriaBox(form, "dcADRLabel", twipRect(1320, 1260, 1035, 315));
+    m_dcADRLabel = criteriaBox(form, "dcADRLabel", toPixels({1320, 1260, 1035, 315}));
     m_labels[4] = caption(form, "Label5", QStringLiteral("TAVC"), 2820, 1320, 3480);
-    m_dcTAVC = criteriaBox(form, "dcTAVC", twipRect(3480, 1260, 1035, 315));
+    m_dcTAVC = criteriaBox(form, "dcTAVC", toPixels({3480, 1260, 1035, 315}));
 
     m_cmdFind = new QPushButton(QStringLiteral("Find Now"), form);
     m_cmdFind->setObjectName(QStringLiteral("cmdFind"));
-    m_cmdFind->setGeometry(twipRect(5400, 360, geometry::buttonWidth, 375));
+    m_cmdFind->setGeometry(toPixels({5400, 360, geometry::buttonWidth, 375}));
     m_cmdFind->setDefault(true);
     m_cmdClear = new QPushButton(QStringLiteral("New Search"), form);
     m_cmdClear->setObjectName(QStringLiteral("cmdClear"));
-    m_cmdClear->setGeometry(twipRect(5400, 960, geometry::buttonWidth, 375));
+    m_cmdClear->setGeometry(toPixels({5400, 960, geometry::buttonWidth, 375}));
     connect(m_cmdFind, &QPushButton::clicked, this, &MainWindow::cmdFind_Click);
     connect(m_cmdClear, &QPushButton::clicked, this, &MainWindow::cmdClear_Click);
     // A main window has no default or cancel button of its own: Enter finds, Esc starts anew.
@@ -175,7 +171,7 @@ void MainWindow::buildControls()
 
     m_grid = new search::ResultsGrid(form);
     m_grid->setObjectName(QStringLiteral("mshSearchRes"));
-    m_grid->setGeometry(twipRect(geometry::gridLeft, geometry::gridTop, 6700, 1095));
+    m_grid->setGeometry(toPixels({geometry::gridLeft, geometry::gridTop, 6700, 1095}));
     m_grid->hide();
     connect(m_grid, &search::ResultsGrid::substanceActivated, this, &MainWindow::gridDoubleClicked);
 
@@ -186,7 +182,7 @@ void MainWindow::buildControls()
     m_lblInfo->setFont(creditFont);
     m_lblInfo->setWordWrap(true);
     m_lblInfo->setAlignment(Qt::AlignCenter);
-    m_lblInfo->setGeometry(twipRect(geometry::gridLeft, geometry::gridTop, 6700, 1095));
+    m_lblInfo->setGeometry(toPixels({geometry::gridLeft, geometry::gridTop, 6700, 1095}));
     m_lblInfo->hide();
 
     auto* bar = new QStatusBar(this);
@@ -288,7 +284,7 @@ void MainWindow::restorePlace()
         screenWidth = toTwips(screen->geometry().width());
         screenHeight = toTwips(screen->geometry().height());
     }
-    const geometry::Place place = geometry::restoredPlace(
+    const units::TwipsRect place = geometry::restoredPlace(
         settings::readSetting(section, QStringLiteral("MainLeft"), QStringLiteral("1000")),
         settings::readSetting(section, QStringLiteral("MainTop"), QStringLiteral("1000")),
         settings::readSetting(section, QStringLiteral("MainWidth"), QStringLiteral("6500")), screenWidth,

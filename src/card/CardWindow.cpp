@@ -2,6 +2,7 @@
 
 #include "app/Dialogs.h"
 #include "app/Settings.h"
+#include "app/Twips.h"
 #include "app/WindowRegistry.h"
 #include "card/CardExport.h"
 #include "card/CardFormat.h"
@@ -27,22 +28,15 @@
 
 namespace card {
 
+using units::toPixels;
+using units::toTwips;
+
 namespace {
 
 QPointer<CardWindow> theWindow;
 CardWindow::PrintHandler printHandler;
 // The frame the window manager gave the card window last time, to restore outer sizes at once.
 QSize lastFrameExtra;
-
-int px(int twips)
-{
-    return qRound(twipsToPixels(twips));
-}
-
-QRect pixels(const TwipsRect& r)
-{
-    return QRect(px(r.left), px(r.top), px(r.width), px(r.height));
-}
 
 // The card box: copying hands out the card as RTF, HTML and text together.
 class CardTextBox : public QTextEdit
@@ -195,15 +189,15 @@ void CardWindow::restorePlace()
                           settings::readSetting(section, QStringLiteral("CardTop"), zero),
                           settings::readSetting(section, QStringLiteral("CardWidth"), zero),
                           settings::readSetting(section, QStringLiteral("CardHeight"), zero),
-                          screen.width() * twipsPerPixel, screen.height() * twipsPerPixel);
+                          toTwips(screen.width()), toTwips(screen.height()));
     if (!place) {
-        const QRect designed = pixels(cardDesignedPlace);
+        const QRect designed = toPixels(cardDesignedPlace);
         move(designed.topLeft());
         resize(designed.size());
         return;
     }
     // Remembered sizes are the outer window's; until the window is framed take the last frame seen.
-    const QRect outer = pixels(*place);
+    const QRect outer = toPixels(*place);
     move(outer.topLeft());
     resize((outer.size() - lastFrameExtra).expandedTo(QSize(1, 1)));
     m_pendingOuterSize = outer.size();
@@ -229,22 +223,23 @@ void CardWindow::savePlace()
         return; // the last normal place stays remembered
     const QRect outer = frameGeometry();
     const QString section = settings::windowSection();
-    settings::writeSetting(section, QStringLiteral("CardLeft"), QString::number(outer.x() * twipsPerPixel));
-    settings::writeSetting(section, QStringLiteral("CardTop"), QString::number(outer.y() * twipsPerPixel));
-    settings::writeSetting(section, QStringLiteral("CardWidth"), QString::number(outer.width() * twipsPerPixel));
-    settings::writeSetting(section, QStringLiteral("CardHeight"), QString::number(outer.height() * twipsPerPixel));
+    settings::writeSetting(section, QStringLiteral("CardLeft"), QString::number(toTwips(outer.x())));
+    settings::writeSetting(section, QStringLiteral("CardTop"), QString::number(toTwips(outer.y())));
+    settings::writeSetting(section, QStringLiteral("CardWidth"), QString::number(toTwips(outer.width())));
+    settings::writeSetting(section, QStringLiteral("CardHeight"), QString::number(toTwips(outer.height())));
 }
 
 void CardWindow::layoutControls()
 {
     const QSize extra = frameExtra();
     // The window never gets smaller than 4000 x 2500 twips, frame included.
-    setMinimumSize(qMax(1, px(cardMinimumWidth) - extra.width()), qMax(1, px(cardMinimumHeight) - extra.height()));
+    setMinimumSize(qMax(1, toPixels(cardMinimumWidth) - extra.width()),
+                   qMax(1, toPixels(cardMinimumHeight) - extra.height()));
     const QSize outer = frameGeometry().size();
-    const CardLayout layout = cardLayout(outer.width() * twipsPerPixel, outer.height() * twipsPerPixel);
-    m_close->setGeometry(pixels(layout.close));
-    m_print->setGeometry(pixels(layout.print));
-    m_text->setGeometry(pixels(layout.text));
+    const CardLayout layout = cardLayout(toTwips(outer.width()), toTwips(outer.height()));
+    m_close->setGeometry(toPixels(layout.close));
+    m_print->setGeometry(toPixels(layout.print));
+    m_text->setGeometry(toPixels(layout.text));
 }
 
 void CardWindow::resizeEvent(QResizeEvent* event)

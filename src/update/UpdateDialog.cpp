@@ -3,6 +3,7 @@
 #include "app/DateText.h"
 #include "app/Dialogs.h"
 #include "app/ProductInfo.h"
+#include "app/Twips.h"
 #include "db/DatabaseChecks.h"
 #include "update/SplashWindow.h"
 #include "update/UpdateWorkflow.h"
@@ -23,12 +24,7 @@ namespace update {
 
 namespace {
 
-constexpr int twipsPerPixel = 15;
-
-int px(int twips)
-{
-    return twips / twipsPerPixel;
-}
+using units::toPixels;
 
 // A label that opens its address with the system's handler: dark blue, underlined while the
 // mouse is over it (leaving it for the dialog's background removes the underline), the address
@@ -89,9 +85,9 @@ public:
     // A new row whose designed top is `top`; later rows keep their designed distances.
     void row(int top)
     {
-        m_rowDesignTop = px(top);
+        m_rowDesignTop = toPixels(top);
         m_previousBottom = m_rowBottom;
-        int y = px(top) + m_shift;
+        int y = toPixels(top) + m_shift;
         if (y < m_previousBottom + gap) {
             m_shift += m_previousBottom + gap - y;
             y = m_previousBottom + gap;
@@ -111,15 +107,15 @@ public:
 
     void place(QLabel* label, int left, int top, int width = 0, int height = 0)
     {
-        const int x = px(left);
-        const int y = m_rowTop + px(top) - m_rowDesignTop;
+        const int x = toPixels(left);
+        const int y = m_rowTop + toPixels(top) - m_rowDesignTop;
         const int room = m_dialogWidth - x - margin;
         const int natural = label->sizeHint().width();
         if (width > 0 || natural > room) {
-            const int w = std::min(width > 0 ? px(width) : room, room);
+            const int w = std::min(width > 0 ? toPixels(width) : room, room);
             label->setWordWrap(true);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            label->setGeometry(x, y, w, std::max(px(height), label->heightForWidth(w)));
+            label->setGeometry(x, y, w, std::max(toPixels(height), label->heightForWidth(w)));
         } else {
             label->move(x, y);
             label->adjustSize();
@@ -129,7 +125,8 @@ public:
 
     void place(QWidget* widget, int left, int top, int width, int height)
     {
-        widget->setGeometry(px(left), m_rowTop + px(top) - m_rowDesignTop, px(width), px(height));
+        widget->setGeometry(toPixels(left), m_rowTop + toPixels(top) - m_rowDesignTop, toPixels(width),
+                            toPixels(height));
         m_rowBottom = std::max(m_rowBottom, widget->geometry().bottom() + 1);
     }
 
@@ -209,7 +206,7 @@ UpdateDialog::UpdateDialog(UpdateEnvironment environment, QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     QFont larger = font();
     larger.setPointSizeF(9.75);
-    const int width = px(6045);
+    const int width = toPixels(6045);
     RowPlacer rows(width);
     auto newRow = [&rows](int top) { rows.row(top); };
 
@@ -259,7 +256,7 @@ UpdateDialog::UpdateDialog(UpdateEnvironment environment, QWidget* parent)
     QPalette red = warning->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     warning->setPalette(red);
-    const int label3Left = std::max(1110, (warning->geometry().right() + 8) * twipsPerPixel);
+    const int label3Left = std::max(1110, units::toTwips(warning->geometry().right() + 8));
     rows.label(this, QStringLiteral("Label3"),
                QStringLiteral("On Windows NT, Windows 2000, Windows XP user should have administrative privileges to "
                               "update database!"),
@@ -278,7 +275,7 @@ UpdateDialog::UpdateDialog(UpdateEnvironment environment, QWidget* parent)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &UpdateDialog::continueUpdate);
 
-    setFixedSize(width, px(4380) + rows.shift());
+    setFixedSize(width, toPixels(4380) + rows.shift());
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
