@@ -7,6 +7,7 @@
 #include "app/ProductInfo.h"
 #include "app/Settings.h"
 #include "app/Twips.h"
+#include "app/WindowPlace.h"
 #include "app/WindowRegistry.h"
 #include "card/CardComposer.h"
 #include "card/CardWindow.h"
@@ -22,14 +23,12 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 
@@ -102,7 +101,8 @@ void setListKeepingText(QComboBox* box, const QStringList& items)
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), m_place(new WindowPlace(this, QStringLiteral("Main")))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(product::programName());
@@ -239,60 +239,23 @@ void MainWindow::buildMenus()
 // ---------------------------------------------------------------------------------------------
 // Place and layout
 
-QSize MainWindow::frameExtra() const
-{
-    // Zero until a window manager reports a frame (and always without one, as off screen).
-    return frameGeometry().size() - geometry().size();
-}
-
-void MainWindow::setOuterSize(int widthTwips, int heightTwips)
-{
-    const QSize extra = frameExtra();
-    resize(std::max(toPixels(widthTwips) - extra.width(), 1), std::max(toPixels(heightTwips) - extra.height(), 1));
-    if (extra.isNull())
-        m_pendingOuterSize = PendingSize{QSize(widthTwips, heightTwips), size()};
-    else
-        m_pendingOuterSize.reset();
-}
-
-void MainWindow::applyPendingOuterSize()
-{
-    // The frame becomes known only once the window is on screen; then the outer size is made right,
-    // unless someone has resized the window in between.
-    if (!m_pendingOuterSize || !isVisible() || frameExtra().isNull())
-        return;
-    const PendingSize pending = *m_pendingOuterSize;
-    m_pendingOuterSize.reset();
-    updateMinimumSize();
-    if (size() == pending.clientSize)
-        setOuterSize(pending.outerTwips.width(), pending.outerTwips.height());
-}
-
 void MainWindow::updateMinimumSize()
 {
-    const QSize extra = frameExtra();
-    setMinimumSize(std::max(toPixels(geometry::minimumWidth) - extra.width(), 1),
-                   std::max(toPixels(geometry::minimumHeight(isGridVisible())) - extra.height(), 1));
+    m_place->setMinimumOuterSize(geometry::minimumWidth, geometry::minimumHeight(isGridVisible()));
 }
 
 void MainWindow::restorePlace()
 {
-    const QString section = settings::windowSection();
-    int screenWidth = 1 << 30;
-    int screenHeight = 1 << 30;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        screenWidth = toTwips(screen->geometry().width());
-        screenHeight = toTwips(screen->geometry().height());
-    }
-    const units::TwipsRect place = geometry::restoredPlace(
-        settings::readSetting(section, QStringLiteral("MainLeft"), QStringLiteral("1000")),
-        settings::readSetting(section, QStringLiteral("MainTop"), QStringLiteral("1000")),
-        settings::readSetting(section, QStringLiteral("MainWidth"), QStringLiteral("6500")), screenWidth,
-        screenHeight);
+    const QSize screen = WindowPlace::screenTwips();
+    const units::TwipsRect place =
+        geometry::restoredPlace(m_place->storedText(QStringLiteral("Left"), QStringLiteral("1000")),
+                                m_place->storedText(QStringLiteral("Top"), QStringLiteral("1000")),
+                                m_place->storedText(QStringLiteral("Width"), QStringLiteral("6500")),
+                                screen.width(), screen.height());
     updateMinimumSize();
     // The minimum width of the resize rules takes over from the stored minimum.
-    setOuterSize(std::max(place.width, geometry::minimumWidth), place.height);
-    move(toPixels(place.left), toPixels(place.top));
+    m_place->setOuterSize(std::max(place.width, geometry::minimumWidth), place.height);
+    m_place->moveTo(place.left, place.top);
     applyLayout();
 }
 
@@ -316,20 +279,7 @@ void MainWindow::applyLayout()
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    applyPendingOuterSize();
     applyLayout();
-}
-
-void MainWindow::moveEvent(QMoveEvent* event)
-{
-    QMainWindow::moveEvent(event);
-    applyPendingOuterSize();
-}
-
-void MainWindow::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    applyPendingOuterSize();
 }
 
 bool MainWindow::isGridVisible() const
@@ -472,12 +422,12 @@ void MainWindow::cmdFind_Click()
     } else {
         m_grid->loadResult(result);
         if (m_grid->isHidden()) {
-            const int height = geometry::heightForFirstGrid(
-                settings::readSetting(settings::windowSection(), QStringLiteral("MainHeight"), QStringLiteral("6500")));
+            const QString stored = m_place->storedText(QStringLiteral("Height"), QStringLiteral("6500"));
+            const int height = geometry::heightForFirstGrid(stored);
             m_grid->show();
             m_lblInfo->hide(); // the grid takes the credit line's place
             updateMinimumSize();
-            setOuterSize(toTwips(frameGeometry().width()), height);
+            m_place->setOuterSize(toTwips(frameGeometry().width()), height);
         }
         // Identities are the grid's logical columns, recorded when it was built.
         m_columnsInitialised = true;
@@ -609,13 +559,5 @@ void MainWindow::shutDown()
     m_session.close();
     print::closePreview();
     WindowRegistry::closeAllExcept(this);
-    // A minimised or maximised window keeps the place of an earlier run.
-    if (isMinimized() || isMaximized() || isFullScreen())
-        return;
-    const QRect outer = frameGeometry();
-    const QString section = settings::windowSection();
-    settings::writeSetting(section, QStringLiteral("MainLeft"), QString::number(toTwips(outer.x())));
-    settings::writeSetting(section, QStringLiteral("MainTop"), QString::number(toTwips(outer.y())));
-    settings::writeSetting(section, QStringLiteral("MainWidth"), QString::number(toTwips(outer.width())));
-    settings::writeSetting(section, QStringLiteral("MainHeight"), QString::number(toTwips(outer.height())));
+    m_place->save();
 }
