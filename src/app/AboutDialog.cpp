@@ -1,13 +1,12 @@
 #include "app/AboutDialog.h"
 
 #include "app/DateText.h"
+#include "app/LinkLabel.h"
 #include "app/ProductInfo.h"
 #include "app/Twips.h"
 
-#include <QDesktopServices>
-#include <QMouseEvent>
+#include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -27,47 +26,6 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, QRect p
 
 } // namespace
 
-LinkLabel::LinkLabel(const QString& caption, const QString& target, QWidget* parent)
-    : QLabel(caption, parent), m_target(target)
-{
-    setTextFormat(Qt::PlainText);
-    setMouseTracking(true);
-    setCursor(Qt::PointingHandCursor);
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, QColor(0, 0, 192));
-    setPalette(pal);
-}
-
-void LinkLabel::setUnderlined(bool on)
-{
-    QFont f = font();
-    if (f.underline() == on)
-        return;
-    f.setUnderline(on);
-    setFont(f);
-}
-
-void LinkLabel::open()
-{
-    const QString address = m_target.isEmpty() ? text() : m_target;
-    // A link that cannot be opened gives no message.
-    (void)QDesktopServices::openUrl(QUrl(address));
-}
-
-void LinkLabel::mouseMoveEvent(QMouseEvent* event)
-{
-    setUnderlined(true);
-    // Kept here: passed on, the dialog would take the underline away again.
-    event->accept();
-}
-
-void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        open();
-    event->accept();
-}
-
 QString AboutDialog::versionText()
 {
     return product::programName() + QLatin1Char(' ') + QString::number(VANTORIS_VERSION_MAJOR) + QLatin1Char('.')
@@ -80,7 +38,6 @@ AboutDialog::AboutDialog(QWidget* parent)
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Olmar Vantoris Offline"));
     setModal(true);
-    setMouseTracking(true);
 
     QLabel* version =
         addLabel(this, "lblVersion", versionText(), toPixels({495, 60, 3195, 255}), Qt::AlignHCenter);
@@ -158,12 +115,4 @@ AboutDialog::AboutDialog(QWidget* parent)
         }
     }
     setFixedSize(width, height);
-}
-
-void AboutDialog::mouseMoveEvent(QMouseEvent* event)
-{
-    // Over the bare dialog: every link loses its underline.
-    for (LinkLabel* link : m_links)
-        link->setUnderlined(false);
-    QDialog::mouseMoveEvent(event);
 }

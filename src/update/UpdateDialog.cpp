@@ -2,6 +2,7 @@
 
 #include "app/DateText.h"
 #include "app/Dialogs.h"
+#include "app/LinkLabel.h"
 #include "app/ProductInfo.h"
 #include "app/Twips.h"
 #include "db/DatabaseChecks.h"
@@ -10,70 +11,18 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <QUrl>
 
 namespace update {
 
 namespace {
 
 using units::toPixels;
-
-// A label that opens its address with the system's handler: dark blue, underlined while the
-// mouse is over it (leaving it for the dialog's background removes the underline), the address
-// as its tooltip.
-class LinkLabel : public QLabel
-{
-public:
-    LinkLabel(const QString& text, const QString& address, QWidget* parent)
-        : QLabel(text, parent), m_address(address)
-    {
-        setToolTip(address);
-        setCursor(Qt::PointingHandCursor);
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, QColor(0, 0, 192));
-        setPalette(p);
-    }
-
-    QString address() const { return m_address.isEmpty() ? text() : m_address; }
-
-    void setUnderlined(bool on)
-    {
-        QFont f = font();
-        if (f.underline() == on)
-            return;
-        f.setUnderline(on);
-        setFont(f);
-    }
-
-protected:
-    void enterEvent(QEnterEvent* event) override
-    {
-        setUnderlined(true);
-        QLabel::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        setUnderlined(false);
-        QLabel::leaveEvent(event);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            QDesktopServices::openUrl(QUrl(address()));
-        QLabel::mouseReleaseEvent(event);
-    }
-
-private:
-    QString m_address;
-};
 
 // Puts controls at their designed places (in twips) row by row, but moves every later row down
 // when this system's font makes a text taller than designed, so that no text is cut or overlaps.
@@ -223,11 +172,13 @@ UpdateDialog::UpdateDialog(UpdateEnvironment environment, QWidget* parent)
     newRow(930);
     auto* site = new LinkLabel(QStringLiteral("Vantoris Web Site"), product::productWebSite(), this);
     site->setObjectName(QStringLiteral("lblURL0"));
+    site->setToolTip(site->target());
     rows.place(site, 180, 930);
 
     newRow(1320);
     auto* download = new LinkLabel(QStringLiteral("Click here"), product::dataFileDownload(), this);
     download->setObjectName(QStringLiteral("lblURL1"));
+    download->setToolTip(download->target());
     download->setFont(larger);
     download->setAlignment(Qt::AlignCenter);
     rows.place(download, 180, 1320);
