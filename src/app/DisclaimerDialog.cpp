@@ -1,11 +1,11 @@
 #include "app/DisclaimerDialog.h"
 
 #include "app/Twips.h"
+#include "card/HazardPainter.h"
 
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 
 #include <algorithm>
@@ -26,21 +26,9 @@ QPixmap bannerPixmap()
     band.setColorAt(1.0, QColor(245, 140, 20));
     p.fillRect(QRect(0, 0, 273, 117), band);
 
-    QPainterPath diamond;
-    const QPointF c(56, 58);
-    diamond.moveTo(c.x(), c.y() - 46);
-    diamond.lineTo(c.x() + 46, c.y());
-    diamond.lineTo(c.x(), c.y() + 46);
-    diamond.lineTo(c.x() - 46, c.y());
-    diamond.closeSubpath();
-    p.fillPath(diamond, QColor(255, 205, 0));
-    p.setPen(QPen(Qt::black, 3));
-    p.drawPath(diamond);
-    QFont mark(QStringLiteral("Arial"));
-    mark.setBold(true);
-    mark.setPixelSize(44);
-    p.setFont(mark);
-    p.drawText(QRectF(c.x() - 30, c.y() - 30, 60, 60), Qt::AlignCenter, QStringLiteral("!"));
+    card::HazardDiamond sign{QColor(255, 205, 0)};
+    sign.markScale = 44.0 / 92.0; // a 44-pixel mark
+    card::paintHazardDiamond(p, QRectF(10, 12, 92, 92), sign);
 
     p.setPen(Qt::white);
     QFont name(QStringLiteral("Arial"));

@@ -11,6 +11,7 @@
 #include "app/WindowRegistry.h"
 #include "card/CardComposer.h"
 #include "card/CardWindow.h"
+#include "card/HazardPainter.h"
 #include "db/DatabaseChecks.h"
 #include "print/Printing.h"
 #include "search/ResultsGrid.h"
@@ -75,16 +76,8 @@ QIcon programIcon()
     QPixmap pixmap(64, 64);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPointF diamond[] = {{32, 2}, {62, 32}, {32, 62}, {2, 32}};
-    p.setPen(QPen(Qt::black, 3));
-    p.setBrush(QColor(245, 140, 20));
-    p.drawPolygon(diamond, 4);
-    QFont mark(QStringLiteral("Arial"));
-    mark.setBold(true);
-    mark.setPixelSize(36);
-    p.setFont(mark);
-    p.drawText(QRect(0, 0, 64, 64), Qt::AlignCenter, QStringLiteral("!"));
+    card::paintHazardDiamond(p, QRectF(2, 2, 60, 60), {QColor(245, 140, 20)});
+    p.end();
     return QIcon(pixmap);
 }
 
