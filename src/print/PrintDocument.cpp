@@ -1,5 +1,7 @@
 #include "print/PrintDocument.h"
 
+#include "app/Twips.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -33,7 +35,7 @@ int twipsOf(qreal mm)
 
 qreal twipsToPixels(qreal twips)
 {
-    return twips / twipsPerPixel;
+    return units::toPixelsExact(twips);
 }
 
 QPageLayout defaultLayout()

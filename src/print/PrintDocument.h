@@ -134,8 +134,6 @@ private:
     QList<QPointer<QTextTable>> m_ruledTables;
 };
 
-// Twips in one logical pixel of the laid-out document.
-constexpr int twipsPerPixel = 15;
 // Room between a table cell's ruled lines and its text, in pixels.
 constexpr qreal cellPaddingPixels = 3;
 

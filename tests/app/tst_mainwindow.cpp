@@ -1,8 +1,8 @@
 #include "app/MainWindow.h"
 
 #include "app/Dialogs.h"
-#include "app/MainWindowGeometry.h"
 #include "app/Settings.h"
+#include "app/Twips.h"
 #include "search/ResultsGrid.h"
 #include "search/SearchFixture.h"
 
@@ -17,7 +17,7 @@
 #include <QStatusBar>
 #include <QtTest>
 
-using geometry::toPixels;
+using units::toPixels;
 
 namespace {
 
