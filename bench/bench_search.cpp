@@ -103,9 +103,11 @@ bool openCard(search::ResultsGrid& grid, int row)
             return false;
         QCoreApplication::processEvents();
     }
-    // Everything posted by showing it (layout, expose), then the card text painted.
+    // Everything posted by showing it (layout, expose), then the card text and its hazard band painted.
     QCoreApplication::processEvents();
     card::CardWindow::instance()->findChild<QTextEdit*>(QStringLiteral("rtbCard"))->viewport()->repaint();
+    if (QWidget* band = card::CardWindow::instance()->findChild<QWidget*>(QStringLiteral("hazardBand")))
+        band->repaint();
     return true;
 }
 
@@ -305,7 +307,7 @@ int main(int argc, char* argv[])
     std::sort(coldMs.begin(), coldMs.end());
     const Figures closedBefore{coldMs.at(coldMs.size() / 2), coldMs.last()};
     print(QStringLiteral("card by double-click, window closed before"), closedBefore, 50);
-    result("card.open", QStringLiteral("card by double-click to window shown (window closed before)"), closedBefore,
+    result("card.open", QStringLiteral("card with its band by double-click to window shown (closed before)"), closedBefore,
            50, runs);
     // With the window left open, the next double-click only replaces its content.
     const Figures open = measure(runs, [&] { opened = opened && openCard(*grid, row++ % visibleRows); });

@@ -36,9 +36,9 @@ done
 
 # Runs per figure: enough for a median that one slow run on a busy machine cannot move.
 if [ "$quick" = 1 ]; then
-    import_runs=3 update_runs=3 search_runs=5 card_runs=200 print_runs=3
+    import_runs=3 update_runs=3 search_runs=5 card_runs=200 print_runs=3 band_runs=100
 else
-    import_runs=7 update_runs=5 search_runs=31 card_runs=2001 print_runs=5
+    import_runs=7 update_runs=5 search_runs=31 card_runs=2001 print_runs=5 band_runs=1001
 fi
 
 export QT_QPA_PLATFORM=offscreen
@@ -55,7 +55,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >"$build/bench-configure
     { cat "$build/bench-configure.log"; exit 2; }
 rm -f "$build/bench-configure.log"
 cmake --build "$build" -j"$jobs" --target gen_fullsize bench_import bench_import_floor vantoris-tool \
-    bench_search bench_card bench_print bench_update >"$build/bench-build.log" 2>&1 ||
+    bench_search bench_card bench_band bench_print bench_update >"$build/bench-build.log" 2>&1 ||
     { tail -40 "$build/bench-build.log"; echo "bench.sh: the build failed, see $build/bench-build.log" >&2; exit 2; }
 bin=$build/bin
 
@@ -95,6 +95,7 @@ run import "$bin/bench_import" "$data" --runs "$import_runs" --bin "$bin"
 run update "$bin/bench_update" "$data" --runs "$update_runs"
 run search "$bin/bench_search" "$database" --runs "$search_runs"
 run card "$bin/bench_card" "$database" --runs "$card_runs"
+run band "$bin/bench_band" "$database" --runs "$band_runs"
 run print "$bin/bench_print" "$database" --runs "$print_runs" --out "$work"
 
 elapsed=$(($(date +%s) - started))

@@ -1,5 +1,7 @@
 #include "app/LinkLabel.h"
 
+#include "app/ColourScheme.h"
+
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QUrl>
@@ -11,7 +13,7 @@ LinkLabel::LinkLabel(const QString& caption, const QString& target, QWidget* par
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
     QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, QColor(0, 0, 192));
+    pal.setColor(QPalette::WindowText, app::currentColourScheme().linkText());
     setPalette(pal);
     if (parent) {
         parent->setMouseTracking(true);

@@ -7,11 +7,13 @@
 #include "app/ProductInfo.h"
 #include "app/ProgramIcon.h"
 #include "app/Settings.h"
+#include "app/ViewMenu.h"
 #include "app/Twips.h"
 #include "app/WindowPlace.h"
 #include "app/WindowRegistry.h"
 #include "card/CardComposer.h"
 #include "card/CardWindow.h"
+#include "card/HazardFacts.h"
 #include "db/DatabaseChecks.h"
 #include "print/Printing.h"
 #include "search/ResultsGrid.h"
@@ -207,6 +209,7 @@ void MainWindow::buildMenus()
 
     m_languageMenu = bar->addMenu(QStringLiteral("&Language"));
     m_languageMenu->setObjectName(QStringLiteral("mnuLanguage"));
+    app::addViewMenu(this);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -448,18 +451,29 @@ bool MainWindow::initTav(const QString& tavc, bool card)
     return composer.initTav(m_cardDocument, tavc, card);
 }
 
+std::optional<card::HazardBand> MainWindow::cardBand()
+{
+    const qint16 language = settings::currentLanguage();
+    return card::readHazardBand(m_session.connection(), m_currentCardId,
+                                card::bandLanguage(m_session.connection(), language));
+}
+
 void MainWindow::showCardWindow()
 {
-    card::CardWindow::showCard(m_cardDocument);
+    card::CardWindow::showCard(m_cardDocument, cardBand());
 }
 
 void MainWindow::recomposeOpenCard()
 {
     if (!card::CardWindow::isOpenAndVisible())
         return;
-    // A failure still hands on the card as far as it was composed.
-    (void)initCard(m_currentCardId);
-    card::CardWindow::replaceIfVisible(m_cardDocument);
+    // A failure still hands on the card as far as it was composed; a card of which nothing could be
+    // composed (no name or no UI texts in this language) says so instead of leaving the window blank.
+    if (!initCard(m_currentCardId) && m_cardDocument.isEmpty()) {
+        card::CardWindow::showNotAvailableIfVisible();
+        return;
+    }
+    card::CardWindow::replaceIfVisible(m_cardDocument, cardBand());
 }
 
 // ---------------------------------------------------------------------------------------------

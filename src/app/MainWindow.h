@@ -1,5 +1,6 @@
 #pragma once
 
+#include "card/HazardPainter.h"
 #include "db/Session.h"
 #include "search/SearchCriteria.h"
 
@@ -84,6 +85,8 @@ private:
     // Hooks the card window fills: show it with a copy of cardDocument(); recompose it when open.
     void showCardWindow();
     void recomposeOpenCard();
+    // The hazard band of the card of currentCardId(), its meanings in the current language.
+    std::optional<card::HazardBand> cardBand();
     void shutDown();
 
     db::Session m_session;

@@ -1,5 +1,6 @@
 #include "card/CardExport.h"
 
+#include "card/CardDisplay.h"
 #include "card/CardHtml.h"
 #include "card/CardText.h"
 #include "card/RtfWriter.h"
@@ -119,6 +120,8 @@ bool saveCard(const QTextDocument& document, const QString& fileName, CardFileFo
     // The card is laid out at the screen's 96 dots per inch (its indents are pixels there) and drawn
     // scaled onto the printer, so indents and tab stops keep their place beside the text.
     std::unique_ptr<QTextDocument> copy(document.clone());
+    // Bullets at the card's left indent, as on screen.
+    prepareCardForDrawing(*copy, 1.0);
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
@@ -136,7 +139,10 @@ bool saveCard(const QTextDocument& document, const QString& fileName, CardFileFo
             printer.newPage();
         painter.save();
         painter.translate(0, -i * page.height());
-        copy->drawContents(&painter, QRectF(QPointF(0, i * page.height()), page));
+        const QRectF area(QPointF(0, i * page.height()), page);
+        copy->drawContents(&painter, area);
+        painter.setClipRect(area);
+        paintCardBullets(painter, *copy, 1.0, area, Qt::black);
         painter.restore();
     }
     painter.end();

@@ -1,19 +1,24 @@
 #include "card/CardWindow.h"
 
 #include "app/Dialogs.h"
+#include "app/Settings.h"
 #include "app/Twips.h"
 #include "app/WindowPlace.h"
 #include "app/WindowRegistry.h"
+#include "card/CardDisplay.h"
 #include "card/CardExport.h"
 #include "card/CardFormat.h"
 #include "card/CardWindowGeometry.h"
+#include "card/HazardBandView.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -22,6 +27,7 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -34,26 +40,99 @@ namespace {
 QPointer<CardWindow> theWindow;
 CardWindow::PrintHandler printHandler;
 
-// The card box: copying hands out the card as RTF, HTML and text together.
+// The band's height at 100 %; a water warning adds its strip below.
+constexpr int bandTwips = 1200;
+
+QString zoomSettingName()
+{
+    return QStringLiteral("CardZoom");
+}
+
+} // namespace
+
+// The card box: shows the copy readied for the screen, draws the bullets at the card's indent,
+// keeps the band in its top margin, and hands copying and zooming to the window.
 class CardTextBox : public QTextEdit
 {
 public:
-    using QTextEdit::QTextEdit;
+    explicit CardTextBox(QWidget* parent) : QTextEdit(parent) {}
+
+    std::function<QMimeData*()> mimeData;
+    std::function<void()> copyAll;
+    std::function<void(int)> zoomStep;
+    qreal zoom = 1.0;
+    bool bullets = true;
+
+    // The band above the text, `height` pixels high (0: none).
+    void setBand(QWidget* band, int height)
+    {
+        m_band = band;
+        m_bandHeight = band ? height : 0;
+        setViewportMargins(0, m_bandHeight, 0, 0);
+        placeBand();
+    }
+    int bandHeight() const { return m_bandHeight; }
 
 protected:
     QMimeData* createMimeDataFromSelection() const override
     {
-        const QTextCursor cursor = textCursor();
-        if (!cursor.hasSelection())
-            return cardMimeData(*document());
-        QTextDocument part;
-        part.setDefaultFont(document()->defaultFont());
-        QTextCursor(&part).insertFragment(cursor.selection());
-        return cardMimeData(part);
+        return mimeData ? mimeData() : QTextEdit::createMimeDataFromSelection();
     }
-};
 
-} // namespace
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // Ctrl+C copies the selection, or the whole card when nothing is selected.
+        if (event == QKeySequence::Copy && copyAll) {
+            copyAll();
+            event->accept();
+            return;
+        }
+        QTextEdit::keyPressEvent(event);
+    }
+
+    void wheelEvent(QWheelEvent* event) override
+    {
+        if ((event->modifiers() & Qt::ControlModifier) && zoomStep) {
+            const int steps = wheelZoomSteps(m_wheel, event->angleDelta().y());
+            for (int i = 0; i < qAbs(steps); ++i)
+                zoomStep(steps > 0 ? 1 : -1);
+            event->accept();
+            return;
+        }
+        QTextEdit::wheelEvent(event);
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        QTextEdit::paintEvent(event);
+        if (!bullets)
+            return;
+        QPainter painter(viewport());
+        const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        painter.translate(-scrolled);
+        paintCardBullets(painter, *document(), zoom, QRectF(event->rect().translated(scrolled)),
+                         palette().color(QPalette::Text));
+    }
+
+    bool viewportEvent(QEvent* event) override
+    {
+        // The viewport also changes size when a scroll bar comes or goes.
+        if (event->type() == QEvent::Resize)
+            placeBand();
+        return QTextEdit::viewportEvent(event);
+    }
+
+private:
+    void placeBand()
+    {
+        if (m_band)
+            m_band->setGeometry(viewport()->x(), viewport()->y() - m_bandHeight, viewport()->width(), m_bandHeight);
+    }
+
+    QWidget* m_band = nullptr;
+    int m_bandHeight = 0;
+    int m_wheel = 0;
+};
 
 CardWindow::CardWindow(QWidget* parent)
     : QWidget(parent, Qt::Window),
@@ -64,6 +143,10 @@ CardWindow::CardWindow(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     // The main window decides when the program ends.
     setAttribute(Qt::WA_QuitOnClose, false);
+
+    m_card = new QTextDocument(this);
+    m_zoom = cardZoomFromText(
+        settings::readSetting(settings::windowSection(), zoomSettingName(), QString::number(cardZoomNormal)));
 
     QFont font(cardFontFamily());
     font.setPointSizeF(cardFontPointSize);
@@ -77,11 +160,33 @@ CardWindow::CardWindow(QWidget* parent)
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_text->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_text, &QWidget::customContextMenuRequested, this, &CardWindow::showContextMenu);
+    m_text->mimeData = [this]() -> QMimeData* {
+        // The same part of the window's own copy: what is copied is the card as composed, not
+        // the copy readied for the screen.
+        const QTextCursor shown = m_text->textCursor();
+        if (!shown.hasSelection())
+            return cardMimeData(*m_card);
+        QTextCursor cursor(m_card);
+        cursor.setPosition(shown.selectionStart());
+        cursor.setPosition(shown.selectionEnd(), QTextCursor::KeepAnchor);
+        QTextDocument part;
+        part.setDefaultFont(m_card->defaultFont());
+        QTextCursor(&part).insertFragment(cursor.selection());
+        return cardMimeData(part);
+    };
+    m_text->copyAll = [this] { copyCard(); };
+    m_text->zoomStep = [this](int direction) { setZoomPercent(nextCardZoom(m_zoom, direction)); };
+
+    m_band = new HazardBandView(m_text);
+    m_band->zoomStep = m_text->zoomStep;
+    m_band->hide();
 
     m_print = new QPushButton(QStringLiteral("Print"), this);
     m_print->setObjectName(QStringLiteral("cmdPrint"));
     m_print->setAutoDefault(false);
     connect(m_print, &QPushButton::clicked, this, [this] {
+        if (!m_available)
+            return;
         emit printRequested();
         if (printHandler)
             printHandler(*this);
@@ -96,6 +201,31 @@ CardWindow::CardWindow(QWidget* parent)
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
+
+    // Zoom keys: Ctrl and plus (with or without Shift, or on the keypad), minus, 0; each key once,
+    // or the shortcuts would be ambiguous where the platform's own zoom keys are among them.
+    const auto zoomKeys = [this](QKeySequence::StandardKey standard, std::initializer_list<QKeySequence> more,
+                                 void (CardWindow::*slot)()) {
+        QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
+        for (const QKeySequence& key : more) {
+            if (!keys.contains(key))
+                keys.append(key);
+        }
+        auto* shortcut = new QShortcut(this);
+        shortcut->setKeys(keys);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    zoomKeys(QKeySequence::ZoomIn,
+             {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+              QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus))},
+             &CardWindow::zoomIn);
+    zoomKeys(QKeySequence::ZoomOut,
+             {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus))},
+             &CardWindow::zoomOut);
+    zoomKeys(QKeySequence::UnknownKey,
+             {QKeySequence(Qt::CTRL | Qt::Key_0), QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_0))},
+             &CardWindow::resetZoom);
 
     // At the end of the program the window is closed like any other, so its place is saved.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QWidget::close);
@@ -122,11 +252,11 @@ bool CardWindow::isOpenAndVisible()
     return theWindow && theWindow->isVisible();
 }
 
-CardWindow* CardWindow::showCard(const QTextDocument& document)
+CardWindow* CardWindow::showCard(const QTextDocument& document, const std::optional<HazardBand>& band)
 {
     if (!theWindow)
         theWindow = new CardWindow;
-    theWindow->setCardDocument(document);
+    theWindow->setCardDocument(document, band);
     if (theWindow->isMinimized())
         theWindow->showNormal();
     else
@@ -136,12 +266,25 @@ CardWindow* CardWindow::showCard(const QTextDocument& document)
     return theWindow;
 }
 
-bool CardWindow::replaceIfVisible(const QTextDocument& document)
+bool CardWindow::replaceIfVisible(const QTextDocument& document, const std::optional<HazardBand>& band)
 {
     if (!isOpenAndVisible())
         return false;
-    theWindow->setCardDocument(document);
+    theWindow->setCardDocument(document, band);
     return true;
+}
+
+bool CardWindow::showNotAvailableIfVisible()
+{
+    if (!isOpenAndVisible())
+        return false;
+    theWindow->showNotAvailable();
+    return true;
+}
+
+QString CardWindow::notAvailableText()
+{
+    return QStringLiteral("This card is not available in the selected language.");
 }
 
 void CardWindow::closeCardWindow()
@@ -155,19 +298,101 @@ void CardWindow::setPrintHandler(PrintHandler handler)
     printHandler = std::move(handler);
 }
 
-void CardWindow::setCardDocument(const QTextDocument& document)
+void CardWindow::setCardDocument(const QTextDocument& document, const std::optional<HazardBand>& band)
 {
-    // The box owns its copy; the previous copy, a child of the box, is deleted by setDocument.
-    QTextDocument* copy = document.clone(m_text);
-    m_text->setDocument(copy);
+    // The window's own copy: the composing document may change afterwards.
+    delete m_card;
+    m_card = document.clone(this);
+    m_available = true;
+    m_band->setBand(band);
+    m_print->setEnabled(true);
+    showDisplayCopy();
     m_text->moveCursor(QTextCursor::Start);
     m_text->verticalScrollBar()->setValue(0);
     m_text->horizontalScrollBar()->setValue(0);
 }
 
+void CardWindow::showNotAvailable()
+{
+    m_card->clear();
+    m_available = false;
+    m_band->setBand(std::nullopt);
+    m_print->setEnabled(false);
+    showDisplayCopy();
+}
+
+void CardWindow::showDisplayCopy()
+{
+    const qreal zoom = m_zoom / 100.0;
+    QTextDocument* shown = nullptr;
+    if (m_available) {
+        shown = m_card->clone(m_text);
+        prepareCardForDrawing(*shown, zoom);
+    } else {
+        shown = new QTextDocument(m_text);
+        QFont font = m_text->font();
+        font.setPointSizeF(font.pointSizeF() * zoom);
+        shown->setDefaultFont(font);
+        QTextCursor cursor(shown);
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        centred.setTopMargin(24 * zoom);
+        cursor.setBlockFormat(centred);
+        cursor.insertText(notAvailableText());
+    }
+    // The box owns the copy; the previous one, a child of the box, is deleted by setDocument.
+    m_text->zoom = zoom;
+    m_text->bullets = m_available;
+    m_text->setDocument(shown);
+    placeBand();
+}
+
+void CardWindow::placeBand()
+{
+    const bool band = m_available && m_band->band().has_value();
+    m_band->setVisible(band);
+    int height = 0;
+    if (band) {
+        const qreal twips = reactsDangerouslyWithWater(m_band->band()->hin) ? bandTwips / (1 - bandWarningShare)
+                                                                            : bandTwips;
+        // However far it is zoomed, the band leaves the card at least half of the box.
+        height = qMin(qRound(units::toPixelsExact(twips) * m_zoom / 100.0), m_text->height() / 2);
+    }
+    if (height != m_text->bandHeight() || band != (m_text->bandHeight() > 0))
+        m_text->setBand(band ? m_band : nullptr, height);
+}
+
 const QTextDocument* CardWindow::cardDocument() const
 {
-    return m_text->document();
+    return m_card;
+}
+
+void CardWindow::setZoomPercent(int percent)
+{
+    const int zoom = qBound(cardZoomMinimum, percent, cardZoomMaximum);
+    if (zoom == m_zoom)
+        return;
+    QScrollBar* bar = m_text->verticalScrollBar();
+    const qreal at = bar->maximum() > 0 ? qreal(bar->value()) / bar->maximum() : 0.0;
+    m_zoom = zoom;
+    settings::writeSetting(settings::windowSection(), zoomSettingName(), QString::number(zoom));
+    showDisplayCopy();
+    bar->setValue(qRound(at * bar->maximum()));
+}
+
+void CardWindow::zoomIn()
+{
+    setZoomPercent(nextCardZoom(m_zoom, 1));
+}
+
+void CardWindow::zoomOut()
+{
+    setZoomPercent(nextCardZoom(m_zoom, -1));
+}
+
+void CardWindow::resetZoom()
+{
+    setZoomPercent(cardZoomNormal);
 }
 
 void CardWindow::restorePlace()
@@ -198,6 +423,8 @@ void CardWindow::layoutControls()
     m_close->setGeometry(toPixels(layout.close));
     m_print->setGeometry(toPixels(layout.print));
     m_text->setGeometry(toPixels(layout.text));
+    // The band's share of the box depends on the box's height.
+    placeBand();
 }
 
 void CardWindow::resizeEvent(QResizeEvent* event)
@@ -222,9 +449,10 @@ void CardWindow::closeEvent(QCloseEvent* event)
 
 void CardWindow::copyCard()
 {
-    m_text->copy();
-    if (!m_text->textCursor().hasSelection())
-        QGuiApplication::clipboard()->setMimeData(cardMimeData(*m_text->document()));
+    if (!m_available)
+        return;
+    // The selected part, or the whole card when nothing is selected.
+    QGuiApplication::clipboard()->setMimeData(m_text->mimeData());
 }
 
 bool CardWindow::saveCardAs()
@@ -244,7 +472,7 @@ bool CardWindow::saveCardAs()
         fileName += QLatin1Char('.') + cardFileSuffix(*format);
     }
     QString error;
-    if (!saveCard(*m_text->document(), fileName, *format, &error)) {
+    if (!saveCard(*m_card, fileName, *format, &error)) {
         appPrompter().showMessage(
             QStringLiteral("The card could not be saved as %1.\n%2").arg(QDir::toNativeSeparators(fileName), error),
             MessageIcon::Exclamation);
@@ -258,9 +486,15 @@ void CardWindow::showContextMenu(const QPoint& pos)
     QMenu menu(this);
     QAction* copy = menu.addAction(QStringLiteral("&Copy"), this, &CardWindow::copyCard);
     copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(m_available);
     menu.addAction(QStringLiteral("Select &All"), m_text, &QTextEdit::selectAll)->setShortcut(QKeySequence::SelectAll);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("&Save Card As..."), this, &CardWindow::saveCardAs);
+    menu.addAction(QStringLiteral("Zoom &In"), this, &CardWindow::zoomIn)->setShortcut(QKeySequence::ZoomIn);
+    menu.addAction(QStringLiteral("Zoom &Out"), this, &CardWindow::zoomOut)->setShortcut(QKeySequence::ZoomOut);
+    menu.addAction(QStringLiteral("&Normal Size"), this, &CardWindow::resetZoom)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("&Save Card As..."), this, &CardWindow::saveCardAs)->setEnabled(m_available);
     menu.exec(m_text->viewport()->mapToGlobal(pos));
 }
 

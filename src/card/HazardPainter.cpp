@@ -1,10 +1,551 @@
 #include "card/HazardPainter.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
-#include <QRectF>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QtMath>
+
+#include <cmath>
+#include <optional>
 
 namespace card {
+
+namespace adr {
+// Close to the RAL colours the regulation asks for, as screens show them.
+QColor orange() { return QColor(245, 128, 37); }
+QColor red() { return QColor(204, 20, 20); }
+QColor green() { return QColor(0, 135, 82); }
+QColor blue() { return QColor(0, 83, 150); }
+QColor yellow() { return QColor(250, 200, 0); }
+QColor white() { return QColor(255, 255, 255); }
+QColor black() { return QColor(0, 0, 0); }
+} // namespace adr
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Placards are drawn in a square of 100 x 100 units: corners of the diamond at (50, 0), (100, 50),
+// (50, 100) and (0, 50), the symbol in the upper half, the class number in the bottom corner.
+
+enum class Symbol { None, Bomb, Flame, Cylinder, Skull, FlameOverCircle, Crescents, Trefoil, Corrosion };
+
+struct PlacardStyle {
+    QColor top = adr::white();
+    QColor bottom = adr::white();
+    bool redStripes = false;  // 4.1: red and white vertical stripes over the whole diamond
+    bool blackStripes = false; // 9: seven black stripes in the upper half
+    Symbol symbol = Symbol::None;
+    QColor ink = adr::black(); // symbol, inner line and class number
+    QColor numberInk = adr::black();
+    QString number;     // in the bottom corner
+    QString upperText;  // instead of a symbol (1.4, 1.5, 1.6, FISSILE)
+    QString lowerText;  // under the symbol (RADIOACTIVE, a division of class 1)
+    int radioactiveBars = 0;
+    bool battery = false; // 9A
+};
+
+std::optional<PlacardStyle> styleFor(const QString& code)
+{
+    PlacardStyle s;
+    if (code == QLatin1String("1") || code == QLatin1String("1.1") || code == QLatin1String("1.2")
+        || code == QLatin1String("1.3")) {
+        s.top = s.bottom = adr::orange();
+        s.symbol = Symbol::Bomb;
+        s.number = QStringLiteral("1");
+        if (code != QLatin1String("1"))
+            s.lowerText = code;
+    } else if (code == QLatin1String("1.4") || code == QLatin1String("1.5") || code == QLatin1String("1.6")) {
+        s.top = s.bottom = adr::orange();
+        s.upperText = code;
+        s.number = QStringLiteral("1");
+    } else if (code == QLatin1String("2.1")) {
+        s.top = s.bottom = adr::red();
+        s.symbol = Symbol::Flame;
+        s.number = QStringLiteral("2");
+    } else if (code == QLatin1String("2.2")) {
+        s.top = s.bottom = adr::green();
+        s.symbol = Symbol::Cylinder;
+        s.number = QStringLiteral("2");
+    } else if (code == QLatin1String("2.3")) {
+        s.symbol = Symbol::Skull;
+        s.number = QStringLiteral("2");
+    } else if (code == QLatin1String("3")) {
+        s.top = s.bottom = adr::red();
+        s.symbol = Symbol::Flame;
+        s.number = QStringLiteral("3");
+    } else if (code == QLatin1String("4.1")) {
+        s.redStripes = true;
+        s.symbol = Symbol::Flame;
+        s.number = QStringLiteral("4");
+    } else if (code == QLatin1String("4.2")) {
+        s.bottom = adr::red();
+        s.symbol = Symbol::Flame;
+        s.number = QStringLiteral("4");
+    } else if (code == QLatin1String("4.3")) {
+        s.top = s.bottom = adr::blue();
+        s.symbol = Symbol::Flame;
+        // White on blue reads better in a dark cab; the regulation allows either.
+        s.ink = s.numberInk = adr::white();
+        s.number = QStringLiteral("4");
+    } else if (code == QLatin1String("5.1")) {
+        s.top = s.bottom = adr::yellow();
+        s.symbol = Symbol::FlameOverCircle;
+        s.number = QStringLiteral("5.1");
+    } else if (code == QLatin1String("5.2")) {
+        s.top = adr::red();
+        s.bottom = adr::yellow();
+        s.symbol = Symbol::Flame;
+        s.number = QStringLiteral("5.2");
+    } else if (code == QLatin1String("6.1")) {
+        s.symbol = Symbol::Skull;
+        s.number = QStringLiteral("6");
+    } else if (code == QLatin1String("6.2")) {
+        s.symbol = Symbol::Crescents;
+        s.number = QStringLiteral("6");
+    } else if (code == QLatin1String("7") || code == QLatin1String("7A") || code == QLatin1String("7B")
+               || code == QLatin1String("7C")) {
+        // Category I is white all over; II and III (and a bare 7) yellow above.
+        if (code != QLatin1String("7A"))
+            s.top = adr::yellow();
+        s.symbol = Symbol::Trefoil;
+        s.lowerText = QStringLiteral("RADIOACTIVE");
+        s.radioactiveBars = code == QLatin1String("7A") ? 1 : code == QLatin1String("7B") ? 2
+                          : code == QLatin1String("7C") ? 3 : 0;
+        s.number = QStringLiteral("7");
+    } else if (code == QLatin1String("7E")) {
+        s.upperText = QStringLiteral("FISSILE");
+        s.number = QStringLiteral("7");
+    } else if (code == QLatin1String("8")) {
+        s.bottom = adr::black();
+        s.symbol = Symbol::Corrosion;
+        s.numberInk = adr::white();
+        s.number = QStringLiteral("8");
+    } else if (code == QLatin1String("9") || code == QLatin1String("9A")) {
+        s.blackStripes = true;
+        s.battery = code == QLatin1String("9A");
+        s.number = QStringLiteral("9");
+    } else {
+        return std::nullopt;
+    }
+    return s;
+}
+
+QPolygonF diamond(qreal inset)
+{
+    return QPolygonF({QPointF(50, inset), QPointF(100 - inset, 50), QPointF(50, 100 - inset), QPointF(inset, 50),
+                      QPointF(50, inset)});
+}
+
+QFont unitFont(qreal pixelHeight, bool bold = true)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setBold(bold);
+    // Pixel sizes are whole numbers: draw at a large size and scale, so small units stay exact.
+    f.setPixelSize(qMax(1, qRound(pixelHeight * 10)));
+    return f;
+}
+
+// Text centred in `rect` (units), shrunk to the rectangle's width when it would not fit.
+void drawUnitText(QPainter& p, const QRectF& rect, const QString& text, qreal height, bool bold = true)
+{
+    if (text.isEmpty())
+        return;
+    const QFont font = unitFont(height, bold);
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(text) / 10.0;
+    const qreal fit = width > rect.width() ? rect.width() / width : 1.0;
+    p.save();
+    p.translate(rect.center());
+    p.scale(fit / 10.0, 1.0 / 10.0);
+    p.setFont(font);
+    const QRectF big(-rect.width() * 5 / fit, -rect.height() * 5, rect.width() * 10 / fit, rect.height() * 10);
+    p.drawText(big, Qt::AlignCenter, text);
+    p.restore();
+}
+
+QPainterPath flamePath(qreal cx, qreal top, qreal bottom)
+{
+    // A flame of one tall tongue and a smaller one at its left, on a base bar, scaled to the height.
+    const qreal h = bottom - top;
+    auto pt = [&](qreal x, qreal y) { return QPointF(cx + x * h / 34.0, top + y * h / 34.0); };
+    QPainterPath flame;
+    flame.moveTo(pt(0, 0));
+    flame.cubicTo(pt(3, 9), pt(12, 13), pt(11, 23));
+    flame.cubicTo(pt(10.5, 28.5), pt(6, 31), pt(0, 31));
+    flame.cubicTo(pt(-6, 31), pt(-11, 28), pt(-11.5, 23));
+    flame.cubicTo(pt(-12, 17), pt(-8, 14), pt(-7, 8));
+    flame.cubicTo(pt(-5, 12), pt(-4.5, 15), pt(-3.5, 18));
+    flame.cubicTo(pt(-2, 12), pt(-3, 6), pt(0, 0));
+    flame.closeSubpath();
+    QPainterPath base;
+    base.addRect(QRectF(pt(-13, 32), pt(13, 34)));
+    return flame.united(base);
+}
+
+void drawSymbol(QPainter& p, const PlacardStyle& s)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(s.ink);
+    const QColor hole = s.top; // holes show the upper half's colour
+    switch (s.symbol) {
+    case Symbol::None:
+        break;
+    case Symbol::Flame:
+        p.drawPath(flamePath(50, 11, 45));
+        break;
+    case Symbol::FlameOverCircle: {
+        p.drawPath(flamePath(50, 10, 34));
+        QPainterPath ring;
+        ring.addEllipse(QPointF(50, 41), 7.5, 5.5);
+        ring.addEllipse(QPointF(50, 41), 4.5, 2.8);
+        p.drawPath(ring);
+        break;
+    }
+    case Symbol::Cylinder: {
+        QPainterPath body;
+        body.addRoundedRect(QRectF(42.5, 19, 15, 28), 6, 6);
+        body.addRect(QRectF(47.5, 13.5, 5, 7));
+        body.addRoundedRect(QRectF(44.5, 11, 11, 3.5), 1, 1);
+        body.setFillRule(Qt::WindingFill);
+        p.drawPath(body);
+        break;
+    }
+    case Symbol::Skull: {
+        p.setPen(QPen(s.ink, 3.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(37, 32), QPointF(63, 44));
+        p.drawLine(QPointF(63, 32), QPointF(37, 44));
+        p.setPen(Qt::NoPen);
+        for (const QPointF end : {QPointF(36, 31), QPointF(64, 31), QPointF(36, 45), QPointF(64, 45)}) {
+            p.drawEllipse(end + QPointF(-1.2, -1.2), 1.9, 1.9);
+            p.drawEllipse(end + QPointF(1.2, 1.2), 1.9, 1.9);
+        }
+        p.drawEllipse(QRectF(41.5, 12, 17, 16));
+        p.drawRoundedRect(QRectF(45, 23, 10, 10), 2, 2);
+        p.setBrush(hole);
+        p.drawEllipse(QRectF(44.5, 18, 4.5, 4.5));
+        p.drawEllipse(QRectF(51, 18, 4.5, 4.5));
+        p.drawPolygon(QPolygonF({QPointF(50, 23.5), QPointF(48.5, 26.5), QPointF(51.5, 26.5)}));
+        break;
+    }
+    case Symbol::Bomb: {
+        p.drawEllipse(QPointF(50, 30), 7.5, 7.5);
+        p.setPen(QPen(s.ink, 1.8, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 12; ++i) {
+            const qreal a = i * M_PI / 6 + M_PI / 12;
+            const qreal inner = i % 2 ? 10.5 : 11.5;
+            const qreal outer = i % 2 ? 15 : 18;
+            p.drawLine(QPointF(50 + inner * std::cos(a), 30 - inner * std::sin(a)),
+                       QPointF(50 + outer * std::cos(a), 30 - outer * std::sin(a)));
+        }
+        break;
+    }
+    case Symbol::Trefoil: {
+        const QPointF c(50, 29);
+        p.drawEllipse(c, 2.6, 2.6);
+        for (const qreal middle : {90.0, 210.0, 330.0}) {
+            QPainterPath blade;
+            const QRectF outer(c.x() - 13, c.y() - 13, 26, 26);
+            const QRectF inner(c.x() - 4.2, c.y() - 4.2, 8.4, 8.4);
+            blade.arcMoveTo(outer, middle - 30);
+            blade.arcTo(outer, middle - 30, 60);
+            blade.arcTo(inner, middle + 30, -60);
+            blade.closeSubpath();
+            p.drawPath(blade);
+        }
+        break;
+    }
+    case Symbol::Crescents: {
+        const QPointF c(50, 29);
+        QPainterPath all;
+        for (const qreal deg : {90.0, 210.0, 330.0}) {
+            const qreal a = qDegreesToRadians(deg);
+            const QPointF dir(std::cos(a), -std::sin(a));
+            QPainterPath outer;
+            outer.addEllipse(c + dir * 6.5, 8, 8);
+            QPainterPath inner;
+            inner.addEllipse(c + dir * 8.8, 6, 6);
+            all = all.united(outer.subtracted(inner));
+        }
+        QPainterPath ring;
+        ring.addEllipse(c, 5.2, 5.2);
+        QPainterPath ringHole;
+        ringHole.addEllipse(c, 3.6, 3.6);
+        all = all.united(ring.subtracted(ringHole));
+        QPainterPath middle;
+        middle.addEllipse(c, 2.2, 2.2);
+        p.drawPath(all.subtracted(middle));
+        break;
+    }
+    case Symbol::Corrosion: {
+        // Two tubes pouring onto a hand (left) and a bar of metal (right).
+        p.setPen(QPen(s.ink, 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(31, 15), QPointF(43, 22));
+        p.drawLine(QPointF(69, 15), QPointF(57, 22));
+        p.setPen(Qt::NoPen);
+        for (const qreal x : {43.5, 56.5}) {
+            p.drawEllipse(QPointF(x, 27.5), 1.4, 1.8);
+            p.drawEllipse(QPointF(x, 32.5), 1.4, 1.8);
+        }
+        QPainterPath hand;
+        hand.addRoundedRect(QRectF(31, 37, 15, 7), 3, 3);
+        hand.addRoundedRect(QRectF(43, 34, 4, 5), 1.5, 1.5);
+        QPainterPath bite;
+        bite.addEllipse(QPointF(43.5, 37.5), 2.6, 2.6);
+        p.drawPath(hand.subtracted(bite));
+        QPainterPath metal;
+        metal.addRect(QRectF(54, 37, 15, 7));
+        QPainterPath dent;
+        dent.addEllipse(QPointF(56.5, 37), 3, 3);
+        p.drawPath(metal.subtracted(dent));
+        break;
+    }
+    }
+}
+
+void drawPlacard(QPainter& p, const PlacardStyle& s)
+{
+    const QPolygonF outline = diamond(0);
+    QPainterPath shape;
+    shape.addPolygon(outline);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setClipPath(shape, Qt::IntersectClip);
+
+    p.setBrush(s.top);
+    p.drawRect(QRectF(0, 0, 100, 50));
+    p.setBrush(s.bottom);
+    p.drawRect(QRectF(0, 50, 100, 50));
+    if (s.redStripes) {
+        p.setBrush(adr::red());
+        const qreal band = 100.0 / 15;
+        for (int i = 1; i < 15; i += 2)
+            p.drawRect(QRectF(i * band, 0, band, 100));
+    }
+    if (s.blackStripes) {
+        p.setBrush(adr::black());
+        for (int i = 0; i < 7; ++i)
+            p.drawRect(QRectF(17.5 + i * 10, 0, 5, 50));
+    }
+
+    drawSymbol(p, s);
+    if (!s.upperText.isEmpty()) {
+        p.setPen(s.ink);
+        drawUnitText(p, QRectF(26, 20, 48, 18), s.upperText, s.upperText.size() > 3 ? 9 : 16);
+    }
+    if (!s.lowerText.isEmpty()) {
+        p.setPen(s.ink);
+        drawUnitText(p, QRectF(24, 53, 52, 9), s.lowerText, s.lowerText.size() > 3 ? 6.5 : 9);
+    }
+    if (s.radioactiveBars > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(adr::red());
+        const qreal width = 2.4;
+        const qreal gap = 2.4;
+        const qreal total = s.radioactiveBars * width + (s.radioactiveBars - 1) * gap;
+        for (int i = 0; i < s.radioactiveBars; ++i)
+            p.drawRect(QRectF(50 - total / 2 + i * (width + gap), 64, width, 9));
+    }
+    if (s.battery) {
+        p.setPen(QPen(adr::black(), 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(40, 58, 20, 10));
+        p.setBrush(adr::black());
+        p.drawRect(QRectF(60, 61, 2, 4));
+    }
+
+    p.setPen(s.numberInk);
+    drawUnitText(p, QRectF(34, 74, 32, 15), s.number, s.number.size() > 1 ? 11 : 14);
+    if (s.battery || s.blackStripes) {
+        // The class number of label 9 is underlined.
+        p.setPen(QPen(s.numberInk, 1.4));
+        p.drawLine(QPointF(46, 89), QPointF(54, 89));
+    }
+
+    p.restore();
+    p.setBrush(Qt::NoBrush);
+    // The line inside the edge, in the symbol's colour, and the edge itself in black so that a white
+    // placard stands out on white.
+    p.setPen(QPen(s.ink, 1.2));
+    p.drawPolyline(diamond(5));
+    p.setPen(QPen(adr::black(), 1.5));
+    p.drawPolyline(outline);
+}
+
+void drawUnknownPlacard(QPainter& p, const QString& code)
+{
+    p.setPen(QPen(adr::black(), 1.5));
+    p.setBrush(adr::white());
+    p.drawPolygon(diamond(0));
+    p.setPen(adr::black());
+    drawUnitText(p, QRectF(22, 40, 56, 20), code.isEmpty() ? QStringLiteral("?") : code, 14);
+}
+
+// A box's largest square (for a placard) or 4:3 rectangle (for a plate), centred.
+QRectF centred(const QRectF& box, qreal aspect)
+{
+    qreal w = box.width();
+    qreal h = w / aspect;
+    if (h > box.height()) {
+        h = box.height();
+        w = h * aspect;
+    }
+    return QRectF(box.center().x() - w / 2, box.center().y() - h / 2, w, h);
+}
+
+struct ClassName {
+    const char* code;
+    const char16_t* en;
+    const char16_t* de;
+    const char16_t* fr;
+};
+
+const ClassName classNames[] = {
+    {"1", u"explosive substances and articles", u"explosive Stoffe und Gegenstände mit Explosivstoff",
+     u"matières et objets explosibles"},
+    {"2.1", u"flammable gases", u"entzündbare Gase", u"gaz inflammables"},
+    {"2.2", u"non-flammable, non-toxic gases", u"nicht entzündbare, nicht giftige Gase",
+     u"gaz ininflammables, non toxiques"},
+    {"2.3", u"toxic gases", u"giftige Gase", u"gaz toxiques"},
+    {"3", u"flammable liquids", u"entzündbare flüssige Stoffe", u"liquides inflammables"},
+    {"4.1", u"flammable solids, self-reactive and polymerizing substances, solid desensitized explosives",
+     u"entzündbare feste Stoffe, selbstzersetzliche und polymerisierende Stoffe, desensibilisierte explosive feste "
+     u"Stoffe",
+     u"matières solides inflammables, autoréactives et qui polymérisent, matières explosibles désensibilisées "
+     u"solides"},
+    {"4.2", u"substances liable to spontaneous combustion", u"selbstentzündliche Stoffe",
+     u"matières sujettes à l'inflammation spontanée"},
+    {"4.3", u"substances which, in contact with water, emit flammable gases",
+     u"Stoffe, die in Berührung mit Wasser entzündbare Gase entwickeln",
+     u"matières qui, au contact de l'eau, dégagent des gaz inflammables"},
+    {"5.1", u"oxidizing substances", u"entzündend (oxidierend) wirkende Stoffe", u"matières comburantes"},
+    {"5.2", u"organic peroxides", u"organische Peroxide", u"peroxydes organiques"},
+    {"6.1", u"toxic substances", u"giftige Stoffe", u"matières toxiques"},
+    {"6.2", u"infectious substances", u"ansteckungsgefährliche Stoffe", u"matières infectieuses"},
+    {"7", u"radioactive material", u"radioaktive Stoffe", u"matières radioactives"},
+    {"8", u"corrosive substances", u"ätzende Stoffe", u"matières corrosives"},
+    {"9", u"miscellaneous dangerous substances and articles", u"verschiedene gefährliche Stoffe und Gegenstände",
+     u"matières et objets dangereux divers"},
+};
+
+QString inLanguage(const char16_t* en, const char16_t* de, const char16_t* fr, HinLanguage language)
+{
+    switch (language) {
+    case HinLanguage::German:
+        return QString::fromUtf16(de);
+    case HinLanguage::French:
+        return QString::fromUtf16(fr);
+    case HinLanguage::English:
+        break;
+    }
+    return QString::fromUtf16(en);
+}
+
+// The band's parts, in shares of the height of its upper row.
+constexpr qreal bandMargin = 0.08;
+constexpr qreal plateAspect = 4.0 / 3.0;
+constexpr qreal meaningGap = 0.14;
+constexpr qreal placardGap = 0.04;
+constexpr qreal meaningRoom = 4.0; // the natural width of the meaning
+
+qreal rowHeight(qreal height, const HazardBand& band)
+{
+    return reactsDangerouslyWithWater(band.hin) ? height * (1 - bandWarningShare) : height;
+}
+
+// The meaning in the band, as large as fits in `box` and as small as one can read.
+void drawMeaning(QPainter& p, const QRectF& box, const QString& text, qreal rowHeight)
+{
+    if (text.isEmpty() || box.width() < 4 || box.height() < 4)
+        return;
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    const int largest = qMax(6, qRound(rowHeight * 0.2));
+    const int smallest = qMax(5, qRound(rowHeight * 0.12));
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+    QRectF needed;
+    int size = largest;
+    for (; size >= smallest; --size) {
+        font.setPixelSize(size);
+        needed = QFontMetricsF(font).boundingRect(box, flags, text);
+        if (needed.height() <= box.height() && needed.width() <= box.width())
+            break;
+    }
+    size = qMax(size, smallest);
+    font.setPixelSize(size);
+    p.setFont(font);
+    if (needed.height() <= box.height()) {
+        p.drawText(box, flags, text);
+        return;
+    }
+    // Still too long: as many lines as fit, the last one ending in an ellipsis.
+    const QFontMetricsF metrics(font);
+    const int lines = qMax(1, int(box.height() / metrics.lineSpacing()));
+    QStringList shown;
+    QString rest = text;
+    for (int i = 0; i < lines && !rest.isEmpty(); ++i) {
+        if (i == lines - 1) {
+            shown.append(metrics.elidedText(rest, Qt::ElideRight, box.width()));
+            break;
+        }
+        qsizetype cut = rest.size();
+        while (cut > 0 && metrics.horizontalAdvance(rest.left(cut)) > box.width()) {
+            const qsizetype space = rest.lastIndexOf(u' ', cut - 1);
+            cut = space > 0 ? space : cut - 1;
+        }
+        cut = qMax<qsizetype>(1, cut);
+        shown.append(rest.left(cut));
+        rest = rest.mid(cut).trimmed();
+    }
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, shown.join(u'\n'));
+}
+
+// A white disc with a black drop, crossed out in red: no water.
+void drawNoWater(QPainter& p, const QPointF& centre, qreal radius)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(adr::white());
+    p.drawEllipse(centre, radius, radius);
+    const qreal r = radius * 0.42;
+    QPainterPath drop;
+    drop.moveTo(centre + QPointF(0, -r * 1.5));
+    drop.cubicTo(centre + QPointF(r * 0.5, -r * 0.6), centre + QPointF(r, 0), centre + QPointF(r, r * 0.35));
+    drop.arcTo(QRectF(centre.x() - r, centre.y() - r * 0.65, 2 * r, 2 * r), 0, -180);
+    drop.cubicTo(centre + QPointF(-r, 0), centre + QPointF(-r * 0.5, -r * 0.6), centre + QPointF(0, -r * 1.5));
+    p.setBrush(adr::black());
+    p.drawPath(drop);
+    const qreal ring = radius * 0.16;
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(adr::red(), ring));
+    p.drawEllipse(centre, radius - ring / 2, radius - ring / 2);
+    const qreal d = (radius - ring) * std::sqrt(0.5);
+    p.drawLine(centre + QPointF(-d, -d), centre + QPointF(d, d));
+}
+
+void drawWaterWarning(QPainter& p, const QRectF& strip, HinLanguage language)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(adr::red());
+    p.drawRect(strip);
+    const qreal radius = strip.height() * 0.38;
+    const QPointF centre(strip.left() + strip.height() * 0.6, strip.center().y());
+    drawNoWater(p, centre, radius);
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setBold(true);
+    font.setPixelSize(qMax(5, qRound(strip.height() * 0.48)));
+    p.setFont(font);
+    p.setPen(adr::white());
+    const QRectF text(centre.x() + radius + strip.height() * 0.3, strip.top(),
+                      strip.right() - centre.x() - radius - strip.height() * 0.5, strip.height());
+    if (text.width() > 4)
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(font).elidedText(waterWarning(language), Qt::ElideRight, text.width()));
+}
+
+} // namespace
 
 void paintHazardDiamond(QPainter& painter, const QRectF& box, const HazardDiamond& diamond)
 {
@@ -22,6 +563,137 @@ void paintHazardDiamond(QPainter& painter, const QRectF& box, const HazardDiamon
     mark.setPixelSize(qMax(1, qRound(box.height() * diamond.markScale)));
     painter.setFont(mark);
     painter.drawText(box, Qt::AlignCenter, diamond.mark);
+    painter.restore();
+}
+
+QStringList adrLabelCodes(const QString& label)
+{
+    static const QRegularExpression separators(QStringLiteral("[+,\\s]+"));
+    return label.split(separators, Qt::SkipEmptyParts);
+}
+
+bool isAdrLabelCode(const QString& code)
+{
+    return styleFor(code.trimmed().toUpper()).has_value();
+}
+
+QString placardToolTip(const QString& code, HinLanguage language)
+{
+    const QString c = code.trimmed().toUpper();
+    if (!isAdrLabelCode(c)) {
+        return c + QStringLiteral(" \u2014 ")
+            + inLanguage(u"not an ADR label", u"kein ADR-Gefahrzettel", u"pas une étiquette ADR", language);
+    }
+    // Divisions of class 1 and categories of class 7 and 9 are named after their class.
+    QString key = c;
+    if (c.startsWith(u'1'))
+        key = QStringLiteral("1");
+    else if (c.startsWith(u'7'))
+        key = QStringLiteral("7");
+    else if (c.startsWith(u'9'))
+        key = QStringLiteral("9");
+    QString name;
+    for (const ClassName& n : classNames) {
+        if (key == QLatin1String(n.code))
+            name = inLanguage(n.en, n.de, n.fr, language);
+    }
+    const QString word = inLanguage(u"Class", u"Klasse", u"Classe", language);
+    return word + u' ' + c + QStringLiteral(" \u2014 ") + name;
+}
+
+void paintPlacard(QPainter& painter, const QRectF& box, const QString& code)
+{
+    const QRectF square = centred(box, 1.0);
+    if (square.width() <= 0)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(square.topLeft());
+    painter.scale(square.width() / 100.0, square.height() / 100.0);
+    if (const std::optional<PlacardStyle> style = styleFor(code.trimmed().toUpper()))
+        drawPlacard(painter, *style);
+    else
+        drawUnknownPlacard(painter, code.trimmed());
+    painter.restore();
+}
+
+void paintOrangePlate(QPainter& painter, const QRectF& box, const QString& hin, const QString& unNumber)
+{
+    const QRectF plate = centred(box, plateAspect);
+    if (plate.width() <= 0)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(plate.topLeft());
+    // 400 x 300 units: millimetres of the plate on a vehicle.
+    painter.scale(plate.width() / 400.0, plate.height() / 300.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(adr::black());
+    painter.drawRoundedRect(QRectF(0, 0, 400, 300), 10, 10);
+    painter.setBrush(adr::orange());
+    painter.drawRect(QRectF(15, 15, 370, 270));
+    painter.setBrush(adr::black());
+    painter.drawRect(QRectF(0, 142.5, 400, 15));
+    painter.setPen(adr::black());
+    drawUnitText(painter, QRectF(30, 25, 340, 110), hin.trimmed(), 100);
+    drawUnitText(painter, QRectF(30, 165, 340, 110), unNumber.trimmed(), 100);
+    painter.restore();
+}
+
+BandLayout hazardBandLayout(const QRectF& box, const HazardBand& band)
+{
+    BandLayout layout;
+    const qreal row = rowHeight(box.height(), band);
+    if (row < box.height())
+        layout.warning = QRectF(box.left(), box.top() + row, box.width(), box.height() - row);
+    layout.labels = adrLabelCodes(band.label);
+    const qsizetype n = layout.labels.size();
+    const qreal margin = row * bandMargin;
+    const qreal gap = row * placardGap;
+    // In a narrow band the pictures shrink rather than cover one another; the meaning goes first.
+    const qreal between = (n > 0 ? row * meaningGap : 0) + qMax<qsizetype>(0, n - 1) * gap;
+    const qreal picture =
+        qMax<qreal>(0, qMin(row - 2 * margin, (box.width() - 2 * margin - between) / (plateAspect + n)));
+    const qreal top = box.top() + (row - picture) / 2;
+    layout.plate = QRectF(box.left() + margin, top, picture * plateAspect, picture);
+
+    qreal right = box.right() - margin;
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        layout.placards.prepend(QRectF(right - picture, top, picture, picture));
+        right -= picture + gap;
+    }
+    const qreal left = layout.plate.right() + row * meaningGap;
+    const qreal end = layout.placards.isEmpty() ? box.right() - margin : layout.placards.first().left() - row * meaningGap;
+    // Room for a few words at least, or none.
+    if (end - left >= row * 0.5)
+        layout.meaning = QRectF(left, box.top() + margin, end - left, row - 2 * margin);
+    return layout;
+}
+
+qreal naturalBandWidth(qreal height, const HazardBand& band)
+{
+    const qreal row = rowHeight(height, band);
+    const qreal picture = row * (1 - 2 * bandMargin);
+    const qsizetype n = adrLabelCodes(band.label).size();
+    return row * bandMargin * 2 + picture * plateAspect + row * meaningGap * 2 + row * meaningRoom + n * picture
+        + qMax<qsizetype>(0, n - 1) * row * placardGap;
+}
+
+void paintHazardBand(QPainter& painter, const QRectF& box, const HazardBand& band, const BandColours& colours)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.fillRect(box, colours.background);
+    const BandLayout layout = hazardBandLayout(box, band);
+    const QString hin = normalisedHin(band.hin);
+    paintOrangePlate(painter, layout.plate, hin.isEmpty() ? band.hin : hin, band.unNumber);
+    painter.setPen(colours.text);
+    drawMeaning(painter, layout.meaning, hinMeaning(band.hin, band.language).text, rowHeight(box.height(), band));
+    for (qsizetype i = 0; i < layout.placards.size(); ++i)
+        paintPlacard(painter, layout.placards.at(i), layout.labels.at(i));
+    if (!layout.warning.isEmpty())
+        drawWaterWarning(painter, layout.warning, band.language);
     painter.restore();
 }
 

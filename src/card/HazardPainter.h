@@ -1,13 +1,18 @@
 #pragma once
 
+#include "card/HinMeaning.h"
+
 #include <QColor>
+#include <QList>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
-class QRectF;
 
 // The program's hazard pictures, painted with a QPainter on any paint device (a widget, a picture,
-// a PDF page), so that every window and printout shows the same drawing.
+// a PDF page), so that every window, printout and vantoris-tool shows the same drawing. Each
+// function leaves the painter's settings as they were.
 namespace card {
 
 // A hazard diamond: a square standing on a corner, filled, outlined in black, with a bold black
@@ -21,8 +26,71 @@ struct HazardDiamond {
     qreal outlineWidth = 3;
 };
 
-// Paints `diamond` with its corners on the middles of the sides of `box`. The painter's settings
-// are as before afterwards.
+// Paints `diamond` with its corners on the middles of the sides of `box`.
 void paintHazardDiamond(QPainter& painter, const QRectF& box, const HazardDiamond& diamond);
+
+// The colours of placards and plates, which stay as they are on a vehicle whatever the windows'
+// colours are.
+namespace adr {
+QColor orange();
+QColor red();
+QColor green();
+QColor blue();
+QColor yellow();
+QColor white();
+QColor black();
+} // namespace adr
+
+// The label codes of an ADR label text: "2.3+5.1+8" gives "2.3", "5.1" and "8". Parts are split at
+// "+" (and at spaces or commas), without the spaces around them; empty parts are dropped.
+QStringList adrLabelCodes(const QString& label);
+// True for a code that names an ADR danger label (1, 1.1 to 1.6, 2.1 to 2.3, 3, 4.1 to 4.3, 5.1,
+// 5.2, 6.1, 6.2, 7, 7A, 7B, 7C, 7E, 8, 9, 9A).
+bool isAdrLabelCode(const QString& code);
+// "Class 3 — flammable liquids" in the band's language; for a code that is no label, says so.
+QString placardToolTip(const QString& code, HinLanguage language);
+
+// One placard: the diamond of label `code` in its ADR colours, its symbol and the class number in
+// the bottom corner, corners on the middles of the sides of `box`. A code that is no label gives a
+// plain white diamond with the code in it.
+void paintPlacard(QPainter& painter, const QRectF& box, const QString& code);
+
+// The orange plate, proportions 40 x 30: black border, a black rule across the middle, the HIN above
+// and the UN number below. The plate fills the largest 4:3 rectangle centred in `box`.
+void paintOrangePlate(QPainter& painter, const QRectF& box, const QString& hin, const QString& unNumber);
+
+// What the hazard band of a substance shows.
+struct HazardBand {
+    QString hin;
+    QString unNumber;
+    QString label;
+    HinLanguage language = HinLanguage::English;
+};
+
+// The band's own colours (its background and the meaning's text); placards, plate and the water
+// warning keep theirs.
+struct BandColours {
+    QColor background = Qt::white;
+    QColor text = Qt::black;
+};
+
+// Where the parts of the band go in `box`: the plate at the left, the HIN's meaning next to it, one
+// placard per label at the right, and for a HIN beginning with X the water warning strip across
+// the bottom (an empty rectangle otherwise). `meaning` may be empty when the box is too narrow.
+struct BandLayout {
+    QRectF plate;
+    QRectF meaning;
+    QList<QRectF> placards;
+    QStringList labels; // the code of each placard
+    QRectF warning;
+};
+BandLayout hazardBandLayout(const QRectF& box, const HazardBand& band);
+// The share of the band's height the water warning takes when there is one.
+constexpr qreal bandWarningShare = 0.25;
+// A band's width at `height` with room for the meaning (pictures rendered on their own).
+qreal naturalBandWidth(qreal height, const HazardBand& band);
+
+// The whole band: background, plate, meaning, placards and water warning.
+void paintHazardBand(QPainter& painter, const QRectF& box, const HazardBand& band, const BandColours& colours);
 
 } // namespace card

@@ -2,6 +2,7 @@
 
 #include "app/NumberText.h"
 #include "app/Twips.h"
+#include "search/HazardCellDelegate.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -76,6 +77,7 @@ private:
 ResultsGrid::ResultsGrid(QWidget* parent) : QTableView(parent), m_model(new ResultsModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new HazardCellDelegate(this));
     QFont gridFont(QStringLiteral("Arial"));
     gridFont.setPointSizeF(8.25);
     setFont(gridFont);

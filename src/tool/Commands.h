@@ -13,6 +13,8 @@ int runCard(const QStringList& args);
 int runPrint(const QStringList& args);
 int runUpdate(const QStringList& args);
 int runLocate(const QStringList& args);
+int runHin(const QStringList& args);
+int runPicture(const QStringList& args);
 
 // Exit code for usage errors.
 constexpr int usageError = 2;

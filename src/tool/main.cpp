@@ -26,6 +26,10 @@ const Command commands[] = {
      tool::runPrint},
     {"update", "update DATAFILE [--folder DIR] [--yes]", tool::runUpdate},
     {"locate", "locate", tool::runLocate},
+    {"hin", "hin CODE [--lang en|de|fr]", tool::runHin},
+    {"picture",
+     "picture (--label CODE | --plate HIN/UN | --id N --database DB [--lang en|de|fr]) --png OUT [--size PX]",
+     tool::runPicture},
 };
 
 QString usageText()

@@ -1,5 +1,6 @@
 #include "update/UpdateDialog.h"
 
+#include "app/ColourScheme.h"
 #include "app/DatabaseLocation.h"
 #include "app/DateText.h"
 #include "app/Dialogs.h"
@@ -212,7 +213,7 @@ UpdateDialog::UpdateDialog(UpdateEnvironment environment, QWidget* parent)
     warning->setFont(larger);
     rows.place(warning, 150, 3210);
     QPalette red = warning->palette();
-    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    red.setColor(QPalette::WindowText, app::currentColourScheme().warningText());
     warning->setPalette(red);
     const int label3Left = std::max(1110, units::toTwips(warning->geometry().right() + 8));
     rows.label(this, QStringLiteral("Label3"),

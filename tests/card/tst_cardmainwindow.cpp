@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/Settings.h"
 #include "card/CardWindow.h"
+#include "card/HazardBandView.h"
 #include "search/ResultsGrid.h"
 #include "support/TestSupport.h"
 
@@ -47,6 +48,10 @@ class TestCardMainWindow : public QObject
     {
         return CardWindow::instance()->findChild<QTextEdit*>(QStringLiteral("rtbCard"))->toPlainText();
     }
+    static card::HazardBandView* shownBand()
+    {
+        return CardWindow::instance()->findChild<card::HazardBandView*>(QStringLiteral("hazardBand"));
+    }
 
 private slots:
     void initTestCase()
@@ -83,16 +88,25 @@ private slots:
         QTRY_VERIFY(CardWindow::isOpenAndVisible());
         QVERIFY(shownCard().contains(QStringLiteral("ACETONE")));
         QVERIFY(shownCard().contains(QStringLiteral("Intervention card")));
+        // The substance's band, its meanings in the language named "English".
+        QVERIFY(shownBand()->isVisible());
+        QCOMPARE(shownBand()->band()->hin, QStringLiteral("33"));
+        QCOMPARE(shownBand()->band()->unNumber, QStringLiteral("1090"));
+        QCOMPARE(shownBand()->band()->label, QStringLiteral("3"));
+        QCOMPARE(shownBand()->band()->language, card::HinLanguage::English);
 
-        // The open card is composed again in the new language, UI texts included.
+        // The open card is composed again in the new language, UI texts included, and its band with it.
         child<QAction>("mnuLangSel_2")->trigger();
         QVERIFY(shownCard().contains(QStringLiteral("Einsatzkarte")));
         QVERIFY(shownCard().contains(QStringLiteral("ACETON\n")));
+        QCOMPARE(shownBand()->band()->language, card::HinLanguage::German);
 
-        // A language without UI texts: the card as far as it was composed (nothing).
+        // A language without UI texts: nothing of the card can be composed, and the window says so.
         child<QAction>("mnuLangSel_4")->trigger();
         QVERIFY(CardWindow::isOpenAndVisible());
         QVERIFY(!shownCard().contains(QStringLiteral("ACETON")));
+        QCOMPARE(shownCard(), CardWindow::notAvailableText());
+        QVERIFY(!shownBand()->isVisible());
 
         // ... and a double-click then shows no card.
         CardWindow::closeCardWindow();

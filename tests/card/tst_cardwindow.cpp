@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "card/CardComposer.h"
 #include "card/CardWindow.h"
+#include "card/HazardBandView.h"
 #include "db/UiTextRow.h"
 #include "support/TestSupport.h"
 
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QWheelEvent>
 
 using card::CardWindow;
 
@@ -50,6 +52,21 @@ private:
         settings::writeSetting(s, QStringLiteral("CardHeight"), QString::number(height));
     }
     static QTextEdit* box(CardWindow* w) { return w->findChild<QTextEdit*>(QStringLiteral("rtbCard")); }
+    static card::HazardBandView* bandOf(CardWindow* w)
+    {
+        return w->findChild<card::HazardBandView*>(QStringLiteral("hazardBand"));
+    }
+    static card::HazardBand band(const QString& hin, const QString& label)
+    {
+        return card::HazardBand{hin, QStringLiteral("1090"), label, card::HinLanguage::English};
+    }
+    static void ctrlWheel(QWidget* target, int delta)
+    {
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+    }
 
 private slots:
     void initTestCase()
@@ -218,6 +235,137 @@ private slots:
         FileDialog::setNextFileName(dir.filePath(name));
         QVERIFY(w->saveCardAs());
         QVERIFY(testsupport::readFile(dir.filePath(written)).startsWith(start));
+    }
+
+    // The band sits in the card box above the text; a card of a card code alone has none.
+    void bandAboveTheText()
+    {
+        CardWindow* w = CardWindow::showCard(*card(1), band(QStringLiteral("33"), QStringLiteral("3+6.1")));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        card::HazardBandView* view = bandOf(w);
+        QVERIFY(view && view->isVisible());
+        QCOMPARE(view->height(), 80); // 1200 twips
+        QCOMPARE(view->geometry().bottom() + 1, box(w)->viewport()->y());
+        QCOMPARE(view->width(), box(w)->viewport()->width());
+        QVERIFY(box(w)->toPlainText().startsWith(QStringLiteral("Substance")));
+
+        // With the water warning the band grows by its strip.
+        CardWindow::showCard(*card(1), band(QStringLiteral("X423"), QStringLiteral("4.3")));
+        QCOMPARE(view->height(), 107);
+
+        CardWindow::showCard(*card(1));
+        QVERIFY(!view->isVisible());
+        QCOMPARE(box(w)->viewport()->y(), box(w)->frameWidth());
+
+        // A language change recomposes the band with the card.
+        QVERIFY(CardWindow::replaceIfVisible(*card(1, 2), band(QStringLiteral("268"), QStringLiteral("2.3+8"))));
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->band()->label, QStringLiteral("2.3+8"));
+    }
+
+    void bandToolTips()
+    {
+        CardWindow* w = CardWindow::showCard(*card(1), band(QStringLiteral("X338"), QStringLiteral("3+8")));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        card::HazardBandView* view = bandOf(w);
+        const card::BandLayout l = card::hazardBandLayout(QRectF(view->rect()), *view->band());
+        QCOMPARE(view->toolTipAt(l.placards[0].center().toPoint()), QString::fromUtf16(u"Class 3 \u2014 flammable liquids"));
+        QCOMPARE(view->toolTipAt(l.placards[1].center().toPoint()),
+                 QString::fromUtf16(u"Class 8 \u2014 corrosive substances"));
+        // The corner of a placard's square is not the placard.
+        QCOMPARE(view->toolTipAt(l.placards[1].topLeft().toPoint() + QPoint(2, 2)), QString());
+        const QString plate = view->toolTipAt(l.plate.center().toPoint());
+        QVERIFY2(plate.startsWith(QStringLiteral("HIN X338: highly flammable liquid, corrosive")), qPrintable(plate));
+        QVERIFY(plate.contains(QStringLiteral("do not use water")));
+        QVERIFY(plate.endsWith(QStringLiteral("UN 1090")));
+        QVERIFY(view->toolTipAt(l.warning.center().toPoint()).startsWith(QStringLiteral("Reacts dangerously")));
+    }
+
+    // Ctrl+plus, Ctrl+minus, Ctrl+0 and Ctrl with the wheel zoom the card and its band, within 50 to
+    // 300 %, and the zoom is kept for the next window.
+    void zoomIsKept()
+    {
+        CardWindow* w = CardWindow::showCard(*card(1), band(QStringLiteral("33"), QStringLiteral("3")));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->zoomPercent(), 100);
+        const qreal normalFont = box(w)->document()->begin().begin().fragment().charFormat().fontPointSize();
+        QTest::keyClick(box(w), Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(w->zoomPercent(), 110);
+        QCOMPARE(setting("CardZoom"), QStringLiteral("110"));
+        QTest::keyClick(box(w), Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(box(w), Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(w->zoomPercent(), 90);
+        ctrlWheel(box(w)->viewport(), 240);
+        QCOMPARE(w->zoomPercent(), 110);
+        ctrlWheel(bandOf(w), 120);
+        QCOMPARE(w->zoomPercent(), 125);
+        QCOMPARE(bandOf(w)->height(), 100); // 80 pixels at 125 %
+        QCOMPARE(box(w)->document()->begin().begin().fragment().charFormat().fontPointSize(), normalFont * 1.25);
+        QTest::keyClick(box(w), Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(w->zoomPercent(), 100);
+        for (int i = 0; i < 20; ++i)
+            w->zoomIn();
+        QCOMPARE(w->zoomPercent(), 300);
+        // However far zoomed in, the band leaves half of the box to the card.
+        QCOMPARE(bandOf(w)->height(), box(w)->height() / 2);
+        w->close();
+        QTRY_VERIFY(!CardWindow::instance());
+
+        w = CardWindow::showCard(*card(1));
+        QCOMPARE(w->zoomPercent(), 300);
+        for (int i = 0; i < 20; ++i)
+            w->zoomOut();
+        QCOMPARE(w->zoomPercent(), 50);
+        QCOMPARE(setting("CardZoom"), QStringLiteral("50"));
+        // What the window prints and copies is the card as composed, whatever the zoom.
+        QCOMPARE(w->cardDocument()->begin().begin().fragment().charFormat().fontPointSize(), normalFont);
+    }
+
+    // Ctrl+C copies the selection, or with nothing selected the whole card (as the menu's Copy).
+    void ctrlCCopies()
+    {
+        CardWindow* w = CardWindow::showCard(*card(1));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(box(w), Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data->data(QStringLiteral("text/rtf")).startsWith("{\\rtf1"));
+        QVERIFY(data->text().contains(QStringLiteral("ACETONE")));
+        QVERIFY(data->text().contains(QStringLiteral("\u2022 Use water spray")));
+
+        w->zoomIn();
+        QTextCursor cursor = box(w)->textCursor();
+        cursor.movePosition(QTextCursor::Start);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        box(w)->setTextCursor(cursor);
+        QTest::keyClick(box(w), Qt::Key_C, Qt::ControlModifier);
+        data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data->text().contains(QStringLiteral("Substance")));
+        QVERIFY(!data->text().contains(QStringLiteral("ACETONE")));
+        // The selection comes from the card as composed, not the zoomed copy: no 110 % of 9.75 pt (\fs21).
+        QVERIFY(!data->data(QStringLiteral("text/rtf")).contains("\\fs21"));
+    }
+
+    // A card that cannot be composed in the chosen language leaves a message, not a blank window.
+    void notAvailable()
+    {
+        CardWindow* w = CardWindow::showCard(*card(1), band(QStringLiteral("33"), QStringLiteral("3")));
+        QVERIFY(CardWindow::showNotAvailableIfVisible());
+        QCOMPARE(box(w)->toPlainText(), QStringLiteral("This card is not available in the selected language."));
+        QCOMPARE(box(w)->toPlainText(), CardWindow::notAvailableText());
+        QVERIFY(!w->isCardAvailable());
+        QVERIFY(!bandOf(w)->isVisible());
+        QVERIFY(!w->findChild<QPushButton*>(QStringLiteral("cmdPrint"))->isEnabled());
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        w->copyCard();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        // The next card brings everything back.
+        CardWindow::showCard(*card(2), band(QStringLiteral("30"), QStringLiteral("3")));
+        QVERIFY(w->isCardAvailable());
+        QVERIFY(bandOf(w)->isVisible());
+        QVERIFY(w->findChild<QPushButton*>(QStringLiteral("cmdPrint"))->isEnabled());
+        w->hide();
+        QVERIFY(!CardWindow::showNotAvailableIfVisible());
     }
 
     void saveFailureIsReported()

@@ -8,10 +8,42 @@
 
 using card::HazardDiamond;
 using card::paintHazardDiamond;
+namespace adr = card::adr;
 
 namespace {
 
 const QColor orange(245, 140, 20);
+
+// Pixels of exactly `colour` in `area`.
+int pixelsOf(const QImage& image, const QRect& area, const QColor& colour)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += image.pixelColor(x, y) == colour;
+    }
+    return n;
+}
+
+// A placard 200 pixels square: two pixels per unit of its drawing.
+QImage placard(const QString& code)
+{
+    QImage image(200, 200, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    card::paintPlacard(painter, QRectF(0, 0, 200, 200), code);
+    return image;
+}
+
+QColor at(const QImage& image, QPointF units)
+{
+    return image.pixelColor((units * 2).toPoint());
+}
+
+QRect unitsRect(int left, int top, int right, int bottom)
+{
+    return QRect(QPoint(left * 2, top * 2), QPoint(right * 2, bottom * 2));
+}
 
 int darkPixels(const QImage& image, int x, int fromY, int toY)
 {
@@ -55,6 +87,212 @@ private slots:
         QVERIFY(darkPixels(image, qRound(c.x()), qRound(c.y() - r / 2), qRound(c.y() + r / 2)) > r / 4);
     }
 
+    // Each label in its colours: the upper and lower half beside the symbol, the symbol in the upper
+    // half and the class number in the bottom corner in their ink.
+    void placardColours_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QPointF>("upperPoint");
+        QTest::addColumn<QColor>("upper");
+        QTest::addColumn<QPointF>("lowerPoint");
+        QTest::addColumn<QColor>("lower");
+        QTest::addColumn<QColor>("ink");
+        QTest::addColumn<QColor>("numberInk");
+        const QPointF u(22, 44);
+        const QPointF l(22, 56);
+        const QColor k = adr::black();
+        const QColor w = adr::white();
+        QTest::newRow("1") << "1" << u << adr::orange() << l << adr::orange() << k << k;
+        QTest::newRow("1.4") << "1.4" << u << adr::orange() << l << adr::orange() << k << k;
+        QTest::newRow("2.1") << "2.1" << u << adr::red() << l << adr::red() << k << k;
+        QTest::newRow("2.2") << "2.2" << u << adr::green() << l << adr::green() << k << k;
+        QTest::newRow("2.3") << "2.3" << u << w << l << w << k << k;
+        QTest::newRow("3") << "3" << u << adr::red() << l << adr::red() << k << k;
+        QTest::newRow("4.1 red stripe") << "4.1" << u << adr::red() << l << adr::red() << k << k;
+        QTest::newRow("4.1 white stripe") << "4.1" << QPointF(16, 44) << w << QPointF(16, 56) << w << k << k;
+        QTest::newRow("4.2") << "4.2" << u << w << l << adr::red() << k << k;
+        QTest::newRow("4.3") << "4.3" << u << adr::blue() << l << adr::blue() << w << w;
+        QTest::newRow("5.1") << "5.1" << u << adr::yellow() << l << adr::yellow() << k << k;
+        QTest::newRow("5.2") << "5.2" << u << adr::red() << l << adr::yellow() << k << k;
+        QTest::newRow("6.1") << "6.1" << u << w << l << w << k << k;
+        QTest::newRow("6.2") << "6.2" << u << w << l << w << k << k;
+        QTest::newRow("7") << "7" << u << adr::yellow() << l << w << k << k;
+        QTest::newRow("7A, category I") << "7A" << u << w << l << w << k << k;
+        QTest::newRow("8") << "8" << u << w << l << k << k << w;
+        QTest::newRow("9 stripe") << "9" << QPointF(20, 44) << k << QPointF(20, 56) << w << k << k;
+        QTest::newRow("9 between stripes") << "9" << QPointF(25, 44) << w << QPointF(25, 56) << w << k << k;
+        QTest::newRow("lower-case code") << " 7b " << u << adr::yellow() << l << w << k << k;
+    }
+    void placardColours()
+    {
+        QFETCH(QString, code);
+        QFETCH(QPointF, upperPoint);
+        QFETCH(QColor, upper);
+        QFETCH(QPointF, lowerPoint);
+        QFETCH(QColor, lower);
+        QFETCH(QColor, ink);
+        QFETCH(QColor, numberInk);
+        QVERIFY(card::isAdrLabelCode(code));
+        const QImage image = placard(code);
+        QCOMPARE(at(image, upperPoint), upper);
+        QCOMPARE(at(image, lowerPoint), lower);
+        // Outside the diamond nothing is drawn.
+        QCOMPARE(at(image, QPointF(8, 8)).alpha(), 0);
+        QCOMPARE(at(image, QPointF(92, 92)).alpha(), 0);
+        QVERIFY2(pixelsOf(image, unitsRect(30, 8, 70, 48), ink) > 60, "no symbol in the upper half");
+        QVERIFY2(pixelsOf(image, unitsRect(40, 76, 60, 90), numberInk) > 20, "no class number");
+    }
+
+    // The symbols differ: a flame, a skull, a cylinder are not the same drawing in other colours.
+    void symbolsDiffer()
+    {
+        auto inkOf = [](const QString& code) {
+            const QImage image = placard(code);
+            QList<bool> mask;
+            for (int y = 20; y < 96; y += 2) {
+                for (int x = 60; x < 140; x += 2)
+                    mask.append(qGray(image.pixel(x, y)) < 60);
+            }
+            return mask;
+        };
+        const QStringList codes = {QStringLiteral("2.3"), QStringLiteral("3"), QStringLiteral("5.1"),
+                                   QStringLiteral("6.2"), QStringLiteral("7A"), QStringLiteral("8"),
+                                   QStringLiteral("1"), QStringLiteral("2.2")};
+        for (int i = 0; i < codes.size(); ++i) {
+            for (int j = i + 1; j < codes.size(); ++j)
+                QVERIFY2(inkOf(codes[i]) != inkOf(codes[j]), qPrintable(codes[i] + u' ' + codes[j]));
+        }
+    }
+
+    // A code that names no label: a plain white diamond with the code in it, and no failure.
+    void unknownLabel_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("letters") << "XYZ";
+        QTest::newRow("class 10") << "10";
+        QTest::newRow("division 2.4") << "2.4";
+        QTest::newRow("empty") << "";
+    }
+    void unknownLabel()
+    {
+        QFETCH(QString, code);
+        QVERIFY(!card::isAdrLabelCode(code));
+        const QImage image = placard(code);
+        QCOMPARE(at(image, QPointF(22, 44)), adr::white());
+        QCOMPARE(at(image, QPointF(50, 20)), adr::white());
+        QVERIFY(pixelsOf(image, unitsRect(25, 40, 75, 60), adr::black()) > 20);
+        QVERIFY(card::placardToolTip(code, card::HinLanguage::English).contains(QStringLiteral("not an ADR label")));
+    }
+
+    void labelCodesAndToolTips()
+    {
+        QCOMPARE(card::adrLabelCodes(QStringLiteral("2.3+5.1+8")),
+                 (QStringList{QStringLiteral("2.3"), QStringLiteral("5.1"), QStringLiteral("8")}));
+        QCOMPARE(card::adrLabelCodes(QStringLiteral(" 3 + 8 ")), (QStringList{QStringLiteral("3"), QStringLiteral("8")}));
+        QCOMPARE(card::adrLabelCodes(QStringLiteral("++")), QStringList());
+        QCOMPARE(card::placardToolTip(QStringLiteral("3"), card::HinLanguage::English),
+                 QString::fromUtf16(u"Class 3 — flammable liquids"));
+        QCOMPARE(card::placardToolTip(QStringLiteral("3"), card::HinLanguage::German),
+                 QString::fromUtf16(u"Klasse 3 — entzündbare flüssige Stoffe"));
+        QCOMPARE(card::placardToolTip(QStringLiteral("6.1"), card::HinLanguage::French),
+                 QString::fromUtf16(u"Classe 6.1 — matières toxiques"));
+        QCOMPARE(card::placardToolTip(QStringLiteral("1.4"), card::HinLanguage::English),
+                 QString::fromUtf16(u"Class 1.4 — explosive substances and articles"));
+    }
+
+    void orangePlate()
+    {
+        QImage image(400, 300, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        card::paintOrangePlate(painter, QRectF(0, 0, 400, 300), QStringLiteral("33"), QStringLiteral("1203"));
+        painter.end();
+        QCOMPARE(image.pixelColor(30, 30), adr::orange());
+        QCOMPARE(image.pixelColor(5, 100), adr::black());   // the border
+        QCOMPARE(image.pixelColor(100, 150), adr::black()); // the rule across the middle
+        QCOMPARE(image.pixelColor(30, 250), adr::orange());
+        // Digits above and below the rule.
+        QVERIFY(pixelsOf(image, QRect(60, 30, 280, 100), adr::black()) > 2000);
+        QVERIFY(pixelsOf(image, QRect(60, 170, 280, 100), adr::black()) > 2000);
+        // In a wide box the plate keeps its proportions, centred.
+        QImage wide(800, 300, QImage::Format_ARGB32);
+        wide.fill(Qt::transparent);
+        QPainter widePainter(&wide);
+        card::paintOrangePlate(widePainter, QRectF(0, 0, 800, 300), QStringLiteral("33"), QStringLiteral("1203"));
+        widePainter.end();
+        QCOMPARE(wide.pixelColor(150, 150).alpha(), 0);
+        QCOMPARE(wide.pixelColor(230, 40), adr::orange());
+    }
+
+    void bandLayout_data()
+    {
+        QTest::addColumn<QString>("hin");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<int>("placards");
+        QTest::addColumn<bool>("warning");
+        QTest::addColumn<bool>("meaning");
+        QTest::newRow("three labels") << "268" << "2.3+5.1+8" << 700.0 << 3 << false << true;
+        QTest::newRow("water") << "X423" << "4.3" << 700.0 << 1 << true << true;
+        QTest::newRow("no label") << "33" << "" << 700.0 << 0 << false << true;
+        QTest::newRow("too narrow for words") << "33" << "3+6.1" << 250.0 << 2 << false << false;
+    }
+    void bandLayout()
+    {
+        QFETCH(QString, hin);
+        QFETCH(QString, label);
+        QFETCH(qreal, width);
+        QFETCH(int, placards);
+        QFETCH(bool, warning);
+        QFETCH(bool, meaning);
+        const QRectF box(10, 5, width, 100);
+        const card::HazardBand band{hin, QStringLiteral("1234"), label, card::HinLanguage::English};
+        const card::BandLayout l = card::hazardBandLayout(box, band);
+        QCOMPARE(l.placards.size(), placards);
+        QCOMPARE(l.labels.size(), placards);
+        QCOMPARE(!l.warning.isEmpty(), warning);
+        QCOMPARE(!l.meaning.isEmpty(), meaning);
+        const qreal row = warning ? 100 * (1 - card::bandWarningShare) : 100;
+        if (warning)
+            QCOMPARE(l.warning, QRectF(box.left(), box.top() + row, box.width(), box.height() - row));
+        QVERIFY(box.contains(l.plate));
+        QVERIFY(qAbs(l.plate.width() / l.plate.height() - 4.0 / 3.0) < 1e-9);
+        QVERIFY(l.plate.bottom() <= box.top() + row);
+        for (int i = 0; i < l.placards.size(); ++i) {
+            QVERIFY(box.contains(l.placards[i]));
+            QVERIFY(l.placards[i].left() > l.plate.right());
+            if (meaning)
+                QVERIFY(l.placards[i].left() > l.meaning.right());
+            if (i > 0)
+                QVERIFY(l.placards[i].left() > l.placards[i - 1].right());
+        }
+        if (meaning)
+            QVERIFY(l.meaning.left() > l.plate.right());
+        QVERIFY(card::naturalBandWidth(100, band) > l.plate.width() + placards * l.plate.height());
+    }
+
+    void bandPainted()
+    {
+        const card::HazardBand band{QStringLiteral("X423"), QStringLiteral("1428"), QStringLiteral("4.3"),
+                                    card::HinLanguage::German};
+        QImage image(600, 120, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        const QColor background(40, 40, 40);
+        card::paintHazardBand(painter, QRectF(image.rect()), band, card::BandColours{background, Qt::white});
+        painter.end();
+        const card::BandLayout l = card::hazardBandLayout(QRectF(image.rect()), band);
+        QCOMPARE(image.pixelColor(1, 1), background);
+        QCOMPARE(image.pixelColor((l.plate.topLeft() + QPointF(l.plate.width() * 0.08, l.plate.height() * 0.12)).toPoint()),
+                 adr::orange());
+        QCOMPARE(image.pixelColor(l.placards[0].center().toPoint() + QPoint(-int(l.placards[0].width() / 4), 0)),
+                 adr::blue());
+        QCOMPARE(image.pixelColor(image.width() - 3, image.height() - 3), adr::red());
+        // The meaning's words in the band's text colour, the warning's in white on red.
+        QVERIFY(pixelsOf(image, l.meaning.toRect(), Qt::white) > 50);
+        QVERIFY(pixelsOf(image, l.warning.toRect(), Qt::white) > 100);
+    }
+
     // A window's painter goes on with its own settings; a PDF page takes the same drawing.
     void leavesThePainterAsItWas()
     {
@@ -68,6 +306,10 @@ private slots:
         painter.setBrush(Qt::green);
         painter.setFont(font);
         paintHazardDiamond(painter, QRectF(100, 100, 2000, 2000), HazardDiamond{orange, QStringLiteral("3")});
+        card::paintPlacard(painter, QRectF(100, 100, 2000, 2000), QStringLiteral("8"));
+        card::paintHazardBand(painter, QRectF(0, 3000, 6000, 1000),
+                              card::HazardBand{QStringLiteral("X88"), QStringLiteral("1234"), QStringLiteral("8+6.1")},
+                              card::BandColours{});
         QCOMPARE(painter.pen(), pen);
         QCOMPARE(painter.brush(), QBrush(Qt::green));
         QCOMPARE(painter.font(), font);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "card/HazardPainter.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace card {
+
+// The hazard band of the card window: the orange plate, the HIN's meaning, one placard per label and
+// the water warning, drawn by paintHazardBand in the window's colours. Tooltips name each placard's
+// class and give the plate's meaning.
+class HazardBandView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit HazardBandView(QWidget* parent = nullptr);
+
+    void setBand(const std::optional<HazardBand>& band);
+    const std::optional<HazardBand>& band() const { return m_band; }
+
+    // The tooltip at `pos` (widget coordinates); empty where there is none.
+    QString toolTipAt(const QPoint& pos) const;
+
+    // Called with +1 or -1 for Ctrl and the mouse wheel over the band.
+    std::function<void(int)> zoomStep;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    std::optional<HazardBand> m_band;
+    int m_wheel = 0;
+};
+
+// Steps of the mouse wheel with Ctrl held, as zoom steps: adds `delta` (eighths of a degree) to
+// `pending` and returns the whole steps (+ in, - out) it makes.
+int wheelZoomSteps(int& pending, int delta);
+
+} // namespace card
