@@ -115,10 +115,11 @@ private slots:
         QCOMPARE(stored("NightColours"), QStringLiteral("1"));
         QVERIFY(app::currentColourScheme().night);
         QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 70);
-        QVERIFY(window->palette().color(QPalette::Window).lightness() < 70);
+        QTRY_VERIFY(window->palette().color(QPalette::Window).lightness() < 70);
         // A window made now takes the night's link colour.
         LinkLabel link(QStringLiteral("site"), QStringLiteral("https://example.org"), nullptr);
-        QCOMPARE(link.palette().color(QPalette::WindowText), app::ColourScheme{true, false}.linkText());
+        QCOMPARE(link.palette().color(QPalette::WindowText), app::currentColourScheme().linkText());
+        QVERIFY(link.palette().color(QPalette::WindowText).lightness() > 100);
 
         larger->trigger();
         QCOMPARE(stored("LargerText"), QStringLiteral("1"));

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QWheelEvent>
@@ -335,8 +336,8 @@ private slots:
 
         w->zoomIn();
         QTextCursor cursor = box(w)->textCursor();
-        cursor.movePosition(QTextCursor::Start);
-        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.setPosition(0);
+        cursor.setPosition(int(QStringLiteral("Substance").size()), QTextCursor::KeepAnchor);
         box(w)->setTextCursor(cursor);
         QTest::keyClick(box(w), Qt::Key_C, Qt::ControlModifier);
         data = QGuiApplication::clipboard()->mimeData();
