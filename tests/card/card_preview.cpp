@@ -1,11 +1,14 @@
-// Shows the card window with a real card, for looking at it: card_preview [DATABASE ID [LANGUAGE [OUT.pdf|rtf|html]]].
-// Without arguments it uses the small card fixture of the tests (substance 1, English).
+// Shows the card window with a real card and its hazard band, for looking at it:
+// card_preview [DATABASE ID [LANGUAGE [OUT.pdf|rtf|html]]]. Without arguments it uses the small card
+// fixture of the tests (substance 1, English). With VANTORIS_NIGHT=1 in night colours.
 #include "CardFixture.h"
 
 #include "app/NumberText.h"
+#include "app/ViewMenu.h"
 #include "card/CardComposer.h"
 #include "card/CardExport.h"
 #include "card/CardWindow.h"
+#include "card/HazardFacts.h"
 #include "db/UiTextRow.h"
 
 #include <QApplication>
@@ -46,7 +49,11 @@ int main(int argc, char* argv[])
         const auto format = card::cardFileFormatFor(args[4]);
         return format && card::saveCard(document, args[4], *format) ? 0 : 1;
     }
-    card::CardWindow* window = card::CardWindow::showCard(document);
+    app::ColourScheme scheme;
+    scheme.night = qEnvironmentVariable("VANTORIS_NIGHT") == QLatin1String("1");
+    app::applyColourScheme(scheme);
+    card::CardWindow* window = card::CardWindow::showCard(
+        document, card::readHazardBand(*connection, id, card::bandLanguage(*connection, language)));
     QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
     return app.exec();
 }
