@@ -7,6 +7,7 @@
 #include "app/ProductInfo.h"
 #include "app/ProgramIcon.h"
 #include "app/Settings.h"
+#include "app/TextFit.h"
 #include "app/ViewMenu.h"
 #include "app/Twips.h"
 #include "app/WindowPlace.h"
@@ -60,14 +61,7 @@ QLabel* caption(QWidget* parent, const char* name, const QString& text, int left
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->move(toPixels(left), toPixels(top));
-    label->adjustSize();
-    const int room = toPixels(boxLeft - left - 60);
-    QFont f = label->font();
-    while (label->width() > room && f.pointSizeF() > 7.0) {
-        f.setPointSizeF(f.pointSizeF() - 0.5);
-        label->setFont(f);
-        label->adjustSize();
-    }
+    app::fitToRoom(label, toPixels(boxLeft - left - 60));
     return label;
 }
 
@@ -132,6 +126,8 @@ void MainWindow::buildControls()
     m_cmdClear = new QPushButton(QStringLiteral("New Search"), form);
     m_cmdClear->setObjectName(QStringLiteral("cmdClear"));
     m_cmdClear->setGeometry(toPixels({5400, 960, geometry::buttonWidth, 375}));
+    for (QPushButton* button : {m_cmdFind, m_cmdClear})
+        app::fitToRoom(button, button->width() - 12);
     connect(m_cmdFind, &QPushButton::clicked, this, &MainWindow::cmdFind_Click);
     connect(m_cmdClear, &QPushButton::clicked, this, &MainWindow::cmdClear_Click);
     // A main window has no default or cancel button of its own: Enter finds, Esc starts anew.
@@ -148,8 +144,8 @@ void MainWindow::buildControls()
     m_optAll->setObjectName(QStringLiteral("opt1_1"));
     m_optAny->move(toPixels(300), toPixels(1860));
     m_optAll->move(toPixels(300), toPixels(2220));
-    m_optAny->adjustSize();
-    m_optAll->adjustSize();
+    app::growToText(m_optAny);
+    app::growToText(m_optAll);
     m_optAny->setChecked(true);
 
     m_grid = new search::ResultsGrid(form);

@@ -1,11 +1,14 @@
 #include "app/ViewMenu.h"
 
+#include "app/TextFit.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
+#include <QTimer>
 
 namespace app {
 
@@ -42,8 +45,17 @@ void applyColourScheme(const ColourScheme& scheme)
     if (QApplication::style()->name().compare(wanted, Qt::CaseInsensitive) != 0)
         QApplication::setStyle(wanted);
     QApplication::setPalette(scheme.palette(look.palette));
-    QApplication::setFont(scheme.font(look.font));
+    const QFont font = scheme.font(look.font);
+    const bool fontChanged = QApplication::font() != font;
+    QApplication::setFont(font);
     setCurrentColourScheme(scheme);
+    if (fontChanged) {
+        // Once the new font has reached the windows, their fixed places take their texts again.
+        QTimer::singleShot(0, qApp, [] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                refitTexts(window);
+        });
+    }
 }
 
 QMenu* addViewMenu(QMainWindow* window)

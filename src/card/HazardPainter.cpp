@@ -231,15 +231,21 @@ void drawSymbol(QPainter& p, const PlacardStyle& s)
         break;
     }
     case Symbol::Bomb: {
-        p.drawEllipse(QPointF(50, 30), 7.5, 7.5);
-        p.setPen(QPen(s.ink, 1.8, Qt::SolidLine, Qt::RoundCap));
-        for (int i = 0; i < 12; ++i) {
-            const qreal a = i * M_PI / 6 + M_PI / 12;
-            const qreal inner = i % 2 ? 10.5 : 11.5;
-            const qreal outer = i % 2 ? 15 : 18;
-            p.drawLine(QPointF(50 + inner * std::cos(a), 30 - inner * std::sin(a)),
-                       QPointF(50 + outer * std::cos(a), 30 - outer * std::sin(a)));
+        // A ball in a burst: a jagged star, a ring of the background, the ball with its fuse.
+        const QPointF c(50, 29);
+        QPolygonF burst;
+        for (int i = 0; i < 24; ++i) {
+            const qreal a = i * M_PI / 12 + 0.1;
+            const qreal r = i % 2 ? 10.5 : (i % 4 ? 17 : 19.5);
+            burst << QPointF(c.x() + r * std::cos(a), c.y() - r * std::sin(a));
         }
+        p.drawPolygon(burst);
+        p.setBrush(hole);
+        p.drawEllipse(c, 9.5, 9.5);
+        p.setBrush(s.ink);
+        p.drawEllipse(c + QPointF(-0.8, 0.8), 7, 7);
+        p.setPen(QPen(s.ink, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(c + QPointF(3.5, -5), c + QPointF(6.5, -8.5));
         break;
     }
     case Symbol::Trefoil: {
@@ -258,54 +264,55 @@ void drawSymbol(QPainter& p, const PlacardStyle& s)
         break;
     }
     case Symbol::Crescents: {
-        const QPointF c(50, 29);
+        const QPointF c(50, 28);
+        const qreal k = 1.3; // the drawing below at 1.3 times its first size
         QPainterPath all;
         for (const qreal deg : {90.0, 210.0, 330.0}) {
             const qreal a = qDegreesToRadians(deg);
             const QPointF dir(std::cos(a), -std::sin(a));
             QPainterPath outer;
-            outer.addEllipse(c + dir * 6.5, 8, 8);
+            outer.addEllipse(c + dir * 6.5 * k, 8 * k, 8 * k);
             QPainterPath inner;
-            inner.addEllipse(c + dir * 8.8, 6, 6);
+            inner.addEllipse(c + dir * 8.8 * k, 6 * k, 6 * k);
             all = all.united(outer.subtracted(inner));
         }
         QPainterPath ring;
-        ring.addEllipse(c, 5.2, 5.2);
+        ring.addEllipse(c, 5.2 * k, 5.2 * k);
         QPainterPath ringHole;
-        ringHole.addEllipse(c, 3.6, 3.6);
+        ringHole.addEllipse(c, 3.6 * k, 3.6 * k);
         all = all.united(ring.subtracted(ringHole));
         QPainterPath middle;
-        middle.addEllipse(c, 2.2, 2.2);
+        middle.addEllipse(c, 2.2 * k, 2.2 * k);
         p.drawPath(all.subtracted(middle));
         break;
     }
     case Symbol::Corrosion: {
         // Two tubes pouring onto a hand (left) and a bar of metal (right).
-        p.setPen(QPen(s.ink, 4, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(31, 15), QPointF(43, 22));
-        p.drawLine(QPointF(69, 15), QPointF(57, 22));
+        p.setPen(QPen(s.ink, 5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(32, 21), QPointF(44, 28));
+        p.drawLine(QPointF(68, 21), QPointF(56, 28));
         p.setPen(Qt::NoPen);
-        for (const qreal x : {43.5, 56.5}) {
-            p.drawEllipse(QPointF(x, 27.5), 1.4, 1.8);
-            p.drawEllipse(QPointF(x, 32.5), 1.4, 1.8);
+        for (const qreal x : {45.5, 54.5}) {
+            p.drawEllipse(QPointF(x, 33), 1.7, 2.2);
+            p.drawEllipse(QPointF(x, 38), 1.7, 2.2);
         }
         QPainterPath hand;
-        hand.addRoundedRect(QRectF(31, 37, 15, 7), 3, 3);
-        hand.addRoundedRect(QRectF(43, 34, 4, 5), 1.5, 1.5);
+        hand.addRoundedRect(QRectF(27, 42, 21, 7), 3.5, 3.5);
+        hand.addRoundedRect(QRectF(43, 38.5, 5, 5.5), 2, 2);
         QPainterPath bite;
-        bite.addEllipse(QPointF(43.5, 37.5), 2.6, 2.6);
+        bite.addEllipse(QPointF(45.5, 42), 2.8, 2.8);
         p.drawPath(hand.subtracted(bite));
         QPainterPath metal;
-        metal.addRect(QRectF(54, 37, 15, 7));
+        metal.addRect(QRectF(52, 42, 21, 7));
         QPainterPath dent;
-        dent.addEllipse(QPointF(56.5, 37), 3, 3);
+        dent.addEllipse(QPointF(54.5, 42), 3.3, 3.3);
         p.drawPath(metal.subtracted(dent));
         break;
     }
     }
 }
 
-void drawPlacard(QPainter& p, const PlacardStyle& s)
+void drawPlacard(QPainter& p, const PlacardStyle& s, bool small)
 {
     const QPolygonF outline = diamond(0);
     QPainterPath shape;
@@ -330,6 +337,14 @@ void drawPlacard(QPainter& p, const PlacardStyle& s)
             p.drawRect(QRectF(17.5 + i * 10, 0, 5, 50));
     }
 
+    if (small) {
+        // An icon: its colours say more than a symbol a few pixels high.
+        p.restore();
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(adr::black(), 4));
+        p.drawPolyline(outline);
+        return;
+    }
     drawSymbol(p, s);
     if (!s.upperText.isEmpty()) {
         p.setPen(s.ink);
@@ -374,11 +389,13 @@ void drawPlacard(QPainter& p, const PlacardStyle& s)
     p.drawPolyline(outline);
 }
 
-void drawUnknownPlacard(QPainter& p, const QString& code)
+void drawUnknownPlacard(QPainter& p, const QString& code, bool small)
 {
-    p.setPen(QPen(adr::black(), 1.5));
+    p.setPen(QPen(adr::black(), small ? 4 : 1.5));
     p.setBrush(adr::white());
     p.drawPolygon(diamond(0));
+    if (small)
+        return;
     p.setPen(adr::black());
     drawUnitText(p, QRectF(22, 40, 56, 20), code.isEmpty() ? QStringLiteral("?") : code, 14);
 }
@@ -606,14 +623,17 @@ void paintPlacard(QPainter& painter, const QRectF& box, const QString& code)
     const QRectF square = centred(box, 1.0);
     if (square.width() <= 0)
         return;
+    // Below this many device pixels a placard is drawn as an icon: colours and outline only.
+    constexpr qreal iconPixels = 24;
+    const bool small = painter.worldTransform().mapRect(square).width() < iconPixels;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(square.topLeft());
     painter.scale(square.width() / 100.0, square.height() / 100.0);
     if (const std::optional<PlacardStyle> style = styleFor(code.trimmed().toUpper()))
-        drawPlacard(painter, *style);
+        drawPlacard(painter, *style, small);
     else
-        drawUnknownPlacard(painter, code.trimmed());
+        drawUnknownPlacard(painter, code.trimmed(), small);
     painter.restore();
 }
 

@@ -52,7 +52,8 @@ QString placardToolTip(const QString& code, HinLanguage language);
 
 // One placard: the diamond of label `code` in its ADR colours, its symbol and the class number in
 // the bottom corner, corners on the middles of the sides of `box`. A code that is no label gives a
-// plain white diamond with the code in it.
+// plain white diamond with the code in it. Under 24 device pixels (an icon) only the colours and
+// the outline are drawn.
 void paintPlacard(QPainter& painter, const QRectF& box, const QString& code);
 
 // The orange plate, proportions 40 x 30: black border, a black rule across the middle, the HIN above

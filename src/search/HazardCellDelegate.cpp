@@ -12,23 +12,9 @@ namespace search {
 
 namespace {
 
-QPixmap blankPixmap(int size, qreal pixelRatio)
-{
-    QPixmap pixmap(QSize(size, size) * pixelRatio);
-    pixmap.setDevicePixelRatio(pixelRatio);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
-QIcon iconOf(const QPixmap& pixmap)
-{
-    // The same picture when the row is selected: placard colours are not tinted.
-    QIcon icon;
-    icon.addPixmap(pixmap, QIcon::Normal);
-    icon.addPixmap(pixmap, QIcon::Selected);
-    icon.addPixmap(pixmap, QIcon::Active);
-    return icon;
-}
+// The water mark: a red bar this wide, then a gap before the text.
+constexpr int markWidth = 3;
+constexpr int markRoom = 5;
 
 } // namespace
 
@@ -42,45 +28,33 @@ HazardCellDelegate::HazardCellDelegate(QObject* parent) : QStyledItemDelegate(pa
     }
 }
 
+bool HazardCellDelegate::hasWaterMark(int column, const QString& text) const
+{
+    return column == m_hinColumn && card::reactsDangerouslyWithWater(text);
+}
+
 QIcon HazardCellDelegate::iconFor(int column, const QString& text, int size, qreal pixelRatio) const
 {
-    if (size < 4)
+    if (column != m_labelColumn || size < 4)
         return {};
-    QString code;
-    bool water = false;
-    if (column == m_labelColumn) {
-        const QStringList codes = card::adrLabelCodes(text);
-        if (codes.isEmpty())
-            return {};
-        code = codes.first();
-    } else if (column == m_hinColumn && card::reactsDangerouslyWithWater(text)) {
-        water = true;
-    } else {
+    const QStringList codes = card::adrLabelCodes(text);
+    if (codes.isEmpty())
         return {};
-    }
-    const QString key = (water ? QStringLiteral("X") : QStringLiteral("L") + code) + u'/' + QString::number(size)
-        + u'/' + QString::number(pixelRatio);
+    const QString key = codes.first() + u'/' + QString::number(size) + u'/' + QString::number(pixelRatio);
     if (const auto it = m_icons.constFind(key); it != m_icons.constEnd())
         return *it;
 
-    QPixmap pixmap = blankPixmap(size, pixelRatio);
+    QPixmap pixmap(QSize(size, size) * pixelRatio);
+    pixmap.setDevicePixelRatio(pixelRatio);
+    pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (water) {
-        // The red mark of water danger: a red square with a white X.
-        const QRectF box(1, 1, size - 2, size - 2);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(card::adr::red());
-        painter.drawRoundedRect(box, size * 0.15, size * 0.15);
-        painter.setPen(QPen(card::adr::white(), qMax(1.5, size * 0.14), Qt::SolidLine, Qt::RoundCap));
-        const qreal in = size * 0.3;
-        painter.drawLine(QPointF(in, in), QPointF(size - in, size - in));
-        painter.drawLine(QPointF(size - in, in), QPointF(in, size - in));
-    } else {
-        card::paintPlacard(painter, QRectF(0, 0, size, size), code);
-    }
+    card::paintPlacard(painter, QRectF(0, 0, size, size), codes.first());
     painter.end();
-    const QIcon icon = iconOf(pixmap);
+    // The same picture in a selected row: placard colours are not tinted.
+    QIcon icon;
+    icon.addPixmap(pixmap, QIcon::Normal);
+    icon.addPixmap(pixmap, QIcon::Selected);
+    icon.addPixmap(pixmap, QIcon::Active);
     m_icons.insert(key, icon);
     return icon;
 }
@@ -88,18 +62,42 @@ QIcon HazardCellDelegate::iconFor(int column, const QString& text, int size, qre
 void HazardCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    const int column = index.column();
-    if (column != m_hinColumn && column != m_labelColumn)
+    if (index.column() != m_labelColumn)
         return;
-    const int size = qMax(0, option->rect.height() - 2);
+    const int size = qMax(0, option->rect.height() - 4);
     const qreal ratio = option->widget ? option->widget->devicePixelRatioF() : 1.0;
-    const QIcon icon = iconFor(column, option->text, size, ratio);
+    const QIcon icon = iconFor(index.column(), option->text, size, ratio);
     if (icon.isNull())
         return;
     option->features |= QStyleOptionViewItem::HasDecoration;
     option->icon = icon;
     option->decorationSize = QSize(size, size);
     option->decorationPosition = QStyleOptionViewItem::Left;
+}
+
+void HazardCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!hasWaterMark(index.column(), index.data().toString())) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The cell as usual, moved right by the mark's room; the mark in the room it leaves.
+    QStyleOptionViewItem shifted = option;
+    shifted.rect.setLeft(option.rect.left() + markRoom);
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    const QRect room(option.rect.left(), option.rect.top(), markRoom, option.rect.height());
+    painter->fillRect(room, option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base));
+    QStyledItemDelegate::paint(painter, shifted, index);
+    painter->fillRect(QRect(room.left(), room.top(), markWidth, room.height()), card::adr::red());
+}
+
+QSize HazardCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (hasWaterMark(index.column(), index.data().toString()))
+        size.rwidth() += markRoom;
+    return size;
 }
 
 } // namespace search

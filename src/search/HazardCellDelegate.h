@@ -7,17 +7,22 @@
 namespace search {
 
 // Draws the results grid's cells with the hazard at a glance: a small placard of the first label
-// before the ADR label, and a red X mark before a HIN that begins with X (reacts dangerously with
-// water). The cells' texts are unchanged.
+// before the ADR label, and a red bar at the left of a HIN that begins with X (reacts dangerously
+// with water), which leaves the narrow column its text. The cells' texts are unchanged.
 class HazardCellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
     explicit HazardCellDelegate(QObject* parent = nullptr);
 
-    // The picture shown before `text` in result column `column` (a column identity), `size` pixels
+    // The placard shown before `text` in result column `column` (a column identity), `size` pixels
     // square; a null icon when there is none.
     QIcon iconFor(int column, const QString& text, int size, qreal pixelRatio) const;
+    // True when the cell carries the red water mark.
+    bool hasWaterMark(int column, const QString& text) const;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

@@ -8,6 +8,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QMenuBar>
 #include <QtTest>
 
@@ -121,10 +124,19 @@ private slots:
         QCOMPARE(link.palette().color(QPalette::WindowText), app::currentColourScheme().linkText());
         QVERIFY(link.palette().color(QPalette::WindowText).lightness() > 100);
 
+        auto* any = window->findChild<QRadioButton*>(QStringLiteral("opt1_0"));
+        auto* caption = window->findChild<QLabel*>(QStringLiteral("Label3"));
+        auto* box = window->findChild<QComboBox*>(QStringLiteral("dcADRLabel"));
+        const int optionWidth = any->width();
         larger->trigger();
         QCOMPARE(stored("LargerText"), QStringLiteral("1"));
         const qreal systemSize = m_systemFont.pointSizeF();
         QCOMPARE(QApplication::font().pointSizeF(), systemSize * 1.25);
+        // The window's fixed places keep the larger texts whole: an option grows to its text, a
+        // caption keeps left of its box.
+        QTRY_VERIFY(any->width() > optionWidth);
+        QVERIFY(any->width() >= any->sizeHint().width());
+        QVERIFY(caption->geometry().right() < box->x());
 
         window.reset();
         window = std::make_unique<MainWindow>();

@@ -1,8 +1,11 @@
 // hazard_windows_demo DATABASE [--un UN] [--night] [--larger] [--zoom PERCENT] [--preview]
+//                     [--dialog about|disclaimer|update]
 // Shows the main window with the substances of UN number UN (default 1428) and the card window of
 // the first with its hazard band, in day or night colours, for looking at them and for the
 // screenshots under docs/ (not a test). --preview also shows the print preview of the cards of that
-// search, whose paper stays white by night.
+// search, whose paper stays white by night; --dialog one of the program's dialogs over them.
+#include "app/AboutDialog.h"
+#include "app/DisclaimerDialog.h"
 #include "app/MainWindow.h"
 #include "app/Settings.h"
 #include "card/CardComposer.h"
@@ -10,6 +13,7 @@
 #include "print/Printing.h"
 #include "search/ResultsGrid.h"
 #include "support/TestSupport.h"
+#include "update/UpdateDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +30,7 @@ int main(int argc, char* argv[])
     const QString database = args.takeFirst();
     QString un = QStringLiteral("1428");
     bool preview = false;
+    QString dialogName;
     testsupport::TemporarySettings temporarySettings;
     const QString section = settings::windowSection();
     settings::writeSetting(QString(), QStringLiteral("Disclaimer"), QStringLiteral("1"));
@@ -48,6 +53,8 @@ int main(int argc, char* argv[])
             settings::writeSetting(section, QStringLiteral("CardZoom"), args.value(++i));
         else if (args[i] == QLatin1String("--preview"))
             preview = true;
+        else if (args[i] == QLatin1String("--dialog"))
+            dialogName = args.value(++i);
     }
     settings::loadSettings();
 
@@ -57,14 +64,18 @@ int main(int argc, char* argv[])
     window.findChild<QComboBox*>(QStringLiteral("dcUNNumber"))->setEditText(un);
     window.cmdFind_Click();
     auto* grid = window.findChild<search::ResultsGrid*>(QStringLiteral("mshSearchRes"));
-    const QRect cell = grid->visualRect(grid->model()->index(0, 1));
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTimer::singleShot(300, &app, [grid] {
+        // The card of the first row, as a double-click opens it.
+        const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    });
 
     std::unique_ptr<card::CardComposer> composer;
     if (preview) {
         composer = std::make_unique<card::CardComposer>(window.session().connection(), window.session().uiTexts(),
                                                         settings::currentLanguage());
-        QTimer::singleShot(300, &app, [&] {
+        QTimer::singleShot(800, &app, [&] {
             print::PrintJob job;
             job.connection = &window.session().connection();
             job.languageCode = settings::currentLanguage();
@@ -75,5 +86,21 @@ int main(int argc, char* argv[])
             print::printOut(job, true, &window);
         });
     }
+    std::unique_ptr<QWidget> dialog;
+    if (dialogName == QLatin1String("about"))
+        dialog = std::make_unique<AboutDialog>(&window);
+    else if (dialogName == QLatin1String("disclaimer"))
+        dialog = std::make_unique<DisclaimerDialog>(&window);
+    else if (dialogName == QLatin1String("update"))
+        dialog = std::make_unique<update::UpdateDialog>(update::UpdateEnvironment{});
+    if (dialog)
+        QTimer::singleShot(900, &app, [&] {
+            dialog->show();
+            dialog->raise();
+            dialog->activateWindow();
+            // DEMO_GRAB=OUT.png: the dialog's own picture, then the end.
+            if (qEnvironmentVariableIsSet("DEMO_GRAB"))
+                QTimer::singleShot(500, &app, [&] { app.exit(dialog->grab().save(qEnvironmentVariable("DEMO_GRAB")) ? 0 : 1); });
+        });
     return app.exec();
 }

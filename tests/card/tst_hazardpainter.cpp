@@ -164,6 +164,20 @@ private slots:
         }
     }
 
+    // As an icon a placard shows its colours, not a symbol a few pixels high.
+    void iconShowsColours()
+    {
+        QImage icon(16, 16, QImage::Format_ARGB32);
+        icon.fill(Qt::transparent);
+        QPainter painter(&icon);
+        card::paintPlacard(painter, QRectF(0, 0, 16, 16), QStringLiteral("3"));
+        painter.end();
+        // Most of the diamond (128 pixels) is red; at full size the flame takes a large share.
+        QVERIFY(pixelsOf(icon, icon.rect(), adr::red()) > 50);
+        QCOMPARE(icon.pixelColor(8, 5), adr::red());
+        QCOMPARE(at(placard(QStringLiteral("3")), QPointF(50, 25)), adr::black());
+    }
+
     // A code that names no label: a plain white diamond with the code in it, and no failure.
     void unknownLabel_data()
     {

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 // The hazard at a glance in the results grid: the first label's placard before the ADR label, a red
-// mark before a HIN beginning with X.
+// bar before a HIN beginning with X.
 class TestHazardCells : public QObject
 {
     Q_OBJECT
@@ -31,10 +31,7 @@ private slots:
         QTest::newRow("label 2.2") << labelColumn << "2.2" << true << card::adr::green();
         QTest::newRow("unknown label still drawn") << labelColumn << "ZZ" << true << card::adr::white();
         QTest::newRow("no label") << labelColumn << "" << false << QColor();
-        QTest::newRow("HIN with X") << hinColumn << "X423" << true << card::adr::red();
-        QTest::newRow("HIN without X") << hinColumn << "423" << false << QColor();
-        QTest::newRow("not a HIN") << hinColumn << "Xylol" << false << QColor();
-        QTest::newRow("other column") << 4 << "X423" << false << QColor();
+        QTest::newRow("other column") << 4 << "3" << false << QColor();
     }
     void icons()
     {
@@ -49,6 +46,17 @@ private slots:
             return;
         const QImage image = picture(icon, 32);
         QCOMPARE(image.pixelColor(9, 14), colour);
+    }
+
+    void waterMark()
+    {
+        search::HazardCellDelegate delegate;
+        QVERIFY(delegate.hasWaterMark(hinColumn, QStringLiteral("X423")));
+        QVERIFY(delegate.hasWaterMark(hinColumn, QStringLiteral(" x88")));
+        QVERIFY(!delegate.hasWaterMark(hinColumn, QStringLiteral("423")));
+        QVERIFY(!delegate.hasWaterMark(hinColumn, QStringLiteral("Xylol")));
+        QVERIFY(!delegate.hasWaterMark(labelColumn, QStringLiteral("X423")));
+        QVERIFY(delegate.iconFor(hinColumn, QStringLiteral("3"), 16, 1.0).isNull());
     }
 
     // The grid draws its cells through the delegate: the red mark shows in the HIN cell of a row
