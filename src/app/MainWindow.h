@@ -19,7 +19,9 @@ class QRadioButton;
 class WindowPlace;
 
 namespace search {
+class QuickFindBox;
 class ResultsGrid;
+struct SearchResult;
 }
 
 // The main window: the search form, the results grid, the menus and the shared database objects.
@@ -74,6 +76,9 @@ private:
     void restorePlace();
     void updateMinimumSize();
     void applyLayout();
+    // Shows the rows of a search or a quick find: grid, window height the first time, status line.
+    void showResult(const search::SearchResult& result);
+    void quickFindFound(const search::SearchResult& result);
     void fillCriteriaLists();
     void fillNameList();
     void rebuildLanguageMenu();
@@ -83,6 +88,7 @@ private:
     void gridDoubleClicked(qint16 id);
     // Hooks the card window fills: show it with a copy of cardDocument(); recompose it when open.
     void showCardWindow();
+    void cardWindowClosed();
     void recomposeOpenCard();
     void shutDown();
 
@@ -90,6 +96,9 @@ private:
     WindowPlace* m_place; // the outer place in twips, as the stored settings and the layout rules count it
     QTextDocument m_cardDocument;
 
+    QWidget* m_quickFindStrip = nullptr;
+    search::QuickFindBox* m_quickFind = nullptr;
+    QWidget* m_form = nullptr;
     QFrame* m_frame1 = nullptr;
     QLabel* m_labels[5] = {};
     QComboBox* m_dcName = nullptr;
@@ -112,4 +121,5 @@ private:
     bool m_columnsInitialised = false;
     qint16 m_currentCardId = 0;
     QString m_lastDialogFileName;
+    bool m_shuttingDown = false;
 };

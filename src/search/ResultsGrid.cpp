@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextDocument>
 
@@ -106,8 +107,10 @@ ResultsGrid::ResultsGrid(QWidget* parent) : QTableView(parent), m_model(new Resu
 
     connect(header, &QHeaderView::sectionMoved, this, [this] { keepIdentifierLast(); });
     header->viewport()->installEventFilter(this);
-    connect(header, &QHeaderView::sectionClicked, this,
-            [this](int logical) { clickTitle(horizontalHeader()->visualIndex(logical)); });
+    connect(header, &QHeaderView::sectionClicked, this, [this](int logical) {
+        m_titleClicked = true;
+        clickTitle(horizontalHeader()->visualIndex(logical));
+    });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (!index.isValid())
             return;
@@ -122,14 +125,31 @@ bool ResultsGrid::eventFilter(QObject* watched, QEvent* event)
 {
     QHeaderView* header = horizontalHeader();
     if (watched == header->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
             m_orderAtPress = columnOrder();
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            // A title dragged and let go over the rows is put back: only a drop on a title moves it.
-            const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
-            if (!header->viewport()->rect().contains(pos) && !m_orderAtPress.isEmpty()) {
+            m_pressedSection = header->logicalIndexAt(mouse->position().toPoint());
+            m_titleClicked = false;
+        } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+            const QPoint pos = mouse->position().toPoint();
+            if (!header->viewport()->rect().contains(pos)) {
+                // A title dragged and let go over the rows is put back: only a drop on a title moves it.
+                if (!m_orderAtPress.isEmpty()) {
+                    const QList<int> order = m_orderAtPress;
+                    QMetaObject::invokeMethod(this, [this, order] { restoreColumnOrder(order); }, Qt::QueuedConnection);
+                }
+            } else if (m_pressedSection >= 0 && header->logicalIndexAt(pos) == m_pressedSection) {
+                // A hand that moved a little turns the click into a move that ends where it began;
+                // that is still a click on the title. Checked once the header has handled the release.
+                const int pressed = m_pressedSection;
                 const QList<int> order = m_orderAtPress;
-                QMetaObject::invokeMethod(this, [this, order] { restoreColumnOrder(order); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, pressed, order] {
+                        if (!m_titleClicked && columnOrder() == order)
+                            clickTitle(horizontalHeader()->visualIndex(pressed));
+                    },
+                    Qt::QueuedConnection);
             }
         }
     }
@@ -173,6 +193,7 @@ void ResultsGrid::loadResult(const SearchResult& result)
     m_model->replaceRows(std::move(rows));
     m_sortPosition = 0;
     m_sortDescending = false;
+    fitColumnsToContents();
 }
 
 void ResultsGrid::showEmptyResult()
@@ -192,6 +213,24 @@ QList<int> ResultsGrid::columnOrder() const
 void ResultsGrid::setNameColumnWidth(int pixels)
 {
     setColumnWidth(nameColumn, std::max(pixels, 0));
+}
+
+void ResultsGrid::fitColumnsToContents()
+{
+    for (int column = 0; column < resultColumnCount; ++column) {
+        if (column != nameColumn && !isColumnHidden(column))
+            resizeColumnToContents(column);
+    }
+}
+
+int ResultsGrid::otherColumnsWidth() const
+{
+    int width = 0;
+    for (int column = 0; column < resultColumnCount; ++column) {
+        if (column != nameColumn && !isColumnHidden(column))
+            width += columnWidth(column);
+    }
+    return width;
 }
 
 void ResultsGrid::clickTitle(int position)
@@ -243,7 +282,40 @@ void ResultsGrid::selectFirstRow()
 void ResultsGrid::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);
+    // Coming back to the window (from a card, a menu or another program) keeps the row the user
+    // was on; arriving from another control starts at the first row.
+    const bool returning =
+        event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+    if (returning && currentIndex().isValid() && selectionModel()->isRowSelected(currentIndex().row(), {}))
+        return;
     selectFirstRow();
+}
+
+bool ResultsGrid::event(QEvent* event)
+{
+    // Enter on a row opens its card rather than running the window's Find Now.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTableView::event(event);
+}
+
+void ResultsGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (currentIndex().isValid()) {
+            if (const auto id = substanceId(currentIndex().row()))
+                emit substanceActivated(*id);
+        }
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 } // namespace search

@@ -11,6 +11,7 @@
 #include "print/PrintState.h"
 #include "search/SearchCriteria.h"
 #include "search/SearchQuery.h"
+#include "tool/CriteriaOptions.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -66,18 +67,11 @@ int runPrint(const QStringList& args)
                                           QStringLiteral("N"));
     const QCommandLineOption orderOption(QStringLiteral("order"), QStringLiteral("print order"), QStringLiteral("N"),
                                          QStringLiteral("0"));
-    const QCommandLineOption languageOption(QStringLiteral("language"), QStringLiteral("language code"),
-                                            QStringLiteral("N"));
-    const QCommandLineOption nameOption(QStringLiteral("name"), QStringLiteral("substance name"),
-                                        QStringLiteral("TEXT"));
-    const QCommandLineOption unOption(QStringLiteral("un"), QStringLiteral("UN number"), QStringLiteral("TEXT"));
-    const QCommandLineOption labelOption(QStringLiteral("label"), QStringLiteral("ADR label"), QStringLiteral("TEXT"));
-    const QCommandLineOption hinOption(QStringLiteral("hin"), QStringLiteral("HIN"), QStringLiteral("TEXT"));
-    const QCommandLineOption tavcOption(QStringLiteral("tavc"), QStringLiteral("card code"), QStringLiteral("TEXT"));
-    const QCommandLineOption allOption(QStringLiteral("all"), QStringLiteral("match all criteria"));
+    const CriteriaOptions criteriaOptions;
     const QCommandLineOption pdfOption(QStringLiteral("pdf"), QStringLiteral("output file"), QStringLiteral("OUT.pdf"));
-    parser.addOptions({choiceOption, orderOption, languageOption, nameOption, unOption, labelOption, hinOption,
-                       tavcOption, allOption, pdfOption});
+    parser.addOptions({choiceOption, orderOption});
+    criteriaOptions.addTo(parser);
+    parser.addOption(pdfOption);
     if (!parser.parse(QStringList{QStringLiteral("print")} + args))
         return usageFailure(parser.errorText());
     if (parser.positionalArguments().size() != 1)
@@ -91,22 +85,13 @@ int runPrint(const QStringList& args)
     if (!order)
         return usageFailure(QStringLiteral("--order must be 0 or 1"));
 
-    settings::loadSettings();
-    qint16 language = settings::currentLanguage();
-    if (parser.isSet(languageOption)) {
-        const auto code = wholeNumber(parser.value(languageOption), -32768, 32767);
-        if (!code)
-            return usageFailure(QStringLiteral("the language must be a whole number from -32768 to 32767"));
-        language = qint16(*code);
-    }
+    QString languageError;
+    const auto code = criteriaOptions.language(parser, &languageError);
+    if (!code)
+        return usageFailure(languageError);
+    const qint16 language = *code;
 
-    search::SearchCriteria criteria;
-    criteria.nameText = parser.value(nameOption);
-    criteria.unNumber = parser.value(unOption);
-    criteria.adrLabel = parser.value(labelOption);
-    criteria.hin = parser.value(hinOption);
-    criteria.tavc = parser.value(tavcOption);
-    criteria.matchAll = parser.isSet(allOption);
+    search::SearchCriteria criteria = criteriaOptions.criteria(parser);
     if ((*choice == 3 || *choice == 4) && criteria.isEmpty())
         return usageFailure(QStringLiteral("choices 3 and 4 need at least one search criterion"));
 
