@@ -207,7 +207,21 @@ void MainWindow::buildControls()
         connect(find, &QShortcut::activated, m_cmdFind, &QPushButton::click);
     }
     auto* clear = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(clear, &QShortcut::activated, m_cmdClear, &QPushButton::click);
+    connect(clear, &QShortcut::activated, this, [this] {
+        // An open list takes the first Esc for itself; the next one starts a new search.
+        for (QComboBox* box : {m_dcName, m_dcUNNumber, m_dcHIN, m_dcADRLabel, m_dcTAVC}) {
+            QAbstractItemView* completions = box->completer() ? box->completer()->popup() : nullptr;
+            if (completions && completions->isVisible()) {
+                completions->hide();
+                return;
+            }
+            if (box->view()->isVisible()) {
+                box->hidePopup();
+                return;
+            }
+        }
+        m_cmdClear->click();
+    });
     auto* quickFind = new QShortcut(QKeySequence::Find, this);
     connect(quickFind, &QShortcut::activated, this, [this] {
         m_quickFind->setFocus(Qt::ShortcutFocusReason);
@@ -410,6 +424,10 @@ void MainWindow::rebuildLanguageMenu()
         const qint16 id = language.id;
         connect(action, &QAction::triggered, this, [this, id] { mnuLangSel_Click(id); });
     }
+    // An empty menu would open as an empty popup that the menu bar then takes for open: a click on
+    // the title after the next database would close it rather than open it. With nothing to offer
+    // the menu is off.
+    m_languageMenu->menuAction()->setEnabled(!m_languageMenu->isEmpty());
     checkLanguageEntry(settings::currentLanguage());
 }
 
