@@ -65,18 +65,20 @@ FoldedChar computeFold(char16_t ch)
     }
     if (QChar::isSurrogate(ch))
         return foldedOf({ch});
-    // Compatibility decomposition splits accents off (and ligatures such as "ﬁ" apart); the
+    // The (compatibility) decomposition splits accents off, and ligatures such as "ﬁ" apart; the
     // accents go, the rest is case-folded.
-    const QString decomposed = QString(QChar(ch)).normalized(QString::NormalizationForm_KD);
     FoldedChar f;
-    for (const QChar c : decomposed) {
-        if (c.isMark())
-            continue;
-        for (const QChar folded : QString(c).toCaseFolded()) {
-            if (f.n < 3)
-                f.c[f.n++] = folded.unicode();
+    auto add = [&f](char32_t c, auto& self) -> void {
+        const QString parts = QChar::decomposition(c);
+        if (parts.isEmpty()) {
+            if (!QChar::isMark(c) && f.n < 3)
+                f.c[f.n++] = char16_t(QChar::toCaseFolded(c));
+            return;
         }
-    }
+        for (const QChar part : parts)
+            self(part.unicode(), self);
+    };
+    add(ch, add);
     return f;
 }
 
@@ -119,34 +121,46 @@ bool isWordChar(char16_t ch)
     return QChar(ch).isLetterOrNumber();
 }
 
-void foldInto(QStringView text, QString& out)
+// Appends the folded form of `text` to `out`.
+void appendFolded(QStringView text, QString& out)
 {
     const FoldTable& table = FoldTable::instance();
-    out.clear();
-    out.reserve(text.size() + 8);
+    const qsizetype begin = out.size();
+    // A character folds to at most three; the text is cut to its length at the end.
+    out.resize(begin + text.size() * 3);
+    char16_t* const start = reinterpret_cast<char16_t*>(out.data()) + begin;
+    char16_t* to = start;
     bool blankPending = false;
     for (const QChar qc : text) {
         const char16_t ch = qc.unicode();
         if (isBlank(ch)) {
-            blankPending = !out.isEmpty();
+            blankPending = to != start;
             continue;
         }
         if (ch < 128) {
             if (blankPending)
-                out += QLatin1Char(' ');
+                *to++ = u' ';
             blankPending = false;
-            out += QChar(ch >= u'A' && ch <= u'Z' ? char16_t(ch + 32) : ch);
+            *to++ = ch >= u'A' && ch <= u'Z' ? char16_t(ch + 32) : ch;
             continue;
         }
         const FoldedChar f = table.fold(ch);
         if (f.n == 0)
             continue;
         if (blankPending)
-            out += QLatin1Char(' ');
+            *to++ = u' ';
         blankPending = false;
         for (int i = 0; i < f.n; ++i)
-            out += QChar(f.c[i]);
+            *to++ = f.c[i];
     }
+    out.resize(begin + (to - start));
+}
+
+void foldInto(QStringView text, QString& out)
+{
+    out.clear();
+    out.reserve(text.size() + 8);
+    appendFolded(text, out);
 }
 
 // Calls `take(start, length)` for every word of folded text.
@@ -193,6 +207,60 @@ quint32 rankKey(MatchTier tier, int errors, bool otherLanguage)
     return (quint32(tier) << 8) | (quint32(std::min(errors, 127)) << 1) | (otherLanguage ? 1u : 0u);
 }
 
+// Numbers the distinct words of the titles as they are met: an open-addressing table of word
+// numbers, hashed with FNV-1a (the words are views into one text and need no copies).
+class WordNumbers
+{
+public:
+    explicit WordNumbers(size_t expected)
+    {
+        size_t size = 1024;
+        while (size < expected * 2)
+            size *= 2;
+        m_slots.assign(size, -1);
+    }
+
+    int number(QStringView word, std::vector<QStringView>& words)
+    {
+        if (words.size() * 2 >= m_slots.size())
+            grow(words);
+        size_t at = hash(word) & (m_slots.size() - 1);
+        for (;;) {
+            const int n = m_slots[at];
+            if (n < 0) {
+                m_slots[at] = int(words.size());
+                words.push_back(word);
+                return m_slots[at];
+            }
+            if (words[size_t(n)] == word)
+                return n;
+            at = (at + 1) & (m_slots.size() - 1);
+        }
+    }
+
+private:
+    static size_t hash(QStringView word)
+    {
+        quint64 h = 1469598103934665603ULL;
+        for (const QChar c : word)
+            h = (h ^ c.unicode()) * 1099511628211ULL;
+        return size_t(h ^ (h >> 29));
+    }
+
+    void grow(const std::vector<QStringView>& words)
+    {
+        m_slots.assign(m_slots.size() * 2, -1);
+        for (size_t n = 0; n < words.size(); ++n) {
+            size_t at = hash(words[n]) & (m_slots.size() - 1);
+            while (m_slots[at] >= 0)
+                at = (at + 1) & (m_slots.size() - 1);
+            m_slots[at] = int(n);
+        }
+    }
+
+    std::vector<int> m_slots;
+};
+
 } // namespace
 
 QString foldText(QStringView text)
@@ -238,7 +306,7 @@ struct QuickFindIndex::Data {
     std::vector<Title> titles; // by group, then language
 
     // Distinct folded words of all names, sorted; each with the titles it occurs in.
-    std::vector<QString> words;
+    std::vector<QStringView> words; // into wordText
     std::vector<int> commonPrefix; // with the word before
     int longestWord = 0;
     QString wordText; // every word after a \x01, for finding text inside words
@@ -339,9 +407,9 @@ bool QuickFindIndex::build(db::Connection& connection)
         return false;
     };
 
-    // Substances, with their cells exactly as the search shows them.
-    QHash<qint64, int> groupOfRef;
-    std::vector<std::vector<int>> groupMembers;
+    // Substances, with their cells exactly as the search shows them. A title reference is a
+    // group: its place among the references the substances use, in ascending order.
+    std::vector<qint64> refs;
     {
         QStringList select;
         for (int column = 0; column < resultColumnCount; ++column)
@@ -356,19 +424,21 @@ bool QuickFindIndex::build(db::Connection& connection)
                 sub.cells << (column == nameColumn ? QString() : s.text(column));
             sub.id = s.integer(idColumn);
             sub.un = s.isNull(resultColumnCount + 1) ? -1 : s.integer(resultColumnCount + 1);
-            const qint64 ref = s.integer(resultColumnCount);
-            auto group = groupOfRef.constFind(ref);
-            if (group == groupOfRef.cend()) {
-                group = groupOfRef.insert(ref, int(groupMembers.size()));
-                groupMembers.emplace_back();
-            }
-            sub.group = *group;
-            groupMembers[size_t(sub.group)].push_back(int(x.substances.size()));
+            refs.push_back(s.integer(resultColumnCount));
             x.substanceById.insert(sub.id, int(x.substances.size()));
             x.substances.push_back(std::move(sub));
         }
         if (s.hasError() || !s.isValid())
             return fail(s);
+    }
+    const std::vector<qint64> substanceRefs = refs;
+    std::sort(refs.begin(), refs.end());
+    refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
+    std::vector<std::vector<int>> groupMembers(refs.size());
+    for (size_t i = 0; i < x.substances.size(); ++i) {
+        const int group = int(std::lower_bound(refs.begin(), refs.end(), substanceRefs[i]) - refs.begin());
+        x.substances[i].group = group;
+        groupMembers[size_t(group)].push_back(int(i));
     }
     x.groupSubstanceBegin.reserve(groupMembers.size() + 1);
     for (const std::vector<int>& members : groupMembers) {
@@ -377,85 +447,121 @@ bool QuickFindIndex::build(db::Connection& connection)
     }
     x.groupSubstanceBegin.push_back(int(x.groupSubstances.size()));
 
-    // Titles of every language; those of no substance are left out.
+    // Titles of every language, by group and language; those of no substance are left out.
     {
-        db::Statement s = connection.prepare(QStringLiteral("select TitleRef, LanguageCode, TitleName from Titles"));
+        db::Statement s = connection.prepare(
+            QStringLiteral("select TitleRef, LanguageCode, TitleName from Titles order by TitleRef, LanguageCode"));
+        x.titles.reserve(refs.size() * 8);
+        size_t group = 0;
         while (s.next()) {
-            const auto group = groupOfRef.constFind(s.integer(0));
-            if (group == groupOfRef.cend())
+            const qint64 ref = s.integer(0);
+            while (group < refs.size() && refs[group] < ref)
+                ++group;
+            if (group == refs.size() || refs[group] != ref)
                 continue;
             const qint64 language = s.integer(1);
             if (language < std::numeric_limits<int>::min() || language > std::numeric_limits<int>::max())
                 continue;
-            x.titles.push_back(Data::Title{*group, int(language), s.text(2)});
+            x.titles.push_back(Data::Title{int(group), int(language), s.text(2)});
         }
         if (s.hasError() || !s.isValid())
             return fail(s);
     }
-    std::stable_sort(x.titles.begin(), x.titles.end(), [](const Data::Title& a, const Data::Title& b) {
-        return a.group != b.group ? a.group < b.group : a.language < b.language;
-    });
     x.groupTitleBegin.assign(groupMembers.size() + 1, int(x.titles.size()));
     for (int t = int(x.titles.size()) - 1; t >= 0; --t)
         x.groupTitleBegin[size_t(x.titles[size_t(t)].group)] = t;
     for (int g = int(groupMembers.size()) - 1; g >= 0; --g)
         x.groupTitleBegin[size_t(g)] = std::min(x.groupTitleBegin[size_t(g)], x.groupTitleBegin[size_t(g) + 1]);
 
-    // Words: numbered as met, then renumbered in sorted order.
-    QHash<QString, int> wordNumber;
-    std::vector<QString> wordsAsMet;
-    x.titleWordBegin.reserve(x.titles.size() + 1);
+    // Every title folded into one text; its words are numbered as met, as views into that text,
+    // then renumbered in sorted order.
     x.titleTextStart.reserve(x.titles.size());
-    QString folded;
+    qsizetype total = 0;
+    qsizetype longest = 0;
     for (const Data::Title& title : x.titles) {
-        foldInto(title.name, folded);
-        x.titleWordBegin.push_back(int(x.titleWords.size()));
+        total += title.name.size() + 1;
+        longest = std::max(longest, title.name.size());
+    }
+    // Room for the few letters that fold to two (ß, æ ...) and for the last title's worst case, so
+    // that the text is never copied while it grows.
+    x.titleText.reserve(total + total / 4 + 3 * longest + 16);
+    for (const Data::Title& title : x.titles) {
         x.titleText += QChar(1);
         x.titleTextStart.push_back(int(x.titleText.size()));
-        x.titleText += folded;
-        forEachWord(folded, [&](qsizetype start, qsizetype length) {
-            const QString word = folded.mid(start, length);
-            auto it = wordNumber.constFind(word);
-            if (it == wordNumber.cend()) {
-                it = wordNumber.insert(word, int(wordsAsMet.size()));
-                wordsAsMet.push_back(word);
-            }
-            x.titleWords.push_back(*it);
+        appendFolded(title.name, x.titleText);
+    }
+    WordNumbers wordNumber(x.titles.size() * 2);
+    std::vector<QStringView> wordsAsMet;
+    x.titleWordBegin.reserve(x.titles.size() + 1);
+    x.titleWords.reserve(x.titles.size() * 4);
+    const QStringView allTitles(x.titleText);
+    for (size_t t = 0; t < x.titles.size(); ++t) {
+        const int start = x.titleTextStart[t];
+        const int end = t + 1 < x.titles.size() ? x.titleTextStart[t + 1] - 1 : int(x.titleText.size());
+        const QStringView folded = allTitles.mid(start, end - start);
+        x.titleWordBegin.push_back(int(x.titleWords.size()));
+        forEachWord(folded, [&](qsizetype at, qsizetype length) {
+            x.titleWords.push_back(wordNumber.number(folded.mid(at, length), wordsAsMet));
         });
     }
     x.titleWordBegin.push_back(int(x.titleWords.size()));
 
-    std::vector<int> order(wordsAsMet.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = int(i);
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return wordsAsMet[size_t(a)] < wordsAsMet[size_t(b)]; });
-    std::vector<int> renumber(order.size());
-    x.words.reserve(order.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        renumber[size_t(order[i])] = int(i);
-        x.words.push_back(std::move(wordsAsMet[size_t(order[i])]));
+    // Sorted by their first four letters as one number, the rest compared only on a tie.
+    struct Sorting {
+        quint64 head;
+        QStringView word;
+        int number;
+    };
+    std::vector<Sorting> sorted;
+    sorted.reserve(wordsAsMet.size());
+    for (size_t i = 0; i < wordsAsMet.size(); ++i) {
+        const QStringView w = wordsAsMet[i];
+        quint64 head = 0;
+        for (qsizetype j = 0; j < 4; ++j)
+            head = (head << 16) | (j < w.size() ? w[j].unicode() : 0u);
+        sorted.push_back(Sorting{head, w, int(i)});
     }
+    std::sort(sorted.begin(), sorted.end(), [](const Sorting& a, const Sorting& b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        const char16_t* pa = a.word.utf16();
+        const char16_t* pb = b.word.utf16();
+        return std::lexicographical_compare(pa, pa + a.word.size(), pb, pb + b.word.size());
+    });
+    std::vector<int> renumber(sorted.size());
+    qsizetype wordChars = 0;
+    for (const QStringView w : wordsAsMet)
+        wordChars += w.size() + 1;
+    x.wordText.reserve(wordChars + 1);
+    x.wordStart.reserve(sorted.size() + 1);
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        renumber[size_t(sorted[i].number)] = int(i);
+        x.wordText += QChar(1);
+        x.wordStart.push_back(int(x.wordText.size()));
+        x.wordText += sorted[i].word;
+    }
+    const size_t wordTotal = sorted.size();
+    x.wordStart.push_back(int(x.wordText.size()) + 1);
     for (int& w : x.titleWords)
         w = renumber[size_t(w)];
 
-    x.commonPrefix.assign(x.words.size(), 0);
-    x.wordStart.reserve(x.words.size() + 1);
-    for (size_t i = 0; i < x.words.size(); ++i) {
-        const QString& w = x.words[i];
+    // The sorted words as views into their own text, which stays where it is from here on.
+    x.words.reserve(wordTotal);
+    x.commonPrefix.assign(wordTotal, 0);
+    const QStringView allWords(x.wordText);
+    for (size_t i = 0; i < wordTotal; ++i) {
+        const QStringView w = allWords.mid(x.wordStart[i], x.wordStart[i + 1] - 1 - x.wordStart[i]);
+        x.words.push_back(w);
         x.longestWord = std::max(x.longestWord, int(w.size()));
         if (i > 0) {
-            const QString& before = x.words[i - 1];
+            const QStringView before = x.words[i - 1];
             int n = 0;
             const int most = int(std::min(before.size(), w.size()));
             while (n < most && before[n] == w[n])
                 ++n;
             x.commonPrefix[i] = n;
         }
-        x.wordText += QChar(1);
-        x.wordStart.push_back(int(x.wordText.size()));
-        x.wordText += w;
     }
-    x.wordStart.push_back(int(x.wordText.size()) + 1);
 
     // Titles of each word, each title once, in title order.
     x.postingBegin.assign(x.words.size() + 1, 0);
@@ -642,7 +748,7 @@ void QuickFindIndex::Data::typoMatches(const QString& typed, int allowed, std::v
     int valid = 0; // rows 0..valid hold the beginning of the word walked last
     int i = 0;
     while (i < n) {
-        const QString& word = words[size_t(i)];
+        const QStringView word = words[size_t(i)];
         const int length = int(word.size());
         const char16_t* t = reinterpret_cast<const char16_t*>(word.utf16());
         int depth = std::min(i == 0 ? 0 : commonPrefix[size_t(i)], valid);

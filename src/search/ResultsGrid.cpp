@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSet>
+#include <QStyle>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -217,9 +219,33 @@ void ResultsGrid::setNameColumnWidth(int pixels)
 
 void ResultsGrid::fitColumnsToContents()
 {
+    const QFontMetrics metrics(font());
+    const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
     for (int column = 0; column < resultColumnCount; ++column) {
-        if (column != nameColumn && !isColumnHidden(column))
-            resizeColumnToContents(column);
+        if (column == nameColumn || isColumnHidden(column))
+            continue;
+        // Codes repeat a lot: each different text is measured once.
+        QSet<QString> measured;
+        int widest = 0;
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            const QString& text = m_model->row(row).at(column);
+            if (!text.isEmpty() && !measured.contains(text)) {
+                measured.insert(text);
+                widest = std::max(widest, metrics.horizontalAdvance(text));
+            }
+        }
+        // A cell that draws more than its text (a picture beside it) says so in its size hint; asking
+        // every one of thousands of rows is slow, the first rows tell.
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        QAbstractItemDelegate* delegate = itemDelegateForColumn(column);
+        if (!delegate)
+            delegate = itemDelegate();
+        int hinted = 0;
+        for (int row = 0; row < std::min(m_model->rowCount(), 10); ++row)
+            hinted = std::max(hinted, delegate->sizeHint(option, m_model->index(row, column)).width());
+        const int grid = showGrid() ? 1 : 0;
+        setColumnWidth(column, std::max({widest + padding, hinted + grid, horizontalHeader()->sectionSizeHint(column)}));
     }
 }
 
