@@ -900,7 +900,8 @@ QList<QuickFindHit> QuickFindIndex::find(const QString& text, qint16 language) c
 
     Data::Ranking ranking(x.substances.size());
     x.matchCodes(folded, ranking);
-    const QStringList words = foldedWords(folded);
+    QStringList words;
+    forEachWord(folded, [&](qsizetype start, qsizetype length) { words << folded.mid(start, length); });
     if (words.isEmpty())
         x.matchLiteral(folded, language, ranking);
     else
