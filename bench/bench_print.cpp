@@ -7,7 +7,7 @@
 // line for scripts/bench.sh.
 
 #include "card/CardComposer.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "db/UiTextRow.h"
 #include "print/PrintDocument.h"
 #include "print/PrintJob.h"

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes as a data file through the reader and the import into an in-memory database.
 #include "app/Prompter.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "update/Importer.h"
 
 #include <QDate>

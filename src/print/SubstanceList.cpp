@@ -1,6 +1,6 @@
 #include "print/SubstanceList.h"
 
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "print/PrintDocument.h"
 #include "print/PrintState.h"
 

@@ -1,7 +1,7 @@
 #include "search/SearchQuery.h"
 
 #include "app/NumberText.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 
 namespace search {
 

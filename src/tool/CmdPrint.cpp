@@ -3,7 +3,7 @@
 #include "app/NumberText.h"
 #include "app/Settings.h"
 #include "card/CardComposer.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "db/DatabaseChecks.h"
 #include "db/UiTextRow.h"
 #include "print/PrintDocument.h"

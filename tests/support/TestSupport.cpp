@@ -2,7 +2,7 @@
 
 #include "app/DateText.h"
 #include "app/Prompter.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "update/Importer.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "app/DateText.h"
 #include "app/Prompter.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "update/Importer.h"
 
 #include "support/TestSupport.h"

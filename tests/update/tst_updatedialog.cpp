@@ -4,7 +4,7 @@
 #include "app/DateText.h"
 #include "app/Dialogs.h"
 #include "app/ProductInfo.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "support/TestSupport.h"
 #include "update/UpdateWorkflow.h"
 

@@ -1,7 +1,7 @@
 #include "update/UpdateWorkflow.h"
 
 #include "app/DateText.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "db/DatabaseChecks.h"
 #include "support/TestSupport.h"
 

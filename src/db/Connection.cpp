@@ -1,4 +1,4 @@
-#include "db/Database.h"
+#include "db/Connection.h"
 
 #include "db/Schema.h"
 
@@ -33,6 +33,18 @@ int uiCollation(void*, int lenA, const void* a, int lenB, const void* b)
         return r;
     // Keep the order total so that DISTINCT and UNION still tell different texts apart.
     return sa.compare(sb);
+}
+
+// A pragma's name or keyword: it cannot travel as a bound value, so it is checked instead.
+bool isPragmaWord(const QString& word)
+{
+    if (word.isEmpty())
+        return false;
+    for (const QChar c : word) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != QLatin1Char('_'))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -172,7 +184,60 @@ Statement Connection::prepare(const QString& sql)
 bool Connection::setScratchMode()
 {
     // Exclusive locking keeps the page cache across the per-row commits and spares a lock call each.
-    return exec(QStringLiteral("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY; PRAGMA locking_mode=EXCLUSIVE;"));
+    return setPragma(QStringLiteral("synchronous"), QStringLiteral("OFF"))
+        && setPragma(QStringLiteral("journal_mode"), QStringLiteral("MEMORY"))
+        && setPragma(QStringLiteral("locking_mode"), QStringLiteral("EXCLUSIVE"));
+}
+
+bool Connection::setPragma(const QString& name, qint64 value)
+{
+    if (!isPragmaWord(name)) {
+        m_lastError = QStringLiteral("'%1' is not a pragma name").arg(name);
+        return false;
+    }
+    return exec(QStringLiteral("PRAGMA %1=%2").arg(name).arg(value));
+}
+
+bool Connection::setPragma(const QString& name, const QString& keyword)
+{
+    if (!isPragmaWord(name) || !isPragmaWord(keyword)) {
+        m_lastError = QStringLiteral("'%1=%2' is not a pragma setting").arg(name, keyword);
+        return false;
+    }
+    return exec(QStringLiteral("PRAGMA %1=%2").arg(name, keyword));
+}
+
+qint64 Connection::pragmaValue(const QString& name)
+{
+    if (!isPragmaWord(name)) {
+        m_lastError = QStringLiteral("'%1' is not a pragma name").arg(name);
+        return 0;
+    }
+    Statement s = prepare(QStringLiteral("PRAGMA %1").arg(name));
+    if (s.next())
+        return s.integer(0);
+    if (s.hasError())
+        m_lastError = s.lastError();
+    return 0;
+}
+
+bool Connection::copyTo(Connection& target, QString* error)
+{
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (!m_db || !target.m_db)
+        return fail(QStringLiteral("the database is not open"));
+    sqlite3_backup* backup = sqlite3_backup_init(target.m_db, "main", m_db, "main");
+    if (!backup)
+        return fail(errorText(target.m_db));
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        return fail(QString::fromUtf8(sqlite3_errstr(rc)));
+    return true;
 }
 
 bool Connection::createSchema()
