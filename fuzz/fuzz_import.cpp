@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes as a data file through the reader and the import into an in-memory database.
-#include "app/Prompter.h"
 #include "db/Connection.h"
 #include "update/Importer.h"
+
+#include "support/ScriptedPrompter.h"
 
 #include <QDate>
 #include <QDir>

@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "search/ResultsGrid.h"
 #include "search/SearchFixture.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QAction>
 #include <QComboBox>
