@@ -6,6 +6,7 @@
 // over pages, rendering the PDF) and the peak memory of the process; each figure also as a RESULT
 // line for scripts/bench.sh.
 
+#include "app/ProgressReporter.h"
 #include "card/CardComposer.h"
 #include "db/Connection.h"
 #include "db/UiTextRow.h"
@@ -64,7 +65,7 @@ Timing runOnce(const print::PrintJob& job, const QString& pdf)
 {
     Timing t;
     print::PrintDocument document;
-    print::SilentProgress progress;
+    SilentProgress progress;
     print::setPrintCancelled(false);
     QElapsedTimer clock;
     const std::clock_t cpuStart = std::clock();

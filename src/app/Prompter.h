@@ -16,12 +16,3 @@ public:
     // A question with Yes and No, No being the default. True for Yes.
     virtual bool askYesNo(const QString& text) = 0;
 };
-
-// Progress poll of long runs (the import, the update stages): shows `text`, lets the user
-// interface run, and answers true when the user asked to stop and confirmed it.
-class ProgressReporter
-{
-public:
-    virtual ~ProgressReporter() = default;
-    virtual bool reportProgress(const QString& text) = 0;
-};

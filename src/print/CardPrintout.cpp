@@ -80,7 +80,7 @@ CardSelection cardSelection(int choice, int order, qint16 languageCode,
 }
 
 bool printCards(PrintDocument& document, db::Connection& connection, const CardSelection& selection,
-                const ComposeCard& compose, PrintProgress& progress)
+                const ComposeCard& compose, ProgressReporter& progress)
 {
     if (!selection.valid || !compose)
         return cancelPath(document);
@@ -113,17 +113,14 @@ bool printCards(PrintDocument& document, db::Connection& connection, const CardS
     QTextDocument card;
     card.setUndoRedoEnabled(false);
     for (qint64 i = 1; i <= total; ++i) {
-        progress.setText(QStringLiteral("%1 %2 of %3").arg(what).arg(i).arg(total));
-        progress.yield();
-        if (printCancelled())
+        if (stopRequested(progress, QStringLiteral("%1 %2 of %3").arg(what).arg(i).arg(total)))
             return cancelPath(document);
 
         card.clear();
         if (!compose(card, keys.at(i - 1), selection.perCard, nullptr))
             return cancelPath(document);
 
-        progress.yield();
-        if (printCancelled())
+        if (stopRequested(progress))
             return cancelPath(document);
 
         if (i > 1)

@@ -11,6 +11,8 @@
 
 class QTextDocument;
 
+class ProgressReporter;
+
 namespace db {
 class Connection;
 }
@@ -18,7 +20,6 @@ class Connection;
 namespace print {
 
 class PrintDocument;
-class PrintProgress;
 
 // The rows naming the cards to print, in print order: card codes (perCard) or substance
 // identifiers. The first column of each row is the key; user text travels only in `values`.
@@ -43,6 +44,6 @@ using ComposeCard = std::function<bool(QTextDocument& card, const QVariant& key,
 // in `document`; on cancellation or failure sets printCancelled(), discards the document and
 // returns false. An empty selection leaves an empty complete document.
 bool printCards(PrintDocument& document, db::Connection& connection, const CardSelection& selection,
-                const ComposeCard& compose, PrintProgress& progress);
+                const ComposeCard& compose, ProgressReporter& progress);
 
 } // namespace print

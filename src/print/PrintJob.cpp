@@ -6,7 +6,7 @@
 
 namespace print {
 
-bool buildPrintout(PrintDocument& document, const PrintJob& job, PrintProgress& progress)
+bool buildPrintout(PrintDocument& document, const PrintJob& job, ProgressReporter& progress)
 {
     if (job.connection == nullptr || job.choice < 0 || job.choice > 4) {
         document.discardDocument();

@@ -24,7 +24,7 @@ struct PrintJob {
 
 // Builds the document of `job` in `document`. False when the run was cancelled or failed (then
 // printCancelled() is set and no document is left) or the choice is unknown.
-bool buildPrintout(PrintDocument& document, const PrintJob& job, PrintProgress& progress);
+bool buildPrintout(PrintDocument& document, const PrintJob& job, ProgressReporter& progress);
 
 // Composes cards with `composer`: initTav stand-alone per card code, initCard per substance.
 ComposeCard composeWith(card::CardComposer& composer);

@@ -50,7 +50,7 @@ bool cancelPath(PrintDocument& document)
 } // namespace
 
 bool printSubstanceList(PrintDocument& document, db::Connection& connection, qint16 languageCode, int order,
-                        PrintProgress& progress)
+                        ProgressReporter& progress)
 {
     // The rows are read in full first, so that their number is known before the first is printed.
     QList<ListRow> rows;
@@ -87,8 +87,8 @@ bool printSubstanceList(PrintDocument& document, db::Connection& connection, qin
                           QStringLiteral("UN No.|HIN|TAVC|Default|Label|Substance Name~"), QString(), false);
         document.setRowIsHeading(0, true);
 
-        progress.setText(QStringLiteral("Substance 1 of %1").arg(total));
-        progress.yield();
+        if (stopRequested(progress, QStringLiteral("Substance 1 of %1").arg(total)))
+            return cancelPath(document);
 
         // 32-bit counting: a list longer than 32767 rows is printed in full.
         qint64 counter = 0;
@@ -110,9 +110,7 @@ bool printSubstanceList(PrintDocument& document, db::Connection& connection, qin
                 document.addTable(QString(), QString(), cells.join(QLatin1Char('|')) + QLatin1Char('~'), true);
             ++counter;
             if (counter % 10 == 0) {
-                progress.setText(QStringLiteral("Substance %1 of %2").arg(counter).arg(total));
-                progress.yield();
-                if (printCancelled())
+                if (stopRequested(progress, QStringLiteral("Substance %1 of %2").arg(counter).arg(total)))
                     return cancelPath(document);
             }
         }
@@ -121,9 +119,7 @@ bool printSubstanceList(PrintDocument& document, db::Connection& connection, qin
         document.startDocument();
     }
 
-    progress.setText(QStringLiteral("Rendering..."));
-    progress.yield();
-    if (printCancelled())
+    if (stopRequested(progress, QStringLiteral("Rendering...")))
         return cancelPath(document);
     document.endTable();
     document.endDocument();

@@ -1,6 +1,7 @@
 #include "tool/Commands.h"
 
 #include "app/NumberText.h"
+#include "app/ProgressReporter.h"
 #include "app/Settings.h"
 #include "card/CardComposer.h"
 #include "db/Connection.h"
@@ -138,7 +139,7 @@ int runPrint(const QStringList& args)
     };
 
     print::PrintDocument document;
-    print::SilentProgress progress;
+    SilentProgress progress;
     print::setPrintCancelled(false);
     if (!print::buildPrintout(document, job, progress)) {
         err << "vantoris-tool print: the printout failed"

@@ -2,6 +2,7 @@
 
 #include "app/DateText.h"
 #include "app/NumberText.h"
+#include "app/ProgressReporter.h"
 #include "app/Prompter.h"
 #include "db/Connection.h"
 #include "update/DataFileReader.h"

@@ -1,4 +1,5 @@
 #include "PrintFixture.h"
+#include "app/ProgressReporter.h"
 #include "print/CardPrintout.h"
 #include "print/PrintDocument.h"
 #include "print/PrintJob.h"
@@ -14,16 +15,21 @@ using namespace printfixture;
 
 namespace {
 
-class ScriptedProgress : public print::PrintProgress
+class ScriptedProgress : public ProgressReporter
 {
 public:
-    void setText(const QString& text) override
+    bool reportProgress(const QString& text) override
     {
         texts.append(text);
         if (!cancelAt.isEmpty() && text == cancelAt && !cancelAfterCompose)
             print::setPrintCancelled(true);
+        return pollProgress();
     }
-    void yield() override { ++yields; }
+    bool pollProgress() override
+    {
+        ++yields;
+        return false;
+    }
     QStringList texts;
     QString cancelAt;
     bool cancelAfterCompose = false;
