@@ -156,7 +156,7 @@ int main(int argc, char* argv[])
 
     const QString only = parser.value(onlyOption);
     if (only.isEmpty() || only == QLatin1String("list")) {
-        job.choice = 0;
+        job.choice = print::PrintChoice::SubstanceList;
         std::vector<Timing> list;
         for (int i = 0; i < runs; ++i)
             list.push_back(runOnce(job, out.filePath(QStringLiteral("bench_list.pdf"))));
@@ -168,7 +168,7 @@ int main(int argc, char* argv[])
     }
 
     if (only.isEmpty() || only == QLatin1String("cards")) {
-        job.choice = 1;
+        job.choice = print::PrintChoice::AllCards;
         std::vector<Timing> cards;
         for (int i = 0; i < runs; ++i)
             cards.push_back(runOnce(job, out.filePath(QStringLiteral("bench_cards.pdf"))));

@@ -19,7 +19,7 @@ bool cancelPath(PrintDocument& document)
 
 } // namespace
 
-CardSelection cardSelection(int choice, int order, qint16 languageCode,
+CardSelection cardSelection(PrintChoice choice, int order, qint16 languageCode,
                             const std::optional<search::Condition>& lastSearch)
 {
     CardSelection selection;
@@ -39,13 +39,13 @@ CardSelection cardSelection(int choice, int order, qint16 languageCode,
     const QString hasCode = QStringLiteral("s.Reference IS NOT NULL AND s.Reference <> ''");
 
     switch (choice) {
-    case 1:
+    case PrintChoice::AllCards:
         selection.sql = QStringLiteral("SELECT DISTINCT s.Reference FROM Substances AS s WHERE %1 "
                                        "ORDER BY s.Reference")
                             .arg(hasCode);
         selection.perCard = true;
         break;
-    case 2:
+    case PrintChoice::AllSubstanceCards:
         if (order == 1) {
             selection.sql = QStringLiteral("SELECT DISTINCT s.ID, t.TitleName %1 ORDER BY t.TitleName COLLATE UI")
                                 .arg(named);
@@ -55,12 +55,12 @@ CardSelection cardSelection(int choice, int order, qint16 languageCode,
                                 .arg(hasName);
         }
         break;
-    case 3:
-    case 4:
+    case PrintChoice::SelectedCards:
+    case PrintChoice::SelectedSubstanceCards:
         if (!lastSearch)
             return selection;
         selection.values = lastSearch->values;
-        if (choice == 3) {
+        if (choice == PrintChoice::SelectedCards) {
             selection.sql = QStringLiteral("SELECT DISTINCT s.Reference %1%2 AND %3 ORDER BY s.Reference")
                                 .arg(named, matching, hasCode);
             selection.perCard = true;
@@ -72,6 +72,7 @@ CardSelection cardSelection(int choice, int order, qint16 languageCode,
                                 .arg(named, matching);
         }
         break;
+    case PrintChoice::SubstanceList:
     default:
         return selection;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/PrintChoice.h"
 #include "search/SearchCriteria.h"
 
 #include <QString>
@@ -30,10 +31,10 @@ struct CardSelection {
     bool valid = false; // false for a choice that has no card selection
 };
 
-// The selection for the print choice 1 to 4 and the order (0 UN number, 1 name). Choices 3 and 4
-// are restricted by `lastSearch`, the condition of the most recent search; without one they select
-// nothing.
-CardSelection cardSelection(int choice, int order, qint16 languageCode,
+// The selection for a choice of cards and the order (0 UN number, 1 name). The choices that use
+// the last search are restricted by `lastSearch`, the condition of the most recent search; without
+// one they select nothing. The substance list has no card selection.
+CardSelection cardSelection(PrintChoice choice, int order, qint16 languageCode,
                             const std::optional<search::Condition>& lastSearch);
 
 // Composes one card into `card` (replacing what it held): the card of code key.toString() alone

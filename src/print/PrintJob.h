@@ -11,15 +11,15 @@ class CardComposer;
 
 namespace print {
 
-// What a print run prints: the print choice (0 substance list, 1 to 4 cards), the order
-// (0 UN number, 1 name) and what the printouts read.
+// What a print run prints: the print choice, the order (0 UN number, 1 name) and what the
+// printouts read.
 struct PrintJob {
     db::Connection* connection = nullptr;
     qint16 languageCode = 0;
-    int choice = 0;
+    PrintChoice choice = PrintChoice::SubstanceList;
     int order = 0;
-    std::optional<search::Condition> lastSearch; // the most recent search, for choices 3 and 4
-    ComposeCard compose;                         // for choices 1 to 4
+    std::optional<search::Condition> lastSearch; // the most recent search, for the selected cards
+    ComposeCard compose;                         // for the choices of cards
 };
 
 // Builds the document of `job` in `document`. False when the run was cancelled or failed (then

@@ -85,7 +85,8 @@ int runPrint(const QStringList& args)
         return usageFailure(QStringLiteral("one database file expected"));
     if (!parser.isSet(choiceOption) || !parser.isSet(pdfOption) || parser.value(pdfOption).isEmpty())
         return usageFailure(QStringLiteral("--choice and --pdf are required"));
-    const auto choice = wholeNumber(parser.value(choiceOption), 0, 4);
+    const auto choiceNumber = wholeNumber(parser.value(choiceOption), 0, 4);
+    const auto choice = choiceNumber ? print::printChoiceFromNumber(*choiceNumber) : std::nullopt;
     if (!choice)
         return usageFailure(QStringLiteral("--choice must be 0, 1, 2, 3 or 4"));
     const auto order = wholeNumber(parser.value(orderOption), 0, 1);
@@ -108,7 +109,7 @@ int runPrint(const QStringList& args)
     criteria.hin = parser.value(hinOption);
     criteria.tavc = parser.value(tavcOption);
     criteria.matchAll = parser.isSet(allOption);
-    if ((*choice == 3 || *choice == 4) && criteria.isEmpty())
+    if (print::usesLastSearch(*choice) && criteria.isEmpty())
         return usageFailure(QStringLiteral("choices 3 and 4 need at least one search criterion"));
 
     const QString databasePath = parser.positionalArguments().first();
@@ -125,7 +126,7 @@ int runPrint(const QStringList& args)
     job.languageCode = language;
     job.choice = *choice;
     job.order = *order;
-    if (!criteria.isEmpty() && (*choice == 3 || *choice == 4))
+    if (!criteria.isEmpty() && print::usesLastSearch(*choice))
         job.lastSearch = search::buildCondition(criteria);
     const db::UiTextRow uiTexts = db::UiTextRow::load(connection, language);
     card::CardComposer composer(connection, uiTexts, language);
