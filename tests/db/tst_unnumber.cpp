@@ -1,3 +1,4 @@
+#include "db/Connection.h"
 #include "db/UnNumber.h"
 
 #include <QtTest>
@@ -9,7 +10,7 @@ class TestUnNumber : public QObject
     Q_OBJECT
 
 private slots:
-    // The lists and the cards show one form.
+    // The lists, the grid (through the SQL function) and the cards show one form.
     void form_data()
     {
         QTest::addColumn<qint64>("number");
@@ -27,6 +28,23 @@ private slots:
         QFETCH(qint64, number);
         QFETCH(QString, text);
         QCOMPARE(db::formatUnNumber(number), text);
+
+        db::Connection c;
+        QVERIFY(c.openInMemory());
+        db::Statement s = c.prepare(QStringLiteral("select unnumber(?)"));
+        s.bind(1, number);
+        QVERIFY2(s.next(), qPrintable(s.lastError()));
+        QCOMPARE(s.text(0), text);
+    }
+
+    // In SQL a missing number reads as 0, as printf('%04d') had it in the grid.
+    void sqlNull()
+    {
+        db::Connection c;
+        QVERIFY(c.openInMemory());
+        db::Statement s = c.prepare(QStringLiteral("select unnumber(NULL)"));
+        QVERIFY(s.next());
+        QCOMPARE(s.text(0), QStringLiteral("0000"));
     }
 };
 
