@@ -56,6 +56,32 @@ std::optional<int> wholeNumber(const QString& text, int low, int high)
     return *value;
 }
 
+// Builds the printout of `job` and writes it to `pdfPath`; the exit status. `composeError` holds
+// the card composer's last complaint.
+int writePrintout(const print::PrintJob& job, const QString& pdfPath, const QString& composeError)
+{
+    QTextStream err(stderr);
+    print::PrintDocument document;
+    SilentProgress progress;
+    print::setPrintCancelled(false);
+    if (!print::buildPrintout(document, job, progress)) {
+        err << "vantoris-tool print: the printout failed"
+            << (composeError.isEmpty() ? QString() : QStringLiteral(": ") + composeError) << "\n";
+        return 1;
+    }
+    if (document.document().isEmpty()) {
+        err << "vantoris-tool print: nothing to print, the selection is empty; no file written\n";
+        return 1;
+    }
+    QString error;
+    if (!document.writePdf(pdfPath, &error)) {
+        err << "vantoris-tool print: " << error << "\n";
+        return 1;
+    }
+    QTextStream(stdout) << document.pageCount() << " pages written to " << pdfPath << "\n";
+    return 0;
+}
+
 } // namespace
 
 int runPrint(const QStringList& args)
@@ -139,25 +165,7 @@ int runPrint(const QStringList& args)
         return composed;
     };
 
-    print::PrintDocument document;
-    SilentProgress progress;
-    print::setPrintCancelled(false);
-    if (!print::buildPrintout(document, job, progress)) {
-        err << "vantoris-tool print: the printout failed"
-            << (composeError.isEmpty() ? QString() : QStringLiteral(": ") + composeError) << "\n";
-        return 1;
-    }
-    if (document.document().isEmpty()) {
-        err << "vantoris-tool print: nothing to print, the selection is empty; no file written\n";
-        return 1;
-    }
-    QString error;
-    if (!document.writePdf(parser.value(pdfOption), &error)) {
-        err << "vantoris-tool print: " << error << "\n";
-        return 1;
-    }
-    QTextStream(stdout) << document.pageCount() << " pages written to " << parser.value(pdfOption) << "\n";
-    return 0;
+    return writePrintout(job, parser.value(pdfOption), composeError);
 }
 
 } // namespace tool
