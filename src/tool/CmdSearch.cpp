@@ -2,7 +2,7 @@
 
 #include "app/NumberText.h"
 #include "app/Settings.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "db/DatabaseChecks.h"
 #include "search/SearchQuery.h"
 

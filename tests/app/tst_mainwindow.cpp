@@ -5,6 +5,7 @@
 #include "app/Twips.h"
 #include "search/ResultsGrid.h"
 #include "search/SearchFixture.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QAction>
 #include <QComboBox>
