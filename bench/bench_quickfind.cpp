@@ -10,7 +10,7 @@
 
 #include "app/MainWindow.h"
 #include "app/Settings.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "search/QuickFindBox.h"
 #include "search/QuickFindIndex.h"
 #include "search/ResultsGrid.h"

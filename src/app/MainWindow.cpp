@@ -164,7 +164,6 @@ void MainWindow::buildControls()
     auto* form = new QWidget(central);
     form->setObjectName(QStringLiteral("form"));
     column->addWidget(form, 1);
-    m_form = form;
     setCentralWidget(central);
 
     m_quickFind = new search::QuickFindBox(m_quickFindStrip);

@@ -98,7 +98,6 @@ private:
 
     QWidget* m_quickFindStrip = nullptr;
     search::QuickFindBox* m_quickFind = nullptr;
-    QWidget* m_form = nullptr;
     QFrame* m_frame1 = nullptr;
     QLabel* m_labels[5] = {};
     QComboBox* m_dcName = nullptr;

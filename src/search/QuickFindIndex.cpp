@@ -1,6 +1,6 @@
 #include "search/QuickFindIndex.h"
 
-#include "db/Database.h"
+#include "db/Connection.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -447,25 +447,34 @@ bool QuickFindIndex::build(db::Connection& connection)
     }
     x.groupSubstanceBegin.push_back(int(x.groupSubstances.size()));
 
-    // Titles of every language, by group and language; those of no substance are left out.
+    // Titles of every language, by group and language; those of no substance are left out. Read in
+    // the table's own order (quicker than through its index) and put in order here.
     {
-        db::Statement s = connection.prepare(
-            QStringLiteral("select TitleRef, LanguageCode, TitleName from Titles order by TitleRef, LanguageCode"));
-        x.titles.reserve(refs.size() * 8);
-        size_t group = 0;
+        db::Statement s = connection.prepare(QStringLiteral("select TitleRef, LanguageCode, TitleName from Titles"));
+        std::vector<Data::Title> read;
+        read.reserve(refs.size() * 20);
         while (s.next()) {
-            const qint64 ref = s.integer(0);
-            while (group < refs.size() && refs[group] < ref)
-                ++group;
-            if (group == refs.size() || refs[group] != ref)
+            const auto group = std::lower_bound(refs.begin(), refs.end(), s.integer(0));
+            if (group == refs.end() || *group != s.integer(0))
                 continue;
             const qint64 language = s.integer(1);
             if (language < std::numeric_limits<int>::min() || language > std::numeric_limits<int>::max())
                 continue;
-            x.titles.push_back(Data::Title{int(group), int(language), s.text(2)});
+            read.push_back(Data::Title{int(group - refs.begin()), int(language), s.text(2)});
         }
         if (s.hasError() || !s.isValid())
             return fail(s);
+        std::vector<int> order(read.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+        std::stable_sort(order.begin(), order.end(), [&read](int a, int b) {
+            const Data::Title& ta = read[size_t(a)];
+            const Data::Title& tb = read[size_t(b)];
+            return ta.group != tb.group ? ta.group < tb.group : ta.language < tb.language;
+        });
+        x.titles.reserve(read.size());
+        for (const int i : order)
+            x.titles.push_back(std::move(read[size_t(i)]));
     }
     x.groupTitleBegin.assign(groupMembers.size() + 1, int(x.titles.size()));
     for (int t = int(x.titles.size()) - 1; t >= 0; --t)

@@ -1,7 +1,7 @@
 #include "tool/Commands.h"
 
 #include "app/NumberText.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "db/DatabaseChecks.h"
 #include "search/QuickFindIndex.h"
 #include "tool/CriteriaOptions.h"

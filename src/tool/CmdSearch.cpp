@@ -1,6 +1,6 @@
 #include "tool/Commands.h"
 
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "db/DatabaseChecks.h"
 #include "search/SearchQuery.h"
 #include "tool/CriteriaOptions.h"

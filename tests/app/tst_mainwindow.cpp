@@ -7,6 +7,7 @@
 #include "search/QuickFindBox.h"
 #include "search/ResultsGrid.h"
 #include "search/SearchFixture.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -6,6 +6,7 @@
 #include "card/CardWindow.h"
 #include "search/QuickFindBox.h"
 #include "search/ResultsGrid.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 
 #include <QAction>

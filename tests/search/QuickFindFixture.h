@@ -3,7 +3,7 @@
 // A small database in English (1), German (2) and French (3) for the quick find: accents, a ß, an
 // œ, codes in upper case, one substance named in English only, and hostile characters in a name.
 
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "support/TestSupport.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "search/QuickFindIndex.h"
 
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "search/QuickFindFixture.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "search/SearchQuery.h"
 
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "search/SearchFixture.h"
 
 #include <QtTest>
