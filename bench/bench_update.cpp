@@ -7,8 +7,9 @@
 // Goal: the whole update within 3 s. The figures are also printed as RESULT lines for scripts/bench.sh.
 
 #include "app/DateText.h"
+#include "app/ProgressReporter.h"
 #include "app/Prompter.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "update/Importer.h"
 #include "update/UpdateWorkflow.h"
 

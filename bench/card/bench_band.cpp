@@ -4,7 +4,7 @@
 #include "app/NumberText.h"
 #include "card/HazardFacts.h"
 #include "card/HazardPainter.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

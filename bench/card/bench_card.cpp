@@ -5,7 +5,7 @@
 #include "app/NumberText.h"
 #include "card/CardComposer.h"
 #include "card/RtfWriter.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "db/UiTextRow.h"
 
 #include <QElapsedTimer>

@@ -17,12 +17,14 @@
 #include "card/HazardFacts.h"
 #include "db/DatabaseChecks.h"
 #include "print/Printing.h"
+#include "search/QuickFindBox.h"
 #include "search/ResultsGrid.h"
 #include "search/SearchQuery.h"
 #include "update/UpdateDialog.h"
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
@@ -32,8 +34,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 using units::toPixels;
 using units::toTwips;
@@ -54,15 +61,57 @@ QComboBox* criteriaBox(QWidget* parent, const char* name, QRect place)
     return box;
 }
 
-// A caption left of its box. A system font wider than the designed one would run into the box:
-// the caption's font then shrinks a little rather than the boxes moving.
-QLabel* caption(QWidget* parent, const char* name, const QString& text, int left, int top, int boxLeft)
+struct Caption {
+    QLabel* label;
+    int room; // twips between the caption's left and its box, less a small gap
+};
+
+Caption caption(QWidget* parent, const char* name, const QString& text, int left, int top, int boxLeft)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->move(toPixels(left), toPixels(top));
-    app::fitToRoom(label, toPixels(boxLeft - left - 60));
-    return label;
+    label->adjustSize();
+    return Caption{label, boxLeft - left - 60};
+}
+
+// A system font wider than the designed one would run captions into their boxes: they then all
+// shrink alike, a little at a time, until the widest fits, rather than the boxes moving.
+void fitCaptions(const QList<Caption>& captions)
+{
+    QList<QWidget*> labels;
+    QList<int> rooms;
+    for (const Caption& c : captions) {
+        labels << c.label;
+        rooms << toPixels(c.room);
+    }
+    app::fitTogether(labels, rooms);
+}
+
+// A drop-down list opens as wide as its longest entry, so that entries that differ only at the end
+// ("2.2+5.1", "2.3+2.1") can be told apart; never wider than the screen.
+void fitDropDown(QComboBox* box)
+{
+    // The longest texts are the widest; measuring a few of them is enough for a list of thousands.
+    QStringList texts;
+    texts.reserve(box->count());
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    const qsizetype measured = std::min<qsizetype>(texts.size(), 40);
+    std::partial_sort(texts.begin(), texts.begin() + measured, texts.end(),
+                      [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    const QFontMetrics metrics(box->view()->font());
+    int widest = 0;
+    for (qsizetype i = 0; i < measured; ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(texts.at(i)));
+    const int chrome = 2 * box->view()->frameWidth() + box->view()->verticalScrollBar()->sizeHint().width()
+        + 4 * metrics.averageCharWidth();
+    int width = std::max(widest + chrome, box->width());
+    if (const QScreen* screen = box->screen())
+        width = std::min(width, screen->availableGeometry().width());
+    box->view()->setMinimumWidth(width);
+    if (QCompleter* completer = box->completer(); completer && completer->popup())
+        completer->popup()->setMinimumWidth(width);
 }
 
 void setListKeepingText(QComboBox* box, const QStringList& items)
@@ -74,6 +123,7 @@ void setListKeepingText(QComboBox* box, const QStringList& items)
     box->setCurrentIndex(-1);
     box->setEditText(text);
     box->blockSignals(false);
+    fitDropDown(box);
 }
 
 } // namespace
@@ -98,9 +148,23 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildControls()
 {
-    auto* form = new QWidget(this);
+    // The quick find's strip on top, the search form as designed below it.
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("central"));
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_quickFindStrip = new QWidget(central);
+    m_quickFindStrip->setObjectName(QStringLiteral("quickFindStrip"));
+    m_quickFindStrip->setFixedHeight(toPixels(geometry::quickFindStripHeight));
+    column->addWidget(m_quickFindStrip);
+    auto* form = new QWidget(central);
     form->setObjectName(QStringLiteral("form"));
-    setCentralWidget(form);
+    column->addWidget(form, 1);
+    setCentralWidget(central);
+
+    m_quickFind = new search::QuickFindBox(m_quickFindStrip);
+    connect(m_quickFind, &search::QuickFindBox::found, this, &MainWindow::quickFindFound);
 
     m_frame1 = new QFrame(form);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
@@ -108,15 +172,20 @@ void MainWindow::buildControls()
     m_frame1->setFrameShadow(QFrame::Sunken);
     m_frame1->setGeometry(toPixels(-100), toPixels(-50), toPixels(7335), toPixels(90));
 
-    m_labels[0] = caption(form, "Label1", QStringLiteral("Name"), 300, 420, 1320);
+    const QList<Caption> captions = {
+        caption(form, "Label1", QStringLiteral("Name"), 300, 420, 1320),
+        caption(form, "Label2", QStringLiteral("UN Number"), 300, 900, 1320),
+        caption(form, "Label3", QStringLiteral("ADR Label"), 300, 1320, 1320),
+        caption(form, "Label4", QStringLiteral("HIN"), 2820, 900, 3480),
+        caption(form, "Label5", QStringLiteral("TAVC"), 2820, 1320, 3480),
+    };
+    fitCaptions(captions);
+    for (int i = 0; i < 5; ++i)
+        m_labels[i] = captions.at(i).label;
     m_dcName = criteriaBox(form, "dcName", toPixels({1320, 360, 3795, 330}));
-    m_labels[1] = caption(form, "Label2", QStringLiteral("UN Number"), 300, 900, 1320);
     m_dcUNNumber = criteriaBox(form, "dcUNNumber", toPixels({1320, 840, 1035, 315}));
-    m_labels[3] = caption(form, "Label4", QStringLiteral("HIN"), 2820, 900, 3480);
     m_dcHIN = criteriaBox(form, "dcHIN", toPixels({3480, 840, 1035, 315}));
-    m_labels[2] = caption(form, "Label3", QStringLiteral("ADR Label"), 300, 1320, 1320);
     m_dcADRLabel = criteriaBox(form, "dcADRLabel", toPixels({1320, 1260, 1035, 315}));
-    m_labels[4] = caption(form, "Label5", QStringLiteral("TAVC"), 2820, 1320, 3480);
     m_dcTAVC = criteriaBox(form, "dcTAVC", toPixels({3480, 1260, 1035, 315}));
 
     m_cmdFind = new QPushButton(QStringLiteral("Find Now"), form);
@@ -136,7 +205,26 @@ void MainWindow::buildControls()
         connect(find, &QShortcut::activated, m_cmdFind, &QPushButton::click);
     }
     auto* clear = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(clear, &QShortcut::activated, m_cmdClear, &QPushButton::click);
+    connect(clear, &QShortcut::activated, this, [this] {
+        // An open list takes the first Esc for itself; the next one starts a new search.
+        for (QComboBox* box : {m_dcName, m_dcUNNumber, m_dcHIN, m_dcADRLabel, m_dcTAVC}) {
+            QAbstractItemView* completions = box->completer() ? box->completer()->popup() : nullptr;
+            if (completions && completions->isVisible()) {
+                completions->hide();
+                return;
+            }
+            if (box->view()->isVisible()) {
+                box->hidePopup();
+                return;
+            }
+        }
+        m_cmdClear->click();
+    });
+    auto* quickFind = new QShortcut(QKeySequence::Find, this);
+    connect(quickFind, &QShortcut::activated, this, [this] {
+        m_quickFind->setFocus(Qt::ShortcutFocusReason);
+        m_quickFind->selectAll();
+    });
 
     m_optAny = new QRadioButton(QStringLiteral("Select substances matching any of the criteria"), form);
     m_optAny->setObjectName(QStringLiteral("opt1_0"));
@@ -153,6 +241,7 @@ void MainWindow::buildControls()
     m_grid->setGeometry(toPixels({geometry::gridLeft, geometry::gridTop, 6700, 1095}));
     m_grid->hide();
     connect(m_grid, &search::ResultsGrid::substanceActivated, this, &MainWindow::gridDoubleClicked);
+    m_quickFind->setResultsView(m_grid);
 
     m_lblInfo = new QLabel(QStringLiteral("Olmar Vantoris Offline was developed by Quenderly"), form);
     m_lblInfo->setObjectName(QStringLiteral("lblInfo"));
@@ -171,6 +260,7 @@ void MainWindow::buildControls()
     bar->addWidget(m_statusLabel, 1);
     setStatusBar(bar);
 
+    setTabOrder(m_quickFind, m_dcName);
     setTabOrder(m_dcName, m_dcUNNumber);
     setTabOrder(m_dcUNNumber, m_dcHIN);
     setTabOrder(m_dcHIN, m_dcADRLabel);
@@ -180,6 +270,8 @@ void MainWindow::buildControls()
     setTabOrder(m_cmdClear, m_optAny);
     setTabOrder(m_optAny, m_optAll);
     setTabOrder(m_optAll, m_grid);
+    // Where a crew starts: typing at once.
+    m_quickFind->setFocus();
 }
 
 void MainWindow::buildMenus()
@@ -227,11 +319,14 @@ void MainWindow::updateMinimumSize()
 void MainWindow::restorePlace()
 {
     const QSize screen = WindowPlace::screenTwips();
+    // Nothing stored at all is a first run: a window big enough to read, centred.
+    const bool firstRun = !m_place->hasStoredPlace();
     const units::TwipsRect place =
-        geometry::restoredPlace(m_place->storedText(QStringLiteral("Left"), QStringLiteral("1000")),
-                                m_place->storedText(QStringLiteral("Top"), QStringLiteral("1000")),
-                                m_place->storedText(QStringLiteral("Width"), QStringLiteral("6500")),
-                                screen.width(), screen.height());
+        firstRun ? geometry::firstRunPlace(WindowPlace::availableTwips())
+                 : geometry::restoredPlace(m_place->storedText(QStringLiteral("Left"), QStringLiteral("1000")),
+                                           m_place->storedText(QStringLiteral("Top"), QStringLiteral("1000")),
+                                           m_place->storedText(QStringLiteral("Width"), QStringLiteral("6500")),
+                                           screen.width(), screen.height());
     updateMinimumSize();
     // The minimum width of the resize rules takes over from the stored minimum.
     m_place->setOuterSize(std::max(place.width, geometry::minimumWidth), place.height);
@@ -244,9 +339,11 @@ void MainWindow::applyLayout()
     if (isMinimized())
         return;
     const int outerWidth = toTwips(frameGeometry().width());
-    const int innerHeight = toTwips(height() - menuBar()->height());
-    const geometry::Layout l = geometry::layoutFor(outerWidth, innerHeight);
+    const int innerHeight = toTwips(height() - menuBar()->height() - m_quickFindStrip->height());
+    const geometry::Layout l = geometry::layoutFor(outerWidth, innerHeight, toTwips(m_grid->otherColumnsWidth()));
 
+    m_quickFind->setGeometry(toPixels(geometry::quickFindLeft), toPixels(geometry::quickFindTop),
+                             toPixels(l.quickFindWidth), toPixels(geometry::quickFindHeight));
     m_frame1->setGeometry(toPixels(-100), toPixels(-50), toPixels(l.frameWidth), toPixels(90));
     m_cmdClear->move(toPixels(l.clearLeft), m_cmdClear->y());
     m_cmdFind->move(toPixels(l.findLeft), m_cmdFind->y());
@@ -283,6 +380,7 @@ void MainWindow::setStatus(const QString& text)
 void MainWindow::dbConnect(const QString& fileName)
 {
     m_session.connect(fileName, settings::currentLanguage());
+    m_quickFind->setConnection(&m_session.connection());
     fillCriteriaLists();
     rebuildLanguageMenu();
 }
@@ -309,6 +407,7 @@ void MainWindow::fillNameList()
     m_dcName->setCurrentIndex(-1);
     m_dcName->setEditText(text);
     m_dcName->blockSignals(false);
+    fitDropDown(m_dcName);
 }
 
 void MainWindow::rebuildLanguageMenu()
@@ -324,6 +423,10 @@ void MainWindow::rebuildLanguageMenu()
         const qint16 id = language.id;
         connect(action, &QAction::triggered, this, [this, id] { mnuLangSel_Click(id); });
     }
+    // An empty menu would open as an empty popup that the menu bar then takes for open: a click on
+    // the title after the next database would close it rather than open it. With nothing to offer
+    // the menu is off.
+    m_languageMenu->menuAction()->setEnabled(!m_languageMenu->isEmpty());
     checkLanguageEntry(settings::currentLanguage());
 }
 
@@ -393,8 +496,20 @@ void MainWindow::cmdFind_Click()
 
     const QList<int> order = m_columnsInitialised ? m_grid->columnOrder() : search::defaultColumnOrder();
     m_lastCriteria = criteria;
-    const search::SearchResult result =
-        search::runSearch(m_session.connection(), criteria, settings::currentLanguage(), order);
+    showResult(search::runSearch(m_session.connection(), criteria, settings::currentLanguage(), order));
+}
+
+void MainWindow::quickFindFound(const search::SearchResult& result)
+{
+    // Printing "the found substances" prints these rows.
+    search::SearchCriteria criteria;
+    criteria.foundIds = search::resultIds(result);
+    m_lastCriteria = criteria;
+    showResult(result);
+}
+
+void MainWindow::showResult(const search::SearchResult& result)
+{
     const qint32 n = result.count;
     m_resultCount = n;
     if (n < 1) {
@@ -402,16 +517,25 @@ void MainWindow::cmdFind_Click()
     } else {
         m_grid->loadResult(result);
         if (m_grid->isHidden()) {
-            const QString stored = m_place->storedText(QStringLiteral("Height"), QStringLiteral("6500"));
-            const int height = geometry::heightForFirstGrid(stored);
             m_grid->show();
             m_lblInfo->hide(); // the grid takes the credit line's place
             updateMinimumSize();
-            m_place->setOuterSize(toTwips(frameGeometry().width()), height);
+            // A maximised window stays maximised.
+            if (!isMaximized() && !isFullScreen()) {
+                const QSize screen = WindowPlace::screenTwips();
+                const units::TwipsRect outer = units::toTwips(frameGeometry());
+                const int height = geometry::heightForFirstGrid(m_place->storedValue(QStringLiteral("Height")),
+                                                                outer.height, screen.height());
+                m_place->setOuterSize(outer.width, height);
+                const int top = geometry::topOnScreen(outer.top, height, screen.height());
+                if (top != outer.top)
+                    m_place->moveTo(outer.left, top);
+            }
         }
         // Identities are the grid's logical columns, recorded when it was built.
         m_columnsInitialised = true;
     }
+    applyLayout(); // the columns were fitted to the new rows: the name column takes the rest
     setStatus(search::statusText(n));
     m_grid->setEnabled(n > 0);
 }
@@ -456,7 +580,15 @@ std::optional<card::HazardBand> MainWindow::cardBand()
 
 void MainWindow::showCardWindow()
 {
-    card::CardWindow::showCard(m_cardDocument, cardBand());
+    if (card::CardWindow* window = card::CardWindow::showCard(m_cardDocument, cardBand()))
+        connect(window, &QObject::destroyed, this, &MainWindow::cardWindowClosed, Qt::UniqueConnection);
+}
+
+void MainWindow::cardWindowClosed()
+{
+    // Esc in the card window brings the user back to the results, on the row they left.
+    if (!m_shuttingDown && isVisible() && !QApplication::activeWindow())
+        activateWindow();
 }
 
 void MainWindow::recomposeOpenCard()
@@ -547,6 +679,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::shutDown()
 {
+    m_shuttingDown = true;
     m_session.close();
     print::closePreview();
     WindowRegistry::closeAllExcept(this);

@@ -20,7 +20,9 @@ class QRadioButton;
 class WindowPlace;
 
 namespace search {
+class QuickFindBox;
 class ResultsGrid;
+struct SearchResult;
 }
 
 // The main window: the search form, the results grid, the menus and the shared database objects.
@@ -75,6 +77,9 @@ private:
     void restorePlace();
     void updateMinimumSize();
     void applyLayout();
+    // Shows the rows of a search or a quick find: grid, window height the first time, status line.
+    void showResult(const search::SearchResult& result);
+    void quickFindFound(const search::SearchResult& result);
     void fillCriteriaLists();
     void fillNameList();
     void rebuildLanguageMenu();
@@ -84,6 +89,7 @@ private:
     void gridDoubleClicked(qint16 id);
     // Hooks the card window fills: show it with a copy of cardDocument(); recompose it when open.
     void showCardWindow();
+    void cardWindowClosed();
     void recomposeOpenCard();
     // The hazard band of the card of currentCardId(), its meanings in the current language.
     std::optional<card::HazardBand> cardBand();
@@ -93,6 +99,8 @@ private:
     WindowPlace* m_place; // the outer place in twips, as the stored settings and the layout rules count it
     QTextDocument m_cardDocument;
 
+    QWidget* m_quickFindStrip = nullptr;
+    search::QuickFindBox* m_quickFind = nullptr;
     QFrame* m_frame1 = nullptr;
     QLabel* m_labels[5] = {};
     QComboBox* m_dcName = nullptr;
@@ -115,4 +123,5 @@ private:
     bool m_columnsInitialised = false;
     qint16 m_currentCardId = 0;
     QString m_lastDialogFileName;
+    bool m_shuttingDown = false;
 };

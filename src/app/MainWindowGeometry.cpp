@@ -14,6 +14,12 @@ constexpr int defaultLeft = 1000;
 constexpr int defaultTop = 1000;
 constexpr int storedMinimumWidth = 6500;
 constexpr int lowestFirstGridHeight = 5500;
+constexpr int defaultFirstGridHeight = 6500;
+
+int share(int length, int percent)
+{
+    return int((qint64(length) * percent + 99) / 100);
+}
 
 } // namespace
 
@@ -29,29 +35,50 @@ units::TwipsRect restoredPlace(const QString& leftText, const QString& topText, 
     // Wide enough to sum without overflow: the width is at most 2^31 - 1 and left at least -2^31.
     if (left > screenWidth || qint64(left) + p.width < 0)
         left = defaultLeft;
+    // A window wider than the screen is cut to it and put where all of it shows.
+    if (p.width > screenWidth && screenWidth >= minimumWidth) {
+        p.width = screenWidth;
+        left = 0;
+    }
     p.left = left;
-    p.height = heightWithoutGrid;
+    p.height = minimumHeight(false);
     if (top > screenHeight || qint64(top) + heightWithoutGrid < 0)
         top = defaultTop;
     p.top = top;
     return p;
 }
 
-int minimumHeight(bool gridVisible)
+units::TwipsRect firstRunPlace(const units::TwipsRect& screen)
 {
-    return gridVisible ? minimumHeightWithGrid : heightWithoutGrid;
+    units::TwipsRect p;
+    p.width = std::max(share(screen.width, firstRunPercent), minimumWidth);
+    p.height = std::max(share(screen.height, firstRunPercent), minimumHeight(false));
+    p.left = screen.left + (screen.width - p.width) / 2;
+    p.top = screen.top + (screen.height - p.height) / 2;
+    return p;
 }
 
-Layout layoutFor(int windowWidth, int innerHeight)
+int minimumHeight(bool gridVisible)
+{
+    return (gridVisible ? minimumHeightWithGrid : heightWithoutGrid) + quickFindStripHeight;
+}
+
+int nameColumnWidth(int gridWidth, int otherColumns)
+{
+    return std::max(gridWidth - otherColumns - gridMargin, minimumNameColumn);
+}
+
+Layout layoutFor(int windowWidth, int innerHeight, int otherColumns)
 {
     Layout l;
     const int w = std::max(windowWidth, minimumWidth);
     l.frameWidth = w + 200;
     l.clearLeft = w - buttonWidth - 300;
     l.findLeft = w - buttonWidth - 300;
+    l.quickFindWidth = l.findLeft + buttonWidth - quickFindLeft;
     l.nameWidth = std::min(l.findLeft - nameLeft - 300, maximumNameWidth);
     l.gridWidth = w - 600;
-    l.nameColumnWidth = l.gridWidth - otherColumnsWidth;
+    l.nameColumnWidth = nameColumnWidth(l.gridWidth, otherColumns);
     l.gridHeight = std::max(innerHeight - gridTop - 400, 500);
     return l;
 }
@@ -59,6 +86,20 @@ Layout layoutFor(int windowWidth, int innerHeight)
 int heightForFirstGrid(const QString& storedMainHeight)
 {
     return std::max(int32AtStart(storedMainHeight, lowestFirstGridHeight), lowestFirstGridHeight);
+}
+
+int heightForFirstGrid(const std::optional<QString>& storedMainHeight, int currentHeight, int screenHeight)
+{
+    const int wanted = storedMainHeight ? heightForFirstGrid(*storedMainHeight)
+                                        : std::max(defaultFirstGridHeight, currentHeight);
+    return std::max(std::min(wanted, screenHeight), minimumHeight(true));
+}
+
+int topOnScreen(int top, int height, int screenHeight)
+{
+    if (qint64(top) + height <= screenHeight)
+        return top;
+    return std::max(screenHeight - height, 0);
 }
 
 } // namespace geometry

@@ -36,6 +36,30 @@ QString WindowPlace::storedText(const QString& name, const QString& fallback) co
     return settings::readSetting(settings::windowSection(), m_prefix + name, fallback);
 }
 
+std::optional<QString> WindowPlace::storedValue(const QString& name) const
+{
+    // No stored text holds a NUL: the program writes numbers.
+    const QString missing(1, QChar(0));
+    const QString text = storedText(name, missing);
+    return text == missing ? std::nullopt : std::optional<QString>(text);
+}
+
+bool WindowPlace::hasStoredPlace() const
+{
+    for (const char* name : {"Left", "Top", "Width", "Height"}) {
+        if (storedValue(QLatin1String(name)))
+            return true;
+    }
+    return false;
+}
+
+units::TwipsRect WindowPlace::availableTwips()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        return units::toTwips(screen->availableGeometry());
+    return units::TwipsRect{0, 0, 1 << 30, 1 << 30};
+}
+
 QSize WindowPlace::screenTwips()
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -31,8 +31,14 @@ public:
 
     // The stored text of "<prefix>`name`", `fallback` when none is stored.
     [[nodiscard]] QString storedText(const QString& name, const QString& fallback) const;
+    // The same, empty when none is stored.
+    [[nodiscard]] std::optional<QString> storedValue(const QString& name) const;
+    // True when any of the four texts is stored.
+    [[nodiscard]] bool hasStoredPlace() const;
     // The primary screen's size in twips; without a screen no place counts as off screen.
     [[nodiscard]] static QSize screenTwips();
+    // The part of the primary screen windows may take (without panels), in twips.
+    [[nodiscard]] static units::TwipsRect availableTwips();
 
     // Puts the outer window's top-left corner at a place in twips.
     void moveTo(int leftTwips, int topTwips);

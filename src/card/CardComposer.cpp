@@ -3,6 +3,7 @@
 #include "app/Twips.h"
 #include "card/CardFormat.h"
 #include "db/UiTextRow.h"
+#include "db/UnNumber.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -48,15 +49,6 @@ QString paragraphText(const QString& text)
             c = QChar::LineSeparator;
     }
     return out;
-}
-
-// The UN number with at least four digits, zero-padded ("0012").
-QString unNumberText(qint64 number)
-{
-    QString digits = QString::number(number < 0 ? -number : number);
-    if (digits.size() < 4)
-        digits.prepend(QString(4 - digits.size(), u'0'));
-    return number < 0 ? QLatin1Char('-') + digits : digits;
 }
 
 // The first three characters of a heading text, never splitting a character outside the basic plane.
@@ -284,7 +276,7 @@ bool CardComposer::initCard(QTextDocument& document, int id, QString* error)
             return fail(error, QStringLiteral("Substance %1 has no %2.").arg(id).arg(QLatin1String(required[column])));
     }
     const QString name = q.text(0);
-    const QString unNumber = unNumberText(q.integer(1));
+    const QString unNumber = db::formatUnNumber(q.integer(1));
     const QString hin = q.text(2);
     const QString label = q.text(3);
     const QString adrClass = q.text(4);

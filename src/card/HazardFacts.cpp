@@ -1,7 +1,8 @@
 #include "card/HazardFacts.h"
 
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "db/Session.h"
+#include "db/UnNumber.h"
 
 namespace card {
 
@@ -22,7 +23,7 @@ std::optional<HazardBand> readHazardBand(db::Connection& connection, int id, Hin
         return std::nullopt;
     }
     HazardBand band;
-    band.unNumber = q.isNull(0) ? QString() : db::Session::formatUnNumber(q.integer(0));
+    band.unNumber = q.isNull(0) ? QString() : db::formatUnNumber(q.integer(0));
     band.hin = q.isNull(1) ? QString() : q.text(1).trimmed();
     band.label = q.isNull(2) ? QString() : q.text(2).trimmed();
     band.language = language;

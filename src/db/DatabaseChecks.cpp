@@ -1,6 +1,6 @@
 #include "db/DatabaseChecks.h"
 
-#include "db/Database.h"
+#include "db/Connection.h"
 
 #include <QCoreApplication>
 #include <QDir>

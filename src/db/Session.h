@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "db/UiTextRow.h"
 
 #include <QList>
@@ -56,9 +56,6 @@ public:
     const QStringList& tavcs() const { return m_tavcs; }
     // Displayable languages in ascending order of ID.
     const QList<LanguageEntry>& languages() const { return m_languages; }
-
-    // The UN number as every reader shows it: at least four digits, zero-padded.
-    static QString formatUnNumber(qint64 number);
 
 private:
     QStringList readTextList(const QString& column);

@@ -1,6 +1,6 @@
 #include "db/UiTextRow.h"
 
-#include "db/Database.h"
+#include "db/Connection.h"
 
 namespace db {
 

@@ -6,7 +6,10 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSet>
+#include <QStyle>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -108,8 +111,10 @@ ResultsGrid::ResultsGrid(QWidget* parent) : QTableView(parent), m_model(new Resu
 
     connect(header, &QHeaderView::sectionMoved, this, [this] { keepIdentifierLast(); });
     header->viewport()->installEventFilter(this);
-    connect(header, &QHeaderView::sectionClicked, this,
-            [this](int logical) { clickTitle(horizontalHeader()->visualIndex(logical)); });
+    connect(header, &QHeaderView::sectionClicked, this, [this](int logical) {
+        m_titleClicked = true;
+        clickTitle(horizontalHeader()->visualIndex(logical));
+    });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (!index.isValid())
             return;
@@ -124,14 +129,31 @@ bool ResultsGrid::eventFilter(QObject* watched, QEvent* event)
 {
     QHeaderView* header = horizontalHeader();
     if (watched == header->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
             m_orderAtPress = columnOrder();
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            // A title dragged and let go over the rows is put back: only a drop on a title moves it.
-            const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
-            if (!header->viewport()->rect().contains(pos) && !m_orderAtPress.isEmpty()) {
+            m_pressedSection = header->logicalIndexAt(mouse->position().toPoint());
+            m_titleClicked = false;
+        } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+            const QPoint pos = mouse->position().toPoint();
+            if (!header->viewport()->rect().contains(pos)) {
+                // A title dragged and let go over the rows is put back: only a drop on a title moves it.
+                if (!m_orderAtPress.isEmpty()) {
+                    const QList<int> order = m_orderAtPress;
+                    QMetaObject::invokeMethod(this, [this, order] { restoreColumnOrder(order); }, Qt::QueuedConnection);
+                }
+            } else if (m_pressedSection >= 0 && header->logicalIndexAt(pos) == m_pressedSection) {
+                // A hand that moved a little turns the click into a move that ends where it began;
+                // that is still a click on the title. Checked once the header has handled the release.
+                const int pressed = m_pressedSection;
                 const QList<int> order = m_orderAtPress;
-                QMetaObject::invokeMethod(this, [this, order] { restoreColumnOrder(order); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, pressed, order] {
+                        if (!m_titleClicked && columnOrder() == order)
+                            clickTitle(horizontalHeader()->visualIndex(pressed));
+                    },
+                    Qt::QueuedConnection);
             }
         }
     }
@@ -175,6 +197,7 @@ void ResultsGrid::loadResult(const SearchResult& result)
     m_model->replaceRows(std::move(rows));
     m_sortPosition = 0;
     m_sortDescending = false;
+    fitColumnsToContents();
 }
 
 void ResultsGrid::showEmptyResult()
@@ -194,6 +217,48 @@ QList<int> ResultsGrid::columnOrder() const
 void ResultsGrid::setNameColumnWidth(int pixels)
 {
     setColumnWidth(nameColumn, std::max(pixels, 0));
+}
+
+void ResultsGrid::fitColumnsToContents()
+{
+    const QFontMetrics metrics(font());
+    const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    for (int column = 0; column < resultColumnCount; ++column) {
+        if (column == nameColumn || isColumnHidden(column))
+            continue;
+        // Codes repeat a lot: each different text is measured once.
+        QSet<QString> measured;
+        int widest = 0;
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            const QString& text = m_model->row(row).at(column);
+            if (!text.isEmpty() && !measured.contains(text)) {
+                measured.insert(text);
+                widest = std::max(widest, metrics.horizontalAdvance(text));
+            }
+        }
+        // A cell that draws more than its text (a picture beside it) says so in its size hint; asking
+        // every one of thousands of rows is slow, the first rows tell.
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        QAbstractItemDelegate* delegate = itemDelegateForColumn(column);
+        if (!delegate)
+            delegate = itemDelegate();
+        int hinted = 0;
+        for (int row = 0; row < std::min(m_model->rowCount(), 10); ++row)
+            hinted = std::max(hinted, delegate->sizeHint(option, m_model->index(row, column)).width());
+        const int grid = showGrid() ? 1 : 0;
+        setColumnWidth(column, std::max({widest + padding, hinted + grid, horizontalHeader()->sectionSizeHint(column)}));
+    }
+}
+
+int ResultsGrid::otherColumnsWidth() const
+{
+    int width = 0;
+    for (int column = 0; column < resultColumnCount; ++column) {
+        if (column != nameColumn && !isColumnHidden(column))
+            width += columnWidth(column);
+    }
+    return width;
 }
 
 void ResultsGrid::clickTitle(int position)
@@ -245,7 +310,40 @@ void ResultsGrid::selectFirstRow()
 void ResultsGrid::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);
+    // Coming back to the window (from a card, a menu or another program) keeps the row the user
+    // was on; arriving from another control starts at the first row.
+    const bool returning =
+        event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+    if (returning && currentIndex().isValid() && selectionModel()->isRowSelected(currentIndex().row(), {}))
+        return;
     selectFirstRow();
+}
+
+bool ResultsGrid::event(QEvent* event)
+{
+    // Enter on a row opens its card rather than running the window's Find Now.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTableView::event(event);
+}
+
+void ResultsGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (currentIndex().isValid()) {
+            if (const auto id = substanceId(currentIndex().row()))
+                emit substanceActivated(*id);
+        }
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 } // namespace search

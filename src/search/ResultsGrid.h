@@ -28,6 +28,11 @@ public:
 
     // Width of the "Substance Name" column, wherever it stands.
     void setNameColumnWidth(int pixels);
+    // Fits every shown column but the name to its title and content (done by loadResult); the
+    // window gives the name column what is left.
+    void fitColumnsToContents();
+    // Pixels taken by the shown columns other than the name.
+    int otherColumnsWidth() const;
 
     // A click on the title at display position `position`: the same column again reverses the order,
     // another column sorts ascending. Whole rows, by text, ignoring letter case.
@@ -42,10 +47,12 @@ public:
     std::optional<qint16> substanceId(int row) const;
 
 signals:
-    // A data row was double-clicked.
+    // A data row was double-clicked, or Enter pressed on it.
     void substanceActivated(qint16 id);
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -59,6 +66,8 @@ private:
     bool m_sortDescending = false;
     bool m_fixingOrder = false;
     QList<int> m_orderAtPress;
+    int m_pressedSection = -1; // logical column whose title was pressed
+    bool m_titleClicked = false; // the header took the last press and release as a click
 };
 
 } // namespace search

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
+
 namespace search {
 
-// The criteria of one search, taken from the five boxes as typed (not trimmed).
+// The criteria of one search, taken from the five boxes as typed. The UN number, ADR label, HIN and
+// card code are compared trimmed and without regard to letter case; the name as typed.
 struct SearchCriteria {
     QString nameText;
     bool nameIsEntry = false; // nameText is one of the entries of the name list
@@ -14,10 +18,13 @@ struct SearchCriteria {
     QString hin;
     QString tavc;
     bool matchAll = false;
+    // Set by a quick find: the substances it found, which then stand for the criteria.
+    std::optional<QList<qint64>> foundIds;
 
     bool isEmpty() const
     {
-        return nameText.isEmpty() && unNumber.isEmpty() && adrLabel.isEmpty() && hin.isEmpty() && tavc.isEmpty();
+        return !foundIds && nameText.isEmpty() && unNumber.trimmed().isEmpty() && adrLabel.trimmed().isEmpty()
+            && hin.trimmed().isEmpty() && tavc.trimmed().isEmpty();
     }
 };
 

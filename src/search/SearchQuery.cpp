@@ -1,7 +1,7 @@
 #include "search/SearchQuery.h"
 
 #include "app/NumberText.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 
 namespace search {
 
@@ -13,7 +13,7 @@ struct ColumnDefinition {
 };
 
 const ColumnDefinition columns[resultColumnCount] = {
-    {"printf('%04d', s.NumberValue) as [UN Number]", "UN Number"},
+    {"unnumber(s.NumberValue) as [UN Number]", "UN Number"},
     {"t.TitleName as [Substance Name]", "Substance Name"},
     {"s.HIN as [HIN]", "HIN"},
     {"s.Label as [ADR Label]", "ADR Label"},
@@ -80,6 +80,18 @@ QString escapeLikePattern(const QString& text)
 
 Condition buildCondition(const SearchCriteria& c)
 {
+    if (c.foundIds) {
+        // The program's own identifiers, still bound like any other value.
+        if (c.foundIds->isEmpty())
+            return Condition{QLatin1Char('(') + noRow + QLatin1Char(')'), {}};
+        QStringList marks;
+        QVariantList values;
+        for (const qint64 id : *c.foundIds) {
+            marks << QStringLiteral("?");
+            values << id;
+        }
+        return Condition{QStringLiteral("(s.ID in (%1))").arg(marks.join(QLatin1Char(','))), values};
+    }
     QStringList tests;
     QVariantList values;
     if (!c.nameText.isEmpty()) {
@@ -92,9 +104,11 @@ Condition buildCondition(const SearchCriteria& c)
             values << escapeLikePattern(c.nameText.toUpper()) + QLatin1Char('%');
         }
     }
-    if (!c.unNumber.isEmpty()) {
+    // Codes as picked or typed: a stray blank or a lower-case letter still finds the upper-case code.
+    const QString unNumber = c.unNumber.trimmed();
+    if (!unNumber.isEmpty()) {
         bool ok = false;
-        const qint64 number = isWholeNumber(c.unNumber) ? c.unNumber.toLongLong(&ok) : 0;
+        const qint64 number = isWholeNumber(unNumber) ? unNumber.toLongLong(&ok) : 0;
         if (ok) {
             tests << QStringLiteral("s.NumberValue = ?");
             values << number;
@@ -102,17 +116,20 @@ Condition buildCondition(const SearchCriteria& c)
             tests << noRow; // no whole number, no UN number can equal it
         }
     }
-    if (!c.adrLabel.isEmpty()) {
-        tests << QStringLiteral("s.Label = ?");
-        values << c.adrLabel;
-    }
-    if (!c.hin.isEmpty()) {
-        tests << QStringLiteral("s.HIN = ?");
-        values << c.hin;
-    }
-    if (!c.tavc.isEmpty()) {
-        tests << QStringLiteral("s.Reference = ?");
-        values << c.tavc;
+    const struct {
+        const QString& text;
+        const char* test;
+    } codes[] = {
+        {c.adrLabel, "s.Label = ? collate nocase"},
+        {c.hin, "s.HIN = ? collate nocase"},
+        {c.tavc, "s.Reference = ? collate nocase"},
+    };
+    for (const auto& code : codes) {
+        const QString text = code.text.trimmed();
+        if (!text.isEmpty()) {
+            tests << QString::fromLatin1(code.test);
+            values << text;
+        }
     }
     if (tests.isEmpty())
         return Condition{QLatin1Char('(') + noRow + QLatin1Char(')'), {}};

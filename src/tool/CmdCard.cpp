@@ -6,7 +6,7 @@
 #include "card/CardHtml.h"
 #include "card/CardText.h"
 #include "card/RtfWriter.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "db/UiTextRow.h"
 
 #include <QCommandLineParser>

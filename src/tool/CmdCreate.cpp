@@ -1,7 +1,7 @@
 #include "tool/Commands.h"
 
 #include "app/DateText.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "tool/ToolPrompter.h"
 #include "update/Importer.h"
 

@@ -4,7 +4,8 @@
 #include "app/Settings.h"
 #include "card/HazardFacts.h"
 #include "card/HazardPainter.h"
-#include "db/Database.h"
+#include "db/Connection.h"
+#include "db/UnNumber.h"
 #include "db/Session.h"
 
 #include <QCommandLineParser>
@@ -101,7 +102,7 @@ int runPicture(const QStringList& args)
         image = blankImage(height * 4.0 / 3.0, height, Qt::transparent);
         QPainter painter(&image);
         card::paintOrangePlate(painter, QRectF(0, 0, image.width(), height), card::normalisedHin(hin),
-                               db::Session::formatUnNumber(qint64(numberAtStart(un))));
+                               db::formatUnNumber(qint64(numberAtStart(un))));
     } else {
         const QString idText = parser.value(idOption);
         if (!isWholeNumber(idText)) {

@@ -1,9 +1,10 @@
 #include "tool/Commands.h"
 
 #include "app/NumberText.h"
+#include "app/ProgressReporter.h"
 #include "app/Settings.h"
 #include "card/CardComposer.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "db/DatabaseChecks.h"
 #include "db/UiTextRow.h"
 #include "print/PrintDocument.h"
@@ -11,6 +12,7 @@
 #include "print/PrintState.h"
 #include "search/SearchCriteria.h"
 #include "search/SearchQuery.h"
+#include "tool/CriteriaOptions.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -55,6 +57,32 @@ std::optional<int> wholeNumber(const QString& text, int low, int high)
     return *value;
 }
 
+// Builds the printout of `job` and writes it to `pdfPath`; the exit status. `composeError` holds
+// the card composer's last complaint.
+int writePrintout(const print::PrintJob& job, const QString& pdfPath, const QString& composeError)
+{
+    QTextStream err(stderr);
+    print::PrintDocument document;
+    SilentProgress progress;
+    print::setPrintCancelled(false);
+    if (!print::buildPrintout(document, job, progress)) {
+        err << "vantoris-tool print: the printout failed"
+            << (composeError.isEmpty() ? QString() : QStringLiteral(": ") + composeError) << "\n";
+        return 1;
+    }
+    if (document.document().isEmpty()) {
+        err << "vantoris-tool print: nothing to print, the selection is empty; no file written\n";
+        return 1;
+    }
+    QString error;
+    if (!document.writePdf(pdfPath, &error)) {
+        err << "vantoris-tool print: " << error << "\n";
+        return 1;
+    }
+    QTextStream(stdout) << document.pageCount() << " pages written to " << pdfPath << "\n";
+    return 0;
+}
+
 } // namespace
 
 int runPrint(const QStringList& args)
@@ -66,48 +94,33 @@ int runPrint(const QStringList& args)
                                           QStringLiteral("N"));
     const QCommandLineOption orderOption(QStringLiteral("order"), QStringLiteral("print order"), QStringLiteral("N"),
                                          QStringLiteral("0"));
-    const QCommandLineOption languageOption(QStringLiteral("language"), QStringLiteral("language code"),
-                                            QStringLiteral("N"));
-    const QCommandLineOption nameOption(QStringLiteral("name"), QStringLiteral("substance name"),
-                                        QStringLiteral("TEXT"));
-    const QCommandLineOption unOption(QStringLiteral("un"), QStringLiteral("UN number"), QStringLiteral("TEXT"));
-    const QCommandLineOption labelOption(QStringLiteral("label"), QStringLiteral("ADR label"), QStringLiteral("TEXT"));
-    const QCommandLineOption hinOption(QStringLiteral("hin"), QStringLiteral("HIN"), QStringLiteral("TEXT"));
-    const QCommandLineOption tavcOption(QStringLiteral("tavc"), QStringLiteral("card code"), QStringLiteral("TEXT"));
-    const QCommandLineOption allOption(QStringLiteral("all"), QStringLiteral("match all criteria"));
+    const CriteriaOptions criteriaOptions;
     const QCommandLineOption pdfOption(QStringLiteral("pdf"), QStringLiteral("output file"), QStringLiteral("OUT.pdf"));
-    parser.addOptions({choiceOption, orderOption, languageOption, nameOption, unOption, labelOption, hinOption,
-                       tavcOption, allOption, pdfOption});
+    parser.addOptions({choiceOption, orderOption});
+    criteriaOptions.addTo(parser);
+    parser.addOption(pdfOption);
     if (!parser.parse(QStringList{QStringLiteral("print")} + args))
         return usageFailure(parser.errorText());
     if (parser.positionalArguments().size() != 1)
         return usageFailure(QStringLiteral("one database file expected"));
     if (!parser.isSet(choiceOption) || !parser.isSet(pdfOption) || parser.value(pdfOption).isEmpty())
         return usageFailure(QStringLiteral("--choice and --pdf are required"));
-    const auto choice = wholeNumber(parser.value(choiceOption), 0, 4);
+    const auto choiceNumber = wholeNumber(parser.value(choiceOption), 0, 4);
+    const auto choice = choiceNumber ? print::printChoiceFromNumber(*choiceNumber) : std::nullopt;
     if (!choice)
         return usageFailure(QStringLiteral("--choice must be 0, 1, 2, 3 or 4"));
     const auto order = wholeNumber(parser.value(orderOption), 0, 1);
     if (!order)
         return usageFailure(QStringLiteral("--order must be 0 or 1"));
 
-    settings::loadSettings();
-    qint16 language = settings::currentLanguage();
-    if (parser.isSet(languageOption)) {
-        const auto code = wholeNumber(parser.value(languageOption), -32768, 32767);
-        if (!code)
-            return usageFailure(QStringLiteral("the language must be a whole number from -32768 to 32767"));
-        language = qint16(*code);
-    }
+    QString languageError;
+    const auto code = criteriaOptions.language(parser, &languageError);
+    if (!code)
+        return usageFailure(languageError);
+    const qint16 language = *code;
 
-    search::SearchCriteria criteria;
-    criteria.nameText = parser.value(nameOption);
-    criteria.unNumber = parser.value(unOption);
-    criteria.adrLabel = parser.value(labelOption);
-    criteria.hin = parser.value(hinOption);
-    criteria.tavc = parser.value(tavcOption);
-    criteria.matchAll = parser.isSet(allOption);
-    if ((*choice == 3 || *choice == 4) && criteria.isEmpty())
+    search::SearchCriteria criteria = criteriaOptions.criteria(parser);
+    if (print::usesLastSearch(*choice) && criteria.isEmpty())
         return usageFailure(QStringLiteral("choices 3 and 4 need at least one search criterion"));
 
     const QString databasePath = parser.positionalArguments().first();
@@ -124,7 +137,7 @@ int runPrint(const QStringList& args)
     job.languageCode = language;
     job.choice = *choice;
     job.order = *order;
-    if (!criteria.isEmpty() && (*choice == 3 || *choice == 4))
+    if (!criteria.isEmpty() && print::usesLastSearch(*choice))
         job.lastSearch = search::buildCondition(criteria);
     const db::UiTextRow uiTexts = db::UiTextRow::load(connection, language);
     card::CardComposer composer(connection, uiTexts, language);
@@ -137,25 +150,7 @@ int runPrint(const QStringList& args)
         return composed;
     };
 
-    print::PrintDocument document;
-    print::SilentProgress progress;
-    print::setPrintCancelled(false);
-    if (!print::buildPrintout(document, job, progress)) {
-        err << "vantoris-tool print: the printout failed"
-            << (composeError.isEmpty() ? QString() : QStringLiteral(": ") + composeError) << "\n";
-        return 1;
-    }
-    if (document.document().isEmpty()) {
-        err << "vantoris-tool print: nothing to print, the selection is empty; no file written\n";
-        return 1;
-    }
-    QString error;
-    if (!document.writePdf(parser.value(pdfOption), &error)) {
-        err << "vantoris-tool print: " << error << "\n";
-        return 1;
-    }
-    QTextStream(stdout) << document.pageCount() << " pages written to " << parser.value(pdfOption) << "\n";
-    return 0;
+    return writePrintout(job, parser.value(pdfOption), composeError);
 }
 
 } // namespace tool

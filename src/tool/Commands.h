@@ -9,6 +9,7 @@ namespace tool {
 int runCreate(const QStringList& args);
 int runCheck(const QStringList& args);
 int runSearch(const QStringList& args);
+int runFind(const QStringList& args);
 int runCard(const QStringList& args);
 int runPrint(const QStringList& args);
 int runUpdate(const QStringList& args);

@@ -21,6 +21,7 @@ const Command commands[] = {
     {"search",
      "search DATABASE [--language N] [--name TEXT] [--un TEXT] [--label TEXT] [--hin TEXT] [--tavc TEXT] [--all]",
      tool::runSearch},
+    {"find", "find DATABASE TEXT [--language N] [--limit N]", tool::runFind},
     {"card", "card DATABASE (--id N | --tavc CODE) [--language N] [--format text|html|rtf]", tool::runCard},
     {"print", "print DATABASE --choice N [--order N] [--language N] [criteria as in search] --pdf OUT.pdf",
      tool::runPrint},

@@ -2,8 +2,9 @@
 
 #include "app/DateText.h"
 #include "app/NumberText.h"
+#include "app/ProgressReporter.h"
 #include "app/Prompter.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "update/DataFileReader.h"
 
 #include <QFile>
@@ -14,8 +15,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-
-#include <sqlite3.h>
 
 namespace update {
 
@@ -170,23 +169,6 @@ private:
     std::unique_ptr<QTemporaryFile> m_spill;
 };
 
-// Copies every page of the database `from` into `to`, replacing its content.
-bool copyDatabase(sqlite3* from, sqlite3* to, QString* error)
-{
-    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-    if (!backup) {
-        *error = QString::fromUtf8(sqlite3_errmsg(to));
-        return false;
-    }
-    const int rc = sqlite3_backup_step(backup, -1);
-    sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE) {
-        *error = QString::fromUtf8(sqlite3_errstr(rc));
-        return false;
-    }
-    return true;
-}
-
 // One import run: the statements are prepared once and reused for every row.
 //
 // The rows go first to an in-memory copy of the working copy, each committed on its own there, and
@@ -288,7 +270,7 @@ void ImportRun::beginStaging()
     if (!m_file.isOpen() || !m_stage.openInMemory())
         return;
     QString error;
-    if (copyDatabase(m_file.handle(), m_stage.handle(), &error))
+    if (m_file.copyTo(m_stage, &error))
         m_db = &m_stage;
     else
         m_stage.close(); // rows go to the file directly
@@ -299,11 +281,7 @@ bool ImportRun::stagingTooLarge()
     static constexpr qint64 limit = 64 << 20;
     if (m_db != &m_stage)
         return false;
-    db::Statement s = m_stage.prepare(QStringLiteral("PRAGMA page_count"));
-    const qint64 pages = s.next() ? s.integer(0) : 0;
-    s = m_stage.prepare(QStringLiteral("PRAGMA page_size"));
-    const qint64 pageSize = s.next() ? s.integer(0) : 0;
-    return pages * pageSize > limit;
+    return m_stage.pageCount() * m_stage.pageSize() > limit;
 }
 
 void ImportRun::dropStatements()
@@ -322,7 +300,7 @@ bool ImportRun::endStaging(QString* error)
     if (m_db != &m_stage)
         return true;
     dropStatements();
-    const bool ok = copyDatabase(m_stage.handle(), m_file.handle(), error);
+    const bool ok = m_stage.copyTo(m_file, error);
     m_db = &m_file;
     m_stage.close();
     return ok;
@@ -633,7 +611,7 @@ bool importDataFile(db::Connection& connection, const QString& fileName, Progres
         connection.setScratchMode(); // no syncing, journal in memory, the file lock held throughout
         // A full-size database fits in this cache: the final copy, or a run that goes on in the file,
         // need not read pages back.
-        (void)connection.exec(QStringLiteral("PRAGMA cache_size=-32768"));
+        (void)connection.setPragma(QStringLiteral("cache_size"), -32768);
     }
 
     bool result = false;

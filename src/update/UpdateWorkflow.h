@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ProgressReporter.h"
 #include "app/Prompter.h"
 
 #include <QDate>
@@ -53,21 +54,5 @@ inline bool replaceDatabase(UpdateHost& host, const QString& folder)
 // Reads the date of the database `path` as connecting a window to it does: the date row's date,
 // the default date when there is no date row, and `previous` when the row holds no date.
 QDate connectedDatabaseDate(const QString& path, const QDate& previous);
-
-namespace detail {
-
-// File helpers, exposed for the tests.
-// Copies `source` to `target` completely or not at all: the bytes go to a temporary name in the
-// target's folder, are flushed to disk when `durable`, and only then take the target's name.
-// With `overwrite` an existing target file is replaced; without it an existing target is an error.
-bool copyFileComplete(const QString& source, const QString& target, bool overwrite, bool durable,
-                      QString* error);
-// Renames `source` to `target` in one step, replacing an existing `target` file; there is no
-// moment without a `target`. With `durable` the new name reaches the disk before the answer.
-bool replaceFile(const QString& source, const QString& target, bool durable, QString* error);
-// Flushes the contents of the file `path` to the disk.
-bool syncFile(const QString& path, QString* error);
-
-} // namespace detail
 
 } // namespace update

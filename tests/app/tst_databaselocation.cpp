@@ -2,6 +2,7 @@
 
 #include "app/DateText.h"
 #include "app/Prompter.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,23 +1,32 @@
 #include "app/MainWindow.h"
 
 #include "app/Dialogs.h"
+#include "app/MainWindowGeometry.h"
 #include "app/Settings.h"
 #include "app/Twips.h"
+#include "search/QuickFindBox.h"
 #include "search/ResultsGrid.h"
 #include "search/SearchFixture.h"
+#include "support/ScriptedPrompter.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QtTest>
 
 using units::toPixels;
+using units::toTwips;
 
 namespace {
 
@@ -48,6 +57,42 @@ class TestMainWindow : public QObject
         return w;
     }
     search::ResultsGrid* grid() { return child<search::ResultsGrid>("mshSearchRes"); }
+    search::QuickFindBox* quickFind() { return child<search::QuickFindBox>("txtQuickFind"); }
+
+    void quickFindNow(const QString& text)
+    {
+        quickFind()->setText(text);
+        quickFind()->findNow();
+    }
+
+    void activate()
+    {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+
+    // A new window on the settings as they are now.
+    void reopen()
+    {
+        m_window.reset();
+        m_window = std::make_unique<MainWindow>();
+        m_window->dbConnect(m_db);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    // A fixture database whose languages are all hidden.
+    QString databaseWithoutLanguages()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("nolanguages.mdb"));
+        if (!QFile::exists(path)) {
+            [&] { QVERIFY(fixture::createDatabase(path)); }();
+            db::Connection c;
+            [&] { QVERIFY(c.open(path)); }();
+            [&] { QVERIFY(c.exec(QStringLiteral("update Languages set Display = 0"))); }();
+        }
+        return path;
+    }
 
     // Resizes so that the outer frame gets `width` twips.
     void resizeOuterWidth(int width)
@@ -103,6 +148,16 @@ private slots:
         QVERIFY(!m_window->isGridVisible());
         QCOMPARE(items(child<QComboBox>("dcUNNumber")).mid(0, 4), (QStringList{"", "0012", "0042", "1001"}));
         QCOMPARE(items(child<QComboBox>("dcTAVC")).first(), QString());
+        // One caption size for all, "UN Number" included.
+        for (const char* name : {"Label1", "Label3", "Label4", "Label5"})
+            QCOMPARE(child<QLabel>(name)->font().pointSizeF(), child<QLabel>("Label2")->font().pointSizeF());
+        // Each drop-down list opens as wide as its longest entry.
+        for (const char* name : {"dcName", "dcUNNumber", "dcHIN", "dcADRLabel", "dcTAVC"}) {
+            QComboBox* box = child<QComboBox>(name);
+            const QFontMetrics metrics(box->view()->font());
+            for (const QString& entry : items(box))
+                QVERIFY2(box->view()->minimumWidth() > metrics.horizontalAdvance(entry), name);
+        }
         QCOMPARE(child<QComboBox>("dcName")->findText(QStringLiteral("ACETONE")), 3);
         QCOMPARE(child<QComboBox>("dcName")->count(), 11);
         QStringList menu;
@@ -251,7 +306,8 @@ private slots:
         QCOMPARE(grid()->cellText(0, 0), QStringLiteral("60"));
         // A resize gives the spare width to the name column wherever it is.
         resizeOuterWidth(9000);
-        QTRY_COMPARE(header->sectionSize(search::nameColumn), toPixels(9000 - 600 - 5520));
+        const int others = toTwips(grid()->otherColumnsWidth());
+        QTRY_COMPARE(header->sectionSize(search::nameColumn), toPixels(geometry::nameColumnWidth(9000 - 600, others)));
     }
 
     void resizeRules()
@@ -264,10 +320,10 @@ private slots:
         QTRY_COMPARE(name->width(), toPixels(7000));
         m_window->resize(50, 50);
         QTRY_COMPARE(m_window->frameGeometry().width(), toPixels(7000));
-        QTRY_COMPARE(m_window->frameGeometry().height(), toPixels(3600));
+        QTRY_COMPARE(m_window->frameGeometry().height(), toPixels(3600 + geometry::quickFindStripHeight));
         search(QString(), QStringLiteral("1090"));
         m_window->resize(50, 50);
-        QTRY_COMPARE(m_window->frameGeometry().height(), toPixels(4500));
+        QTRY_COMPARE(m_window->frameGeometry().height(), toPixels(4500 + geometry::quickFindStripHeight));
         QTRY_VERIFY(grid()->height() >= toPixels(500));
     }
 
@@ -279,7 +335,187 @@ private slots:
         settings::writeSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth"), QStringLiteral("x"));
         m_window = std::make_unique<MainWindow>();
         QCOMPARE(m_window->frameGeometry().topLeft(), QPoint(0, toPixels(1500)));
-        QCOMPARE(m_window->frameGeometry().size(), QSize(toPixels(7000), toPixels(3600)));
+        QCOMPARE(m_window->frameGeometry().size(), QSize(toPixels(7000), toPixels(3600 + geometry::quickFindStripHeight)));
+    }
+
+    void firstRunWindowIsLargeAndCentred()
+    {
+        // Nothing stored: at least 60% of the screen each way, in the middle of it.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect outer = m_window->frameGeometry();
+        QVERIFY(outer.width() * 100 >= screen.width() * 60);
+        QVERIFY(outer.height() * 100 >= screen.height() * 60);
+        QVERIFY(qAbs(outer.center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(outer.center().y() - screen.center().y()) <= 1);
+        // The first grid does not make it smaller.
+        search(QString(), QStringLiteral("1090"));
+        QTest::qWait(20);
+        QVERIFY(m_window->frameGeometry().height() >= outer.height());
+    }
+
+    void storedPlaceNoScreenCanShowIsBroughtBack()
+    {
+        const QString s = QStringLiteral("Settings");
+        settings::writeSetting(s, QStringLiteral("MainLeft"), QStringLiteral("1000"));
+        settings::writeSetting(s, QStringLiteral("MainTop"), QStringLiteral("1000"));
+        settings::writeSetting(s, QStringLiteral("MainWidth"), QStringLiteral("99999999"));
+        settings::writeSetting(s, QStringLiteral("MainHeight"), QStringLiteral("99999999"));
+        reopen();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QVERIFY(screen.contains(m_window->frameGeometry()));
+        search(QString(), QStringLiteral("1090"));
+        QTRY_VERIFY(m_window->frameGeometry().height() > toPixels(4500));
+        QVERIFY(screen.contains(m_window->frameGeometry()));
+    }
+
+    void maximisedStaysMaximisedThroughTheFirstSearch()
+    {
+        m_window->showMaximized();
+        QTRY_VERIFY(m_window->isMaximized());
+        search(QString(), QStringLiteral("1090"));
+        quickFindNow(QStringLiteral("benzene"));
+        QTest::qWait(20);
+        QVERIFY(m_window->isMaximized());
+        QVERIFY(m_window->isGridVisible());
+    }
+
+    void nameReadableAtFirstRunSize()
+    {
+        quickFindNow(QStringLiteral("o'brien"));
+        QVERIFY(m_window->isGridVisible());
+        // The other columns fit their content; on a small laptop screen (1366 x 768) the first
+        // window leaves the name column room for a typical name.
+        const units::TwipsRect window = geometry::firstRunPlace({0, 0, toTwips(1366), toTwips(740)});
+        const geometry::Layout l = geometry::layoutFor(window.width, window.height, toTwips(grid()->otherColumnsWidth()));
+        const int typical = grid()->fontMetrics().horizontalAdvance(QStringLiteral("AMMONIA, ANHYDROUS")) + 12;
+        QVERIFY2(toPixels(l.nameColumnWidth) >= typical, qPrintable(QString::number(l.nameColumnWidth)));
+        // And the window applies that rule to the column, wherever it stands.
+        const int others = toTwips(grid()->otherColumnsWidth());
+        const int gridWidth = toTwips(m_window->frameGeometry().width()) - 600;
+        QTRY_COMPARE(grid()->columnWidth(search::nameColumn),
+                     toPixels(geometry::nameColumnWidth(std::max(gridWidth, 6400), others)));
+        for (int column : {0, 2, 3, 4, 5, 6})
+            QVERIFY(grid()->columnWidth(column) >= grid()->horizontalHeader()->sectionSizeHint(column));
+    }
+
+    void quickFindFillsTheGridBestFirst()
+    {
+        search::QuickFindBox* box = quickFind();
+        QCOMPARE(box->placeholderText(), QStringLiteral("UN number, name, HIN, orange plate…"));
+        // Above the criteria form, at the top of the window.
+        QVERIFY(box->mapTo(m_window.get(), QPoint(0, box->height())).y()
+                <= child<QComboBox>("dcName")->mapTo(m_window.get(), QPoint()).y());
+        activate();
+        QCOMPARE(QApplication::focusWidget(), box);
+        child<QComboBox>("dcHIN")->setEditText(QStringLiteral("60"));
+        QTest::keyClicks(box, QStringLiteral("acetone"));
+        QTRY_COMPARE(m_window->statusText(), QStringLiteral("3 Records found"));
+        QVERIFY(m_window->isGridVisible());
+        QCOMPARE(grid()->cellText(0, 1), QStringLiteral("ACETONE"));
+        QCOMPARE(grid()->cellText(2, 1), QStringLiteral("ACETONE CYANOHYDRIN, STABILIZED"));
+        // Printing the found substances prints these.
+        QCOMPARE(m_window->lastCriteria()->foundIds, (QList<qint64>{1, 8, 2}));
+
+        // Esc empties the box only; the rows and the criteria stay. Then Esc is New Search again.
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(grid()->dataRowCount(), 3);
+        QCOMPARE(child<QComboBox>("dcHIN")->currentText(), QStringLiteral("60"));
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCOMPARE(child<QComboBox>("dcHIN")->currentText(), QString());
+        QVERIFY(m_prompter.shown.isEmpty());
+    }
+
+    void quickFindKeys()
+    {
+        activate();
+        search::QuickFindBox* box = quickFind();
+        // Enter runs the query at once and goes to the best match.
+        box->setFocus();
+        box->setText(QStringLiteral("1436"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(m_window->statusText(), QStringLiteral("1 Record found"));
+        QCOMPARE(QApplication::focusWidget(), grid());
+        QCOMPARE(grid()->currentIndex().row(), 0);
+        QVERIFY(m_prompter.shown.isEmpty());
+        // Ctrl+F comes back to the box with its text selected; Tab goes to the rows.
+        QTest::keyClick(grid(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(box->selectedText(), QStringLiteral("1436"));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), grid());
+        // With nothing found, Down and Tab stay in the form.
+        quickFindNow(QStringLiteral("qqqqqq"));
+        QCOMPARE(m_window->statusText(), QStringLiteral("No Records found"));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() == child<QComboBox>("dcName")
+                || QApplication::focusWidget() == child<QComboBox>("dcName")->lineEdit());
+    }
+
+    void quickFindFollowsLanguageAndDatabase()
+    {
+        quickFindNow(QStringLiteral("acetone"));
+        QCOMPARE(grid()->cellText(0, 1), QStringLiteral("ACETONE"));
+        child<QAction>("mnuLangSel_2")->trigger();
+        quickFindNow(QStringLiteral("acetone"));
+        QCOMPARE(grid()->cellText(0, 1), QStringLiteral("ACÉTONE"));
+        child<QAction>("mnuLangSel_1")->trigger();
+
+        quickFindNow(QStringLiteral("benzol"));
+        QCOMPARE(m_window->statusText(), QStringLiteral("No Records found"));
+        fixture::Options options;
+        options.extraTitles = {{5, 2, QStringLiteral("BENZOL")}};
+        const QString other = m_dir.filePath(QStringLiteral("benzol.mdb"));
+        QVERIFY(fixture::createDatabase(other, options));
+        FileDialog::setNextFileName(other);
+        child<QAction>("mnuFileOpen")->trigger();
+        quickFindNow(QStringLiteral("benzol"));
+        QCOMPARE(m_window->statusText(), QStringLiteral("1 Record found"));
+        QCOMPARE(grid()->cellText(0, 1), QStringLiteral("BENZENE"));
+    }
+
+    void escWithACompletionListClosesOnlyTheList()
+    {
+        activate();
+        QComboBox* name = child<QComboBox>("dcName");
+        QComboBox* hin = child<QComboBox>("dcHIN");
+        hin->setEditText(QStringLiteral("33"));
+        name->setFocus();
+        QTest::keyClicks(name->lineEdit(), QStringLiteral("AC"));
+        QTRY_VERIFY(name->completer()->popup()->isVisible());
+        QTest::keyClick(name->completer()->popup(), Qt::Key_Escape);
+        QTRY_VERIFY(!name->completer()->popup()->isVisible());
+        QCOMPARE(name->currentText(), QStringLiteral("AC"));
+        QCOMPARE(hin->currentText(), QStringLiteral("33"));
+        QTest::keyClick(name->lineEdit(), Qt::Key_Escape);
+        QCOMPARE(name->currentText(), QString());
+        QCOMPARE(hin->currentText(), QString());
+    }
+
+    void languageMenuOpensAfterADatabaseWithoutLanguages()
+    {
+        activate();
+        QMenu* menu = child<QMenu>("mnuLanguage");
+        QMenuBar* bar = m_window->menuBar();
+        FileDialog::setNextFileName(databaseWithoutLanguages());
+        child<QAction>("mnuFileOpen")->trigger();
+        QVERIFY(menu->actions().isEmpty());
+        // The user tries the empty menu: nothing opens (nothing that could stay open unseen).
+        const QPoint title = bar->actionGeometry(menu->menuAction()).center();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, title);
+        QTest::qWait(50);
+        QVERIFY(!menu->isVisible());
+        QVERIFY(!QApplication::activePopupWidget());
+        // Then a database that has languages: the menu opens.
+        FileDialog::setNextFileName(m_db);
+        child<QAction>("mnuFileOpen")->trigger();
+        QCOMPARE(menu->actions().size(), 3);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, title);
+        QTRY_VERIFY(menu->isVisible());
+        menu->close();
     }
 
     void openDatabase()

@@ -79,7 +79,7 @@ int main(int argc, char* argv[])
             print::PrintJob job;
             job.connection = &window.session().connection();
             job.languageCode = settings::currentLanguage();
-            job.choice = 4;
+            job.choice = print::PrintChoice::SelectedSubstanceCards;
             if (window.lastCriteria())
                 job.lastSearch = search::buildCondition(*window.lastCriteria());
             job.compose = print::composeWith(*composer);

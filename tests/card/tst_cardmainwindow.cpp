@@ -5,10 +5,13 @@
 #include "app/Settings.h"
 #include "card/CardWindow.h"
 #include "card/HazardBandView.h"
+#include "search/QuickFindBox.h"
 #include "search/ResultsGrid.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTextEdit>
@@ -16,7 +19,8 @@
 
 using card::CardWindow;
 
-// The card window from the main window: the grid's double-click, a language change, shut-down.
+// The card window from the main window: the grid's double-click, the keyboard, a language change,
+// shut-down.
 class TestCardMainWindow : public QObject
 {
     Q_OBJECT
@@ -114,6 +118,43 @@ private slots:
         openCardOfFirstRow(QStringLiteral("1090"));
         QTest::qWait(50);
         QVERIFY(!CardWindow::instance());
+    }
+
+    // Type, Down into the results, Enter opens the card, Esc comes back to the same row.
+    void keyboardFromQuickFindToCardAndBack()
+    {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        auto* box = child<search::QuickFindBox>("txtQuickFind");
+        auto* grid = child<search::ResultsGrid>("mshSearchRes");
+        QTRY_COMPARE(QApplication::focusWidget(), box); // where typing starts
+        QTest::keyClicks(box, QStringLiteral("33"));
+        QTRY_COMPARE(m_window->statusText(), QStringLiteral("6 Records found"));
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        grid->clickTitle(1); // by name: ACETONE comes second, after the substance without a name
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(grid->cellText(1, 1), QStringLiteral("ACETONE"));
+
+        QTest::keyClick(grid, Qt::Key_Return);
+        QTRY_VERIFY(CardWindow::isOpenAndVisible());
+        QCOMPARE(m_window->currentCardId(), qint16(1));
+        QVERIFY(m_prompter.shown.isEmpty()); // Enter on a row is not Find Now
+
+        CardWindow* card = CardWindow::instance();
+        card->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(card));
+        QTest::keyClick(card, Qt::Key_Escape);
+        QTRY_VERIFY(!CardWindow::instance());
+        QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        // Same row, same sort, same rows.
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(grid->sortPosition(), 1);
+        QCOMPARE(grid->cellText(1, 1), QStringLiteral("ACETONE"));
+        QCOMPARE(m_window->statusText(), QStringLiteral("6 Records found"));
     }
 
     void shutDownClosesTheCardAndSavesItsPlace()

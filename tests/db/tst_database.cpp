@@ -1,4 +1,4 @@
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "db/DatabaseChecks.h"
 
 #include "support/TestSupport.h"
@@ -67,6 +67,78 @@ private slots:
         while (s.next())
             order << s.text(0);
         QCOMPARE(order, (QStringList{"A", "a", "b", "e", "É", "F"}));
+    }
+
+    // Pragma names and keywords cannot be bound, so only plain words reach the statement.
+    void pragmaByName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("keyword"); // empty: the number 100
+        QTest::addColumn<bool>("set");
+        QTest::newRow("number") << "cache_size" << "" << true;
+        QTest::newRow("keyword") << "synchronous" << "OFF" << true;
+        QTest::newRow("statement in the name") << "cache_size=1; drop table t; --" << "" << false;
+        QTest::newRow("statement in the keyword") << "synchronous" << "OFF; drop table t" << false;
+        QTest::newRow("quoted keyword") << "journal_mode" << "'MEMORY'" << false;
+        QTest::newRow("empty name") << "" << "" << false;
+        QTest::newRow("non-ASCII letters") << "cäche_size" << "" << false;
+        QTest::newRow("unknown pragma: nothing happens") << "no_such_pragma" << "" << true;
+    }
+    void pragmaByName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, keyword);
+        QFETCH(bool, set);
+        Connection c;
+        QVERIFY(c.openInMemory());
+        QVERIFY(c.exec(QStringLiteral("create table t (x)")));
+        const bool result = keyword.isEmpty() ? c.setPragma(name, 100) : c.setPragma(name, keyword);
+        QCOMPARE(result, set);
+        QCOMPARE(c.lastError().isEmpty(), set);
+        QVERIFY(c.prepare(QStringLiteral("select count(*) from t")).next());
+    }
+
+    void pageCountAndSize()
+    {
+        Connection c;
+        QCOMPARE(c.pageCount(), qint64(0)); // not open
+        QVERIFY(c.openInMemory());
+        QVERIFY(c.createSchema());
+        QVERIFY(c.pageCount() > 1);
+        QVERIFY(c.setPragma(QStringLiteral("cache_size"), -2048));
+        QCOMPARE(c.pragmaValue(QStringLiteral("cache_size")), qint64(-2048));
+        const qint64 before = c.pageCount() * c.pageSize();
+        QVERIFY(c.exec(QStringLiteral("create table big (x); insert into big values (zeroblob(100000))")));
+        QVERIFY(c.pageCount() * c.pageSize() >= before + 100000);
+    }
+
+    // The copy replaces the target's whole content, in memory and on disk alike.
+    void copyToReplacesContent()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Vantori.tmp"));
+        QVERIFY(testsupport::createEmptyDatabase(path));
+        Connection file;
+        QVERIFY(file.open(path));
+        QVERIFY(file.exec(QStringLiteral("insert into Languages values (1, 'English', -1)")));
+        Connection memory;
+        QVERIFY(memory.openInMemory());
+        QVERIFY(memory.exec(QStringLiteral("create table Leftover (x)")));
+        QString error;
+        QVERIFY2(file.copyTo(memory, &error), qPrintable(error));
+        QVERIFY(!memory.prepare(QStringLiteral("select * from Leftover")).isValid());
+        QVERIFY(memory.exec(QStringLiteral("insert into Languages values (2, 'Deutsch', -1)")));
+        QVERIFY2(memory.copyTo(file, &error), qPrintable(error));
+        file.close();
+        QVERIFY(db::checkDatabase(path));
+        QVERIFY(file.open(path, Connection::OpenMode::ReadOnly));
+        db::Statement s = file.prepare(QStringLiteral("select group_concat(LanguageName, ',') from Languages"));
+        QVERIFY(s.next());
+        QCOMPARE(s.text(0), QStringLiteral("English,Deutsch"));
+
+        Connection closed;
+        QVERIFY(!file.copyTo(closed, &error));
+        QVERIFY(!error.isEmpty());
     }
 
     void probe_data()

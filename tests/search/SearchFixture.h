@@ -2,7 +2,7 @@
 
 // A small database written row by row, for the search, the criteria lists and the main window.
 
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "support/TestSupport.h"
 
 #include <QString>

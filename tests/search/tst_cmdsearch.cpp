@@ -3,7 +3,7 @@
 #include <QProcess>
 #include <QtTest>
 
-// vantoris-tool search: the window's search code on the command line.
+// vantoris-tool search and find: the window's search and quick find on the command line.
 class TestCmdSearch : public QObject
 {
     Q_OBJECT
@@ -17,7 +17,7 @@ class TestCmdSearch : public QObject
         QString err;
     };
 
-    Run tool(const QStringList& args)
+    Run tool(const QStringList& args, const QString& command = QStringLiteral("search"))
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -25,7 +25,7 @@ class TestCmdSearch : public QObject
         env.insert(QStringLiteral("HOME"), m_settings->path());
         p.setProcessEnvironment(env);
         p.start(qEnvironmentVariable("VANTORIS_BIN_DIR") + QStringLiteral("/vantoris-tool"),
-                QStringList{QStringLiteral("search")} + args);
+                QStringList{command} + args);
         [&] { QVERIFY(p.waitForFinished(30000)); }();
         Run r;
         r.code = p.exitCode();
@@ -99,6 +99,50 @@ private slots:
         QVERIFY(r.err.contains(QStringLiteral("The database could not be opened!")));
         r = tool({m_db, QStringLiteral("--language"), QStringLiteral("x"), QStringLiteral("--un"), QStringLiteral("1")});
         QCOMPARE(r.code, 2);
+        r = tool({m_dir.filePath(QStringLiteral("missing.mdb")), QStringLiteral("x")}, QStringLiteral("find"));
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("The database could not be opened!")));
+    }
+
+    void find_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("firstRow");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("name, best first") << QStringList{"acetone"} << 0 << 3 << "1090\tACETONE\t33\t3\t3, F1, II\tT301\tYes\t1"
+                                          << "3 Records found";
+        QTest::newRow("UN number with UN") << QStringList{"UN 1436"} << 0 << 1 << "1436\tZINC POWDER\t" << "1 Record found";
+        QTest::newRow("a typing error") << QStringList{"zinc powdr"} << 0 << 1 << "1436\tZINC POWDER\t"
+                                        << "1 Record found";
+        QTest::newRow("French names shown") << QStringList{"acetone", "--language", "2"} << 0 << 3
+                                            << "1090\tACÉTONE\t" << "3 Records found";
+        QTest::newRow("limit cuts rows, not the count") << QStringList{"acetone", "--limit", "1"} << 0 << 1
+                                                        << "1090\tACETONE\t" << "3 Records found";
+        QTest::newRow("nothing found") << QStringList{"qqqqqq"} << 1 << 0 << "" << "No Records found";
+        QTest::newRow("hostile text") << QStringList{"--", "%' OR 1=1 --"} << 1 << 0 << "" << "No Records found";
+        QTest::newRow("no text") << QStringList{} << 2 << 0 << "" << "usage";
+        QTest::newRow("bad limit") << QStringList{"acetone", "--limit", "x"} << 2 << 0 << "" << "usage";
+        QTest::newRow("bad language") << QStringList{"acetone", "--language", "x"} << 2 << 0 << "" << "usage";
+    }
+    void find()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(int, rows);
+        QFETCH(QString, firstRow);
+        QFETCH(QString, status);
+        const Run r = tool(QStringList{m_db} + args, QStringLiteral("find"));
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.err.contains(status), qPrintable(r.err));
+        if (code == 2)
+            return;
+        QCOMPARE(r.lines.size(), 1 + rows);
+        QCOMPARE(r.lines.first(), QStringLiteral("UN Number\tSubstance Name\tHIN\tADR Label\tADR Classification\tTAVC\t"
+                                                 "Default\tID"));
+        if (rows > 0)
+            QVERIFY2(r.lines.at(1).startsWith(firstRow), qPrintable(r.lines.at(1)));
     }
 
     void demonstrationData()

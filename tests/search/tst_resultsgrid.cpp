@@ -4,7 +4,9 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QtTest>
 
 using namespace search;
@@ -146,6 +148,87 @@ private slots:
             QCOMPARE(grid.columnOrder(), (QList<int>{2, 0, 1, 3, 4, 5, 6, 7}));
         QCOMPARE(grid.sortPosition(), 0);
         QVERIFY(!grid.sortDescending());
+    }
+
+    // A click whose hand moved a little turns into a move that ends where it began: still a click.
+    void smallMoveOnOneTitleIsAClick()
+    {
+        ResultsGrid grid;
+        grid.resize(700, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.loadResult(result());
+        QHeaderView* header = grid.horizontalHeader();
+        header->resizeSection(2, 120);
+        QWidget* vp = header->viewport();
+        auto send = [vp](QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, pos, vp->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(vp, &e);
+        };
+        const int y = header->height() / 2;
+        const int x = header->sectionViewportPosition(2) + 10;
+        const int nudge = QGuiApplication::styleHints()->startDragDistance() + 5;
+        send(QEvent::MouseButtonPress, QPoint(x, y), Qt::LeftButton);
+        for (int dx = 1; dx <= nudge; ++dx)
+            send(QEvent::MouseMove, QPoint(x + dx, y), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, QPoint(x + nudge, y), Qt::NoButton);
+        QTRY_COMPARE(grid.sortPosition(), 2);
+        QCOMPARE(grid.columnOrder(), defaultColumnOrder());
+        QCOMPARE(column(grid, 2), (QStringList{"239", "30", "33", "80"}));
+        // A plain click right after is one click, not two.
+        QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(x, y));
+        QTest::qWait(20);
+        QVERIFY(grid.sortDescending());
+    }
+
+    void enterOpensTheCurrentRowNotTheWindowsShortcut()
+    {
+        QWidget top;
+        auto* grid = new ResultsGrid(&top);
+        auto* findNow = new QShortcut(QKeySequence(Qt::Key_Return), &top);
+        QSignalSpy shortcut(findNow, &QShortcut::activated);
+        grid->resize(600, 200);
+        top.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&top));
+        grid->loadResult(result());
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(2, 0));
+        QSignalSpy spy(grid, &ResultsGrid::substanceActivated);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.first().first().value<qint16>(), qint16(1));
+        QTest::keyClick(grid, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(spy.size(), 2);
+        QCOMPARE(shortcut.size(), 0);
+        // A blank result row opens nothing.
+        grid->showEmptyResult();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(spy.size(), 2);
+    }
+
+    void returningToTheWindowKeepsTheRow_data()
+    {
+        QTest::addColumn<Qt::FocusReason>("reason");
+        QTest::addColumn<int>("row");
+        QTest::newRow("window activated again") << Qt::ActiveWindowFocusReason << 2;
+        QTest::newRow("menu closed") << Qt::PopupFocusReason << 2;
+        QTest::newRow("tabbed into") << Qt::TabFocusReason << 0;
+    }
+    void returningToTheWindowKeepsTheRow()
+    {
+        QFETCH(Qt::FocusReason, reason);
+        QFETCH(int, row);
+        ResultsGrid grid;
+        grid.loadResult(result());
+        grid.clickTitle(1);
+        grid.selectionModel()->setCurrentIndex(grid.model()->index(2, 0),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QFocusEvent in(QEvent::FocusIn, reason);
+        QApplication::sendEvent(&grid, &in);
+        QCOMPARE(grid.currentIndex().row(), row);
+        QCOMPARE(grid.sortPosition(), 1);
+        QCOMPARE(grid.cellText(0, 1), QStringLiteral("Alpha"));
     }
 
     void tooltipOverNamesOnlyAsPlainText()

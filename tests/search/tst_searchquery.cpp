@@ -1,6 +1,6 @@
 #include "search/SearchQuery.h"
 
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "search/SearchFixture.h"
 
 #include <QtTest>
@@ -53,7 +53,8 @@ private slots:
         c.matchAll = true;
         const Condition cond = buildCondition(c);
         QCOMPARE(cond.sql, QStringLiteral("(t.TitleNameSearch like ? escape '\\' and s.NumberValue = ? and "
-                                          "s.Label = ? and s.HIN = ? and s.Reference = ?)"));
+                                          "s.Label = ? collate nocase and s.HIN = ? collate nocase and "
+                                          "s.Reference = ? collate nocase)"));
         QCOMPARE(cond.values,
                  (QVariantList{QStringLiteral("X' OR 1=1 --%"), qint64(12), QStringLiteral("3"),
                                QStringLiteral("33"), QStringLiteral("T301")}));
@@ -79,7 +80,8 @@ private slots:
         QTest::newRow("12") << "" << false << "12" << "" << false << QList<int>{6};
         QTest::newRow("+12") << "" << false << "+12" << "" << false << QList<int>{6};
         QTest::newRow("UN not a number") << "" << false << "12a" << "" << false << QList<int>{};
-        QTest::newRow("UN with blank") << "" << false << " 12" << "" << false << QList<int>{};
+        QTest::newRow("UN with blanks is trimmed") << "" << false << " 12 " << "" << false << QList<int>{6};
+        QTest::newRow("UN of blanks only is no criterion") << "BENZ" << false << "  " << "" << true << QList<int>{5};
         QTest::newRow("UN too long") << "" << false << "99999999999999999999999" << "" << false << QList<int>{};
         QTest::newRow("bad UN, any: name still counts") << "BENZ" << false << "x" << "" << false << QList<int>{5};
         QTest::newRow("bad UN, all: nothing") << "BENZ" << false << "x" << "" << true << QList<int>{};
@@ -104,6 +106,46 @@ private slots:
         c.hin = hin;
         c.matchAll = all;
         QCOMPARE(ids(c), expected);
+    }
+
+    // Codes as a user types them: with stray blanks, in lower case.
+    void codesTrimmedAndCaseBlind_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("hin");
+        QTest::addColumn<QString>("tavc");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("label with blanks") << " 4.3+4.2 " << "" << "" << QList<int>{9};
+        QTest::newRow("HIN with blanks") << "" << "\t423 " << "" << QList<int>{9};
+        QTest::newRow("card code in lower case") << "" << "" << " t301" << QList<int>{1, 8, 5, 10};
+        QTest::newRow("all three, all criteria") << "3" << " 33" << "t301 " << QList<int>{1, 8, 5, 10};
+        QTest::newRow("a blank is not a wildcard") << "" << "" << "t 301" << QList<int>{};
+    }
+    void codesTrimmedAndCaseBlind()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, hin);
+        QFETCH(QString, tavc);
+        QFETCH(QList<int>, expected);
+        SearchCriteria c;
+        c.adrLabel = label;
+        c.hin = hin;
+        c.tavc = tavc;
+        c.matchAll = true;
+        QCOMPARE(ids(c), expected);
+    }
+
+    void foundSubstancesStandForTheCriteria()
+    {
+        SearchCriteria c;
+        c.nameText = QStringLiteral("ignored");
+        c.foundIds = QList<qint64>{9, 6};
+        QVERIFY(!c.isEmpty());
+        QCOMPARE(buildCondition(c).sql, QStringLiteral("(s.ID in (?,?))"));
+        QCOMPARE(ids(c), (QList<int>{6, 9}));
+        c.foundIds = QList<qint64>{};
+        QVERIFY(!c.isEmpty());
+        QCOMPARE(ids(c), QList<int>{});
     }
 
     void hostileTextSearchesLiterally_data()

@@ -1,8 +1,10 @@
 #include "app/DateText.h"
 #include "app/Prompter.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "update/Importer.h"
 
+#include "support/RecordingProgress.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -4,7 +4,8 @@
 #include "app/DateText.h"
 #include "app/Dialogs.h"
 #include "app/ProductInfo.h"
-#include "db/Database.h"
+#include "db/Connection.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 #include "update/UpdateWorkflow.h"
 

@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "db/Database.h"
+#include "db/Connection.h"
 
 #include <QDir>
 #include <QProcess>

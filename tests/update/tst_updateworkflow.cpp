@@ -1,17 +1,13 @@
 #include "update/UpdateWorkflow.h"
 
 #include "app/DateText.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "db/DatabaseChecks.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QtTest>
-
-#if defined(Q_OS_UNIX)
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 using namespace update;
 
@@ -329,55 +325,6 @@ private slots:
                                       "Restoring connections"}));
         QVERIFY(host.statuses.contains(QStringLiteral("Importing data, line 10")));
         QCOMPARE(host.fileDialogs, 1);
-    }
-
-    // A copy cut short must fail and must leave nothing under the target's name; an existing
-    // target is replaced only when asked.
-    void copyIsCompleteOrFails()
-    {
-        QTemporaryDir dir;
-        const QString source = dir.filePath(QStringLiteral("source"));
-        const QString target = dir.filePath(QStringLiteral("target"));
-        QByteArray big(3 * 1024 * 1024 + 17, 'x');
-        QVERIFY(testsupport::writeFile(source, big));
-        QString error;
-        QVERIFY(detail::copyFileComplete(source, target, false, true, &error));
-        QCOMPARE(testsupport::readFile(target), big);
-
-        QVERIFY(testsupport::writeFile(source, "new"));
-        QVERIFY(!detail::copyFileComplete(source, target, false, true, &error));
-        QVERIFY(error.contains(QLatin1String("already exists")));
-        QCOMPARE(testsupport::readFile(target), big);
-        QVERIFY(detail::copyFileComplete(source, target, true, false, &error));
-        QCOMPARE(testsupport::readFile(target), QByteArray("new"));
-
-        QVERIFY(!detail::copyFileComplete(dir.filePath(QStringLiteral("missing")), target, true, false, &error));
-        QCOMPARE(testsupport::readFile(target), QByteArray("new"));
-        QVERIFY(!error.isEmpty());
-#if defined(Q_OS_UNIX)
-        // A full disk, as a file-size limit: every write past 1 MiB fails.
-        struct rlimit before;
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limited = before;
-        limited.rlim_cur = 1024 * 1024;
-        const QString bigSource = dir.filePath(QStringLiteral("big"));
-        const QString other = dir.filePath(QStringLiteral("other"));
-        QVERIFY(testsupport::writeFile(bigSource, big));
-        QVERIFY(testsupport::writeFile(other, big.left(200)));
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-        const bool copied = detail::copyFileComplete(bigSource, other, true, true, &error);
-        const bool backedUp = detail::copyFileComplete(bigSource, dir.filePath(QStringLiteral("Vantori.000")), false,
-                                                        true, &error);
-        setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, oldHandler);
-        QVERIFY(!copied);
-        QVERIFY(!backedUp);
-        QVERIFY2(error.contains(QLatin1String("cannot write")), qPrintable(error));
-        QCOMPARE(testsupport::readFile(other), big.left(200));
-        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Vantori.000"))));
-#endif
-        QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
     }
 
     void backupNames()

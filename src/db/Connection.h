@@ -45,11 +45,23 @@ public:
     bool setScratchMode();
     bool createSchema();
 
+    // Sets the pragma `name` (letters, digits and underscores) to a whole number or to a keyword
+    // such as OFF or MEMORY. Pragmas take no bound values, so anything else is refused unrun.
+    [[nodiscard]] bool setPragma(const QString& name, qint64 value);
+    [[nodiscard]] bool setPragma(const QString& name, const QString& keyword);
+    // The whole-number value of the pragma `name`; 0 when it cannot be read (see lastError()).
+    qint64 pragmaValue(const QString& name);
+    // The size of the database in pages, and of a page in bytes.
+    qint64 pageCount() { return pragmaValue(QStringLiteral("page_count")); }
+    qint64 pageSize() { return pragmaValue(QStringLiteral("page_size")); }
+
+    // Copies every page of this database into `target`'s, replacing what it held (the online
+    // backup, page by page; `target` must not be in the middle of a statement).
+    [[nodiscard]] bool copyTo(Connection& target, QString* error = nullptr);
+
     qint64 lastInsertRowId() const;
     int changes() const;
     QString lastError() const { return m_lastError; }
-    void setLastError(const QString& error) { m_lastError = error; }
-    sqlite3* handle() const { return m_db; }
 
 private:
     void registerFunctions();

@@ -1,6 +1,7 @@
-#include "db/Database.h"
+#include "db/Connection.h"
 
 #include "db/Schema.h"
+#include "db/UnNumber.h"
 
 #include <QCollator>
 #include <QFile>
@@ -33,6 +34,25 @@ int uiCollation(void*, int lenA, const void* a, int lenB, const void* b)
         return r;
     // Keep the order total so that DISTINCT and UNION still tell different texts apart.
     return sa.compare(sb);
+}
+
+// unnumber(x): x as every list shows a UN number. NULL and texts count as 0, as in printf().
+void unNumberFunction(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    const QByteArray text = formatUnNumber(sqlite3_value_int64(arguments[0])).toLatin1();
+    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+// A pragma's name or keyword: it cannot travel as a bound value, so it is checked instead.
+bool isPragmaWord(const QString& word)
+{
+    if (word.isEmpty())
+        return false;
+    for (const QChar c : word) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != QLatin1Char('_'))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -119,6 +139,8 @@ bool Connection::openInMemory()
 void Connection::registerFunctions()
 {
     sqlite3_create_collation(m_db, "UI", SQLITE_UTF8, nullptr, &uiCollation);
+    sqlite3_create_function(m_db, "unnumber", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &unNumberFunction,
+                            nullptr, nullptr);
 }
 
 void Connection::close()
@@ -172,7 +194,60 @@ Statement Connection::prepare(const QString& sql)
 bool Connection::setScratchMode()
 {
     // Exclusive locking keeps the page cache across the per-row commits and spares a lock call each.
-    return exec(QStringLiteral("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY; PRAGMA locking_mode=EXCLUSIVE;"));
+    return setPragma(QStringLiteral("synchronous"), QStringLiteral("OFF"))
+        && setPragma(QStringLiteral("journal_mode"), QStringLiteral("MEMORY"))
+        && setPragma(QStringLiteral("locking_mode"), QStringLiteral("EXCLUSIVE"));
+}
+
+bool Connection::setPragma(const QString& name, qint64 value)
+{
+    if (!isPragmaWord(name)) {
+        m_lastError = QStringLiteral("'%1' is not a pragma name").arg(name);
+        return false;
+    }
+    return exec(QStringLiteral("PRAGMA %1=%2").arg(name).arg(value));
+}
+
+bool Connection::setPragma(const QString& name, const QString& keyword)
+{
+    if (!isPragmaWord(name) || !isPragmaWord(keyword)) {
+        m_lastError = QStringLiteral("'%1=%2' is not a pragma setting").arg(name, keyword);
+        return false;
+    }
+    return exec(QStringLiteral("PRAGMA %1=%2").arg(name, keyword));
+}
+
+qint64 Connection::pragmaValue(const QString& name)
+{
+    if (!isPragmaWord(name)) {
+        m_lastError = QStringLiteral("'%1' is not a pragma name").arg(name);
+        return 0;
+    }
+    Statement s = prepare(QStringLiteral("PRAGMA %1").arg(name));
+    if (s.next())
+        return s.integer(0);
+    if (s.hasError())
+        m_lastError = s.lastError();
+    return 0;
+}
+
+bool Connection::copyTo(Connection& target, QString* error)
+{
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (!m_db || !target.m_db)
+        return fail(QStringLiteral("the database is not open"));
+    sqlite3_backup* backup = sqlite3_backup_init(target.m_db, "main", m_db, "main");
+    if (!backup)
+        return fail(errorText(target.m_db));
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        return fail(QString::fromUtf8(sqlite3_errstr(rc)));
+    return true;
 }
 
 bool Connection::createSchema()

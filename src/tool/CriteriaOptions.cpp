@@ -1,0 +1,79 @@
+#include "tool/CriteriaOptions.h"
+
+#include "app/NumberText.h"
+#include "app/Settings.h"
+#include "search/SearchQuery.h"
+
+#include <QCommandLineParser>
+#include <QTextStream>
+
+namespace tool {
+
+CriteriaOptions::CriteriaOptions(Kind kind)
+    : m_kind(kind),
+      m_language(QStringLiteral("language"), QStringLiteral("language code"), QStringLiteral("N")),
+      m_name(QStringLiteral("name"), QStringLiteral("substance name"), QStringLiteral("TEXT")),
+      m_un(QStringLiteral("un"), QStringLiteral("UN number"), QStringLiteral("TEXT")),
+      m_label(QStringLiteral("label"), QStringLiteral("ADR label"), QStringLiteral("TEXT")),
+      m_hin(QStringLiteral("hin"), QStringLiteral("HIN"), QStringLiteral("TEXT")),
+      m_tavc(QStringLiteral("tavc"), QStringLiteral("card code"), QStringLiteral("TEXT")),
+      m_all(QStringLiteral("all"), QStringLiteral("match all criteria"))
+{
+}
+
+void CriteriaOptions::addTo(QCommandLineParser& parser) const
+{
+    parser.addOption(m_language);
+    if (m_kind == Kind::LanguageAndCriteria)
+        parser.addOptions({m_name, m_un, m_label, m_hin, m_tavc, m_all});
+}
+
+std::optional<qint16> CriteriaOptions::language(const QCommandLineParser& parser, QString* error) const
+{
+    if (!parser.isSet(m_language)) {
+        settings::loadSettings();
+        return settings::currentLanguage();
+    }
+    const QString text = parser.value(m_language);
+    const auto code = isWholeNumber(text) ? toInt16(numberAtStart(text)) : std::nullopt;
+    if (!code && error)
+        *error = QStringLiteral("the language must be a whole number from -32768 to 32767");
+    return code;
+}
+
+search::SearchCriteria CriteriaOptions::criteria(const QCommandLineParser& parser) const
+{
+    search::SearchCriteria criteria;
+    if (m_kind != Kind::LanguageAndCriteria)
+        return criteria;
+    criteria.nameText = parser.value(m_name);
+    criteria.unNumber = parser.value(m_un);
+    criteria.adrLabel = parser.value(m_label);
+    criteria.hin = parser.value(m_hin);
+    criteria.tavc = parser.value(m_tavc);
+    criteria.matchAll = parser.isSet(m_all);
+    return criteria;
+}
+
+void writeResultTable(const search::SearchResult& result)
+{
+    auto cell = [](QString text) {
+        for (QChar& ch : text) {
+            if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r'))
+                ch = QLatin1Char(' ');
+        }
+        return text;
+    };
+    QTextStream out(stdout);
+    out.setEncoding(QStringConverter::Utf8);
+    out << result.titles.join(QLatin1Char('\t')) << "\n";
+    for (const QStringList& row : result.rows) {
+        QStringList cells;
+        for (const QString& text : row)
+            cells << cell(text);
+        out << cells.join(QLatin1Char('\t')) << "\n";
+    }
+    out.flush();
+}
+
+} // namespace tool
