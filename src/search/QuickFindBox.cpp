@@ -101,6 +101,10 @@ bool QuickFindBox::moveToResults()
     if (!view || !view->isVisible() || !view->isEnabled() || !view->model() || view->model()->rowCount() == 0)
         return false;
     view->setFocus(Qt::TabFocusReason);
+    // A window that is not active yet gets no focus event, which would leave the grid without a
+    // current row for Enter to open.
+    if (!view->currentIndex().isValid())
+        view->setCurrentIndex(view->model()->index(0, 0));
     return true;
 }
 
