@@ -66,7 +66,9 @@ QString getOpenFileName(QWidget* parent, const Options& options)
         chosen = *nextFileName;
         nextFileName.reset();
     } else {
-        chosen = QFileDialog::getOpenFileName(parent, options.title, options.startFileName, options.filter);
+        chosen = QFileDialog::getOpenFileName(parent, options.title, options.startFileName, options.filter, nullptr,
+                                              options.hideFilterPatterns ? QFileDialog::HideNameFilterDetails
+                                                                         : QFileDialog::Options());
     }
     if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
         return QString();

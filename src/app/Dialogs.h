@@ -31,6 +31,9 @@ struct Options {
     QString filter;          // Qt filter syntax, e.g. "Database Files (*.mdb)"
     QString startFileName;   // file name (or path) the dialog starts with
     bool changeCurrentDir = false; // leave the process's current folder at the chosen file's folder
+    // Show only the filter's description, the text before its last "(patterns)"; so a
+    // description may name other patterns than the ones the filter applies.
+    bool hideFilterPatterns = false;
 };
 
 // The chosen existing file, or an empty text when the user cancelled.

@@ -106,7 +106,8 @@ void Session::readLanguages()
 void Session::readDate()
 {
     Statement s = m_connection.prepare(
-        QStringLiteral("select SentenceName from Sentences where SentenceRef = 'ddd' order by rowid limit 1"));
+        QStringLiteral("select SentenceName from Sentences where SentenceRef = 'ddd' and LanguageCode = 0 "
+                       "order by rowid limit 1"));
     if (!s.isValid())
         return; // the step fails: the date stays as it was
     if (!s.next()) {

@@ -65,6 +65,10 @@ int runUpdate(const QStringList& args)
                                                  : QStringLiteral("only one data file may be given"));
 
     const QFileInfo dataFile(positional.first());
+    if (dataFile.isDir()) {
+        QTextStream(stderr) << "vantoris-tool update: '" << positional.first() << "' is a folder, not a data file\n";
+        return 1;
+    }
     if (!dataFile.isFile())
         return usageFailure(QStringLiteral("the data file '%1' does not exist").arg(positional.first()));
     const QString folder = parser.isSet(folderOption)

@@ -342,7 +342,9 @@ bool ImportRun::readLines(DataFileReader& reader)
             if (m_linesRead % step == 0
                 && m_progress.reportProgress(QStringLiteral("Importing data, line ") + QString::number(m_linesRead)))
                 return false;
-            if (handleLine(text, &failure) == Outcome::Stop)
+            if (reader.lineHasInvalidCharacter())
+                failure.description = QStringLiteral("invalid character in line");
+            else if (handleLine(text, &failure) == Outcome::Stop)
                 return false;
         }
         if (failure.failed()) {
@@ -533,6 +535,11 @@ void ImportRun::writeCardTitle(const QStringList& f, Failure* failure)
 
 void ImportRun::writeSentence(const QStringList& f, Failure* failure)
 {
+    // The date row's reference: a sentence under it could be taken for the database date.
+    if (f.at(0) == QLatin1String("ddd")) {
+        failure->description = QStringLiteral("reserved sentence reference");
+        return;
+    }
     const auto language = languageCode(f.at(2), &failure->description);
     if (!language)
         return;

@@ -157,16 +157,7 @@ public:
     bool reportProgress(const QString& text) override { return m_splash.reportProgress(text); }
     Prompter& prompter() override { return appPrompter(); }
 
-    QString chooseDataFile() override
-    {
-        FileDialog::Options options;
-        options.title = QStringLiteral("Select Downloaded Data File ");
-        options.filter = QStringLiteral("Vantori data (va*.dat va*.asc va*.gz)");
-        options.startFileName = QString();
-        // The import writes its log in the current folder: the dialog must not move it.
-        options.changeCurrentDir = false;
-        return FileDialog::getOpenFileName(&m_splash, options);
-    }
+    QString chooseDataFile() override { return FileDialog::getOpenFileName(&m_splash, dataFileDialogOptions()); }
 
     void connectDatabase(const QString& path) override
     {
@@ -197,6 +188,20 @@ QString updateFolder(const UpdateEnvironment& environment)
 }
 
 } // namespace
+
+FileDialog::Options dataFileDialogOptions()
+{
+    FileDialog::Options options;
+    options.title = QStringLiteral("Select Downloaded Data File ");
+    // The description names the published forms; the patterns also take "va*.dat" with more after
+    // it (va-test.dat2, va1.dat.bak).
+    options.filter = QStringLiteral("Vantori data (va*.dat;va*.asc;va*.gz) (va*.dat* va*.asc va*.gz)");
+    options.hideFilterPatterns = true;
+    options.startFileName = QString();
+    // The import writes its log in the current folder: the dialog must not move it.
+    options.changeCurrentDir = false;
+    return options;
+}
 
 UpdateDialog::UpdateDialog(UpdateEnvironment environment, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint

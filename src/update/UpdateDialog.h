@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Dialogs.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -40,6 +42,9 @@ private:
     UpdateEnvironment m_environment;
     bool m_continuing = false;
 };
+
+// How the update's open-file dialog asks for the data file.
+FileDialog::Options dataFileDialogOptions();
 
 // The Update Database command: hides the main window and shows the update dialog (not modal; it
 // deletes itself when closed).

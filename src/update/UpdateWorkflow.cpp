@@ -228,7 +228,8 @@ QDate connectedDatabaseDate(const QString& path, const QDate& previous)
     if (!connection.open(path, db::Connection::OpenMode::ReadOnly))
         return previous;
     db::Statement s = connection.prepare(
-        QStringLiteral("SELECT SentenceName FROM Sentences WHERE SentenceRef = 'ddd' ORDER BY rowid LIMIT 1"));
+        QStringLiteral("SELECT SentenceName FROM Sentences WHERE SentenceRef = 'ddd' AND LanguageCode = 0 "
+                       "ORDER BY rowid LIMIT 1"));
     if (!s.next())
         return s.hasError() ? previous : defaultDatabaseDate();
     return parseDateText(s.text(0)).value_or(previous);

@@ -2,6 +2,7 @@
 
 #include "app/DateText.h"
 #include "search/SearchFixture.h"
+#include "update/UpdateWorkflow.h"
 
 #include <QtTest>
 
@@ -94,6 +95,35 @@ private slots:
         db::Session s;
         s.connect(makeDatabase(QStringLiteral("date-%1.mdb").arg(QTest::currentDataTag()), options), 1);
         QCOMPARE(databaseDate(), expected);
+    }
+
+    // Only the row of language 0 is the date, in the session and in the update alike.
+    void dateRowOfLanguageZeroOnly_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("a sentence under the reference before the date row")
+            << "('ddd', 1, '31-12-2099'), ('ddd', 0, '01-02-2004')" << QDate(2004, 2, 1);
+        QTest::newRow("only a sentence under the reference") << "('ddd', 1, '31-12-2099')" << QDate(2003, 1, 1);
+    }
+    void dateRowOfLanguageZeroOnly()
+    {
+        QFETCH(QString, rows);
+        QFETCH(QDate, expected);
+        fixture::Options options;
+        options.dateText.clear();
+        const QString path = makeDatabase(QStringLiteral("ddd-%1.mdb").arg(QTest::currentDataTag()), options);
+        {
+            db::Connection c;
+            QVERIFY(c.open(path));
+            QVERIFY(c.exec(QStringLiteral("insert into Sentences values ") + rows));
+        }
+        setDatabaseDate(QDate(2020, 5, 5));
+        db::Session s;
+        s.connect(path, 1);
+        QCOMPARE(databaseDate(), expected);
+        s.close();
+        QCOMPARE(update::connectedDatabaseDate(path, QDate(2020, 5, 5)), expected);
     }
 
     void badFilesGiveEmptyLists()

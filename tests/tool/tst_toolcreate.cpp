@@ -1,3 +1,4 @@
+#include "db/Database.h"
 #include "db/DatabaseChecks.h"
 
 #include "support/TestSupport.h"
@@ -92,6 +93,64 @@ private slots:
         QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("import.log"))), created);
         if (created)
             QVERIFY(db::checkDatabase(dbPath));
+    }
+
+    // The same content in UTF-8, with or without a byte-order mark, and in Windows-1252 gives the
+    // same log and the same rows: long lines are cut after as many characters in every encoding.
+    void sameLogInEveryEncoding()
+    {
+        const QString accents = QStringLiteral("Éthanol à 100 % – “pur” ");
+        QString text = QStringLiteral("#VANTORIS|1.00\n#DATE|01-07-2003\n#LANGUAGES\n1|Français|1\n2|Deutsch|1\n"
+                                      "#SUBSTANCETITLES\n");
+        text += "10|1|" + accents + "\n";
+        text += "11|1|" + accents.repeated(12).left(280) + "\n";             // cut to 255, with a warning
+        text += "12|2|" + QStringLiteral("Ä").repeated(492) + "\n";         // 497 characters: whole
+        text += "13|2|" + QStringLiteral("Ü").repeated(493) + "\n";         // 498: an empty line follows
+        text += "14|2|" + QStringLiteral("Ö").repeated(600) + "\n";         // in pieces
+        text += "#SENTENCES\nddd|x|1|31-12-2099\nA1|x|1|Gefahr – Abstand €\n";
+        text += QStringLiteral("A2|x|2|Stra") + QChar(0) + QStringLiteral("ße\n");
+        text += "#SUBSTANCES\n1090|C-1|Yes|33|x|3|II|F1|3|10\n";
+
+        QByteArray cp1252;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            const char* high = u == 0x2013 ? "\x96" : u == 0x201C ? "\x93" : u == 0x201D ? "\x94" : u == 0x20AC ? "\x80"
+                                                                                                        : nullptr;
+            QVERIFY(high || u < 0x100);
+            cp1252 += high ? *high : char(u);
+        }
+        const QList<QByteArray> files{text.toUtf8(), "\xEF\xBB\xBF" + text.toUtf8(), cp1252};
+
+        QList<QByteArray> logs;
+        QList<QStringList> contents;
+        for (const QByteArray& bytes : files) {
+            QTemporaryDir dir;
+            const QString dataPath = dir.filePath(QStringLiteral("va1.dat"));
+            const QString dbPath = dir.filePath(QStringLiteral("new.mdb"));
+            QVERIFY(writeFile(dataPath, bytes));
+            const ToolRun r = run({"create", dbPath, dataPath}, dir.path());
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+            logs << readFile(dir.filePath(QStringLiteral("import.log")));
+            db::Connection c;
+            QVERIFY(c.open(dbPath, db::Connection::OpenMode::ReadOnly));
+            db::Statement s = c.prepare(QStringLiteral(
+                "select TitleRef || '|' || TitleName from Titles union all "
+                "select SentenceRef || '|' || LanguageCode || '|' || SentenceName from Sentences order by 1"));
+            QStringList rows;
+            while (s.next())
+                rows << s.text(0);
+            contents << rows;
+        }
+        QVERIFY(logs.at(0).contains("\tWarning! - Line is too long. First 255 characters saved.\r\n"));
+        QVERIFY(logs.at(0).contains("\treserved sentence reference\r\n"));
+        QVERIFY(logs.at(0).contains("\tinvalid character in line\r\n"));
+        QVERIFY(logs.at(0).contains("Line 10\t\r\n\tEmpty line\r\n"));
+        QVERIFY(logs.at(0).contains(("Line 12\t" + QStringLiteral("Ö").repeated(107) + "\r\n\tnot enough fields").toUtf8()));
+        QVERIFY(logs.at(0).contains(("Line 9\t12|2|" + QStringLiteral("Ä").repeated(492) + "\r\n\tWarning!").toUtf8()));
+        for (int i = 1; i < files.size(); ++i) {
+            QCOMPARE(logs.at(i), logs.at(0));
+            QCOMPARE(contents.at(i), contents.at(0));
+        }
     }
 
     void refusesToOverwrite()

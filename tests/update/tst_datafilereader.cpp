@@ -118,6 +118,121 @@ private slots:
         QCOMPARE(DataFileReader::decodeLine(bytes), text);
     }
 
+    // A file that is valid UTF-8 throughout is read in pieces of 498 characters, as a single-byte
+    // file is read in pieces of 498 bytes; one stray byte anywhere makes the whole file
+    // Windows-1252. Every case is read plain and gzip-compressed.
+    void encodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+
+        const QString zhe = QStringLiteral("Ж");   // two bytes
+        const QString lambda = QStringLiteral("λ"); // two bytes
+        const QString euro = QStringLiteral("€");   // three bytes
+        const QString fire = QStringLiteral("🔥");  // four bytes, two UTF-16 units
+        auto utf8 = [](const QString& text) { return text.toUtf8(); };
+
+        QTest::newRow("Cyrillic, 497 before LF is whole")
+            << utf8(zhe.repeated(497) + "\nz") << QStringList{zhe.repeated(497), "z"};
+        QTest::newRow("Cyrillic, 498 before LF leaves an empty line")
+            << utf8(zhe.repeated(498) + "\nz") << QStringList{zhe.repeated(498), "", "z"};
+        QTest::newRow("Cyrillic, 496 before CR LF is whole")
+            << utf8(zhe.repeated(496) + "\r\nz") << QStringList{zhe.repeated(496), "z"};
+        QTest::newRow("Cyrillic, 497 before CR LF leaves an empty line")
+            << utf8(zhe.repeated(497) + "\r\nz") << QStringList{zhe.repeated(497), "", "z"};
+        QTest::newRow("Greek, 499 in two pieces")
+            << utf8(lambda.repeated(499) + "\nz") << QStringList{lambda.repeated(498), lambda, "z"};
+        QTest::newRow("Greek, 500 in two pieces")
+            << utf8(lambda.repeated(500) + "\nz") << QStringList{lambda.repeated(498), lambda.repeated(2), "z"};
+        // The 498th byte falls inside the 249th character.
+        QTest::newRow("character across the byte limit")
+            << utf8("a" + zhe.repeated(300) + "\nz") << QStringList{"a" + zhe.repeated(300), "z"};
+        QTest::newRow("the record of a 247-character Cyrillic name")
+            << utf8("10|1|" + zhe.repeated(247) + "\n") << QStringList{"10|1|" + zhe.repeated(247)};
+        QTest::newRow("mixed, three- and four-byte characters in pieces")
+            << utf8("A" + lambda + zhe + euro.repeated(495) + fire.repeated(3) + "\n")
+            << QStringList{"A" + lambda + zhe + euro.repeated(495), fire.repeated(3)};
+        QTest::newRow("pieces of a mixed line are trimmed each")
+            << utf8(lambda + QString(497, ' ') + "  " + zhe + "\n") << QStringList{lambda, zhe};
+        QTest::newRow("byte-order mark skipped")
+            << QByteArray("\xEF\xBB\xBF#VANTORIS|1.00\n") + utf8(zhe + "\n") << QStringList{"#VANTORIS|1.00", zhe};
+        QTest::newRow("byte-order mark takes no place in a piece")
+            << QByteArray("\xEF\xBB\xBF") + utf8(zhe.repeated(497) + "\nz") << QStringList{zhe.repeated(497), "z"};
+        QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF") << QStringList{};
+        // Each line alone is valid UTF-8; the last byte is not, so every byte is one character.
+        QTest::newRow("one stray byte late: whole file Windows-1252")
+            << utf8(lambda.repeated(300) + "\n" + "Fran" + QStringLiteral("ç") + "ais\n") + QByteArray("\xe9")
+            << QStringList{QStringLiteral("Î»").repeated(249), QStringLiteral("Î»").repeated(51),
+                           QStringLiteral("FranÃ§ais"), QStringLiteral("é")};
+        QTest::newRow("character cut by the end: Windows-1252")
+            << QByteArray("\xce\xbb|\xce") << QStringList{QStringLiteral("Î»|Î")};
+    }
+
+    void encodings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        const QString plain = dir.filePath(QStringLiteral("va1.dat"));
+        const QString gz = dir.filePath(QStringLiteral("va1.gz"));
+        QVERIFY(writeFile(plain, bytes));
+        QVERIFY(writeGzipFile(gz, bytes));
+        for (const QString& path : {plain, gz}) {
+            const ReadResult r = readAll(path);
+            QVERIFY(r.opened);
+            QVERIFY(!r.error);
+            QCOMPARE(r.lines, lines);
+        }
+    }
+
+    // A NUL byte in a line's text, or in a UTF-8 file bytes that are no character, mark that line
+    // alone; its text shows U+FFFD there.
+    void invalidCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QList<bool>>("invalid");
+
+        const QString mark = QString(QChar(QChar::ReplacementCharacter));
+        QTest::newRow("NUL in a single-byte file")
+            << QByteArrayLiteral("10|1|AB\0CD\xe9\nnext\n") << QStringList{"10|1|AB" + mark + "CDé", "next"}
+            << QList<bool>{true, false};
+        QTest::newRow("NUL in a UTF-8 file")
+            << QByteArrayLiteral("10|1|\xce\xbb\0\xce\xbb\nnext\n") << QStringList{"10|1|λ" + mark + "λ", "next"}
+            << QList<bool>{true, false};
+        QTest::newRow("NUL alone") << QByteArrayLiteral("\0\nnext") << QStringList{mark, "next"} << QList<bool>{true, false};
+        QTest::newRow("NUL after a CR is dropped with the rest")
+            << QByteArrayLiteral("ab\r\0\nnext") << QStringList{"ab", "next"} << QList<bool>{false, false};
+        QTest::newRow("NUL in the second piece of a long line")
+            << repeated('x', 498) + QByteArrayLiteral("y\0z\nnext") << QStringList{QString(498, 'x'), "y" + mark + "z", "next"}
+            << QList<bool>{false, true, false};
+        QTest::newRow("stray byte in a file with a byte-order mark")
+            << QByteArray("\xEF\xBB\xBF\xce\xbb\xff\nnext\n") << QStringList{"λ" + mark, "next"}
+            << QList<bool>{true, false};
+    }
+
+    void invalidCharacters()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QFETCH(QList<bool>, invalid);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("va1.dat"));
+        QVERIFY(writeFile(path, bytes));
+        DataFileReader reader;
+        QVERIFY(reader.open(path));
+        QStringList read;
+        QList<bool> marked;
+        QString line;
+        while (reader.readLine(&line)) {
+            read << line;
+            marked << reader.lineHasInvalidCharacter();
+        }
+        QVERIFY(!reader.hasError());
+        QCOMPARE(read, lines);
+        QCOMPARE(marked, invalid);
+    }
+
     void unopenableFiles()
     {
         QTemporaryDir dir;

@@ -193,6 +193,11 @@ private slots:
         QTest::newRow("duplicate title")
             << QByteArray("#SUBSTANCETITLES\n1|1|A\n1|1|B\n")
             << QByteArray("Line 3\t1|1|B\r\n\tUNIQUE constraint failed: Titles.TitleRef, Titles.LanguageCode\r\n");
+        QTest::newRow("sentence under the date's reference")
+            << QByteArray("#SENTENCES\nddd|x|1|31-12-2099\n")
+            << QByteArray("Line 2\tddd|x|1|31-12-2099\r\n\treserved sentence reference\r\n");
+        QTest::newRow("NUL byte") << QByteArrayLiteral("#LANGUAGES\n1|A\0B|1\n")
+                                  << QByteArray("Line 2\t1|A\xef\xbf\xbd" "B|1\r\n\tinvalid character in line\r\n");
         QTest::newRow("duplicate sentence")
             << QByteArray("#SENTENCES\nA1|x|1|t\nA1|y|1|u\n")
             << QByteArray("Line 3\tA1|y|1|u\r\n\tUNIQUE constraint failed: Sentences.SentenceRef, Sentences.LanguageCode\r\n");
@@ -500,6 +505,11 @@ private slots:
         QTest::newRow("255 kept") << a255 << a255 << false;
         QTest::newRow("300 cut") << QString(300, QLatin1Char('N')) << QString(255, QLatin1Char('N')) << true;
         // A pair of surrogates across the limit is not split.
+        // More bytes than a single-byte line may hold, as many characters as it may.
+        QTest::newRow("Cyrillic 247 kept") << QStringLiteral("Ж").repeated(247) << QStringLiteral("Ж").repeated(247)
+                                           << false;
+        QTest::newRow("Greek 300 cut") << QStringLiteral("Ωω").repeated(150) << QStringLiteral("Ωω").repeated(127) + "Ω"
+                                       << true;
         QTest::newRow("surrogate pair at the limit")
             << QString(254, QLatin1Char('A')) + QStringLiteral("🔥🔥") << QString(254, QLatin1Char('A')) << true;
     }
@@ -561,12 +571,42 @@ private slots:
         QCOMPARE(r.query("select Reference, HIN from Substances"), QStringList({hostile + "|" + hostile}));
     }
 
+    // A failing line writes nothing; the lines after it are read as usual.
+    void rejectedLines_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QByteArray>("summary");
+        QTest::newRow("sentence under the date's reference")
+            << QByteArray("#DATE|01-07-2003\n#SENTENCES\nddd|x|1|31-12-2099\nA1|x|1|Keep upwind\n")
+            << "select SentenceRef, LanguageCode, SentenceName from Sentences order by rowid"
+            << QStringList{"ddd|0|01-07-2003", "A1|1|Keep upwind"} << QByteArray("4 lines read, 1 lines skipped.");
+        QTest::newRow("NUL byte") << QByteArrayLiteral("#LANGUAGES\n1|AB\0CD|1\n2|EF|1\n")
+                                  << "select ID, LanguageName from Languages" << QStringList{"2|EF"}
+                                  << QByteArray("3 lines read, 1 lines skipped.");
+    }
+
+    void rejectedLines()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, sql);
+        QFETCH(QStringList, rows);
+        QFETCH(QByteArray, summary);
+        ImportRun r;
+        QVERIFY(r.run(content));
+        QVERIFY(r.result);
+        QCOMPARE(r.query(sql), rows);
+        QVERIFY2(r.log().endsWith("\r\n\r\n" + summary + "\r\n"), r.log().constData());
+    }
+
     void windows1252Lines()
     {
         ImportRun r;
         QVERIFY(r.run("#LANGUAGES\n1|Fran\xe7" "ais|1\n2|Fran\xc3\xa7" "ais|1\n3|\x80 \x93quoted\x94|1\n"));
+        // The file is not UTF-8 throughout, so its UTF-8 line is read as Windows-1252 too.
         QCOMPARE(r.query("select LanguageName from Languages order by ID"),
-                 QStringList({"Français", "Français", "€ “quoted”"}));
+                 QStringList({"Français", "FranÃ§ais", "€ “quoted”"}));
     }
 
     // Random bytes, plain and compressed, are read to their end without a crash.

@@ -8,7 +8,10 @@
 #include "support/TestSupport.h"
 #include "update/UpdateWorkflow.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -162,6 +165,27 @@ private slots:
     }
 
     // Cancel, Esc and the close box return to the main window and touch no file.
+    // The data file dialog shows the description alone and lists every "va*.dat*" name.
+    void dataFileFilter()
+    {
+        const FileDialog::Options options = dataFileDialogOptions();
+        QFileDialog dialog(nullptr, options.title, QString(), options.filter);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setOption(QFileDialog::HideNameFilterDetails, options.hideFilterPatterns);
+        auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        QCOMPARE(types->count(), 1);
+        QCOMPARE(types->currentText(), QStringLiteral("Vantori data (va*.dat;va*.asc;va*.gz)"));
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        QTemporaryDir dir;
+        for (const char* name : {"va-test.dat2", "va1.dat", "va1.asc", "va1.gz", "vb1.dat", "va1.txt", "import.log"})
+            QVERIFY(testsupport::writeFile(dir.filePath(QLatin1String(name)), "#VANTORIS|1.00\n"));
+        QDir folder(dir.path());
+        folder.setNameFilters(model->nameFilters());
+        QCOMPARE(folder.entryList(QDir::Files), (QStringList{"va-test.dat2", "va1.asc", "va1.dat", "va1.gz"}));
+    }
+
     void cancelTouchesNothing_data()
     {
         QTest::addColumn<int>("how");

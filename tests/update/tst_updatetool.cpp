@@ -95,6 +95,18 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2); // nothing made
     }
 
+    // A folder given as the data file is named as such; nothing is made.
+    void dataFileIsAFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("va.dat")));
+        const Run run = tool({QStringLiteral("va.dat"), QStringLiteral("--folder"), dir.path()}, dir.path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QLatin1String("'va.dat' is a folder, not a data file")), qPrintable(run.err));
+        QVERIFY(!run.err.contains(QLatin1String("does not exist")));
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    }
+
     // A failing stage: exit 1 and the stage's message.
     void failingStage()
     {
