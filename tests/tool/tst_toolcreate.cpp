@@ -1,4 +1,4 @@
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "db/DatabaseChecks.h"
 
 #include "support/TestSupport.h"
