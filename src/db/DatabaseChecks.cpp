@@ -42,6 +42,22 @@ bool checkDatabase(const QString& path)
     return true;
 }
 
+QStringList integrityProblems(const QString& path, Connection::IntegrityCheck kind, int maxLines)
+{
+    Connection c;
+    if (!c.open(path, Connection::OpenMode::ReadOnly))
+        return {c.lastError()};
+    // The check visits the pages of every index again for each table: a cache that holds a
+    // full-size database spares reading them from the file over and over.
+    (void)c.setPragma(QStringLiteral("cache_size"), -32768);
+    return c.integrityProblems(kind, maxLines);
+}
+
+QString unreadableDatabaseMessage(const QString& reason)
+{
+    return QStringLiteral("The database could not be read: ") + reason;
+}
+
 QString pathBesideProgram(const QString& fileName)
 {
     QString folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
