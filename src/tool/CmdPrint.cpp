@@ -128,21 +128,16 @@ int runPrint(const QStringList& args)
         job.lastSearch = search::buildCondition(criteria);
     const db::UiTextRow uiTexts = db::UiTextRow::load(connection, language);
     card::CardComposer composer(connection, uiTexts, language);
-    QString composeError;
-    job.compose = [&composer, &composeError](QTextDocument& card, const QVariant& key, bool perCard, QString*) {
-        const bool composed = perCard ? composer.initTav(card, key.toString(), true, &composeError)
-                                      : composer.initCard(card, key.toInt(), &composeError);
-        if (composed)
-            composeError.clear();
-        return composed;
-    };
+    job.compose = print::composeWith(composer);
 
     print::PrintDocument document;
     print::SilentProgress progress;
     print::setPrintCancelled(false);
     if (!print::buildPrintout(document, job, progress)) {
+        QString failure = print::printFailure();
+        failure.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         err << "vantoris-tool print: the printout failed"
-            << (composeError.isEmpty() ? QString() : QStringLiteral(": ") + composeError) << "\n";
+            << (failure.isEmpty() ? QString() : QStringLiteral(": ") + failure) << "\n";
         return 1;
     }
     if (document.document().isEmpty()) {
