@@ -99,6 +99,16 @@ private slots:
         QVERIFY(r.err.contains(QStringLiteral("The database could not be opened!")));
         r = tool({m_db, QStringLiteral("--language"), QStringLiteral("x"), QStringLiteral("--un"), QStringLiteral("1")});
         QCOMPARE(r.code, 2);
+
+        // A damaged page that the query reads: the reason, never "No Records found".
+        const QString damaged = m_dir.filePath(QStringLiteral("damaged.mdb"));
+        QVERIFY(QFile::copy(m_db, damaged));
+        QVERIFY(testsupport::damagePage(damaged, QStringLiteral("SubstancesByNumber")));
+        r = tool({damaged, QStringLiteral("--un"), QStringLiteral("1090")});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.lines.isEmpty());
+        QVERIFY2(r.err.contains(QStringLiteral("The database could not be read: ")), qPrintable(r.err));
+        QVERIFY(!r.err.contains(QStringLiteral("Records found")));
     }
 
     void demonstrationData()

@@ -45,7 +45,16 @@ public:
     int fileDialogs = 0;
 };
 
-enum class Setup { Plain, ReadOnlyFolder, WorkingCopyIsFolder, InvalidDatabase, AllBackupsTaken, LeftoversOfBrokenRun, TwoBackups };
+enum class Setup {
+    Plain,
+    ReadOnlyFolder,
+    WorkingCopyIsFolder,
+    InvalidDatabase,
+    AllBackupsTaken,
+    LeftoversOfBrokenRun,
+    TwoBackups,
+    DamagedCompaction, // the compaction writes a file with a damaged page
+};
 enum class Mdb { Old, New };
 // What "Vantori.tmp" holds after the run.
 enum class Work { None, Copy, Emptied, PartlyFilled, NewData };
@@ -183,6 +192,10 @@ private slots:
         QTest::newRow("leftovers of a broken run")
             << Setup::LeftoversOfBrokenRun << "01-07-2005" << QList<bool>{} << QString() << true << none
             << QStringList{"Vantori.000", "Vantori.mdb"} << Mdb::New << QStringList{success} << Work::None;
+        QTest::newRow("compacted file fails the integrity check")
+            << Setup::DamagedCompaction << "01-07-2005" << QList<bool>{} << QString() << false
+            << QStringList{"Error compacting database:\r\nThe compacted database failed its integrity check:\r\n"}
+            << none << Mdb::Old << none << Work::NewData;
         QTest::newRow("first free backup number")
             << Setup::TwoBackups << "01-07-2005" << QList<bool>{} << QString() << true << none
             << QStringList{"Vantori.001", "Vantori.mdb"} << Mdb::New
@@ -245,8 +258,16 @@ private slots:
         host.connectDatabase(mdbPath); // as the program does at start-up
         host.connects.clear();
 
+        CompactDatabase compact;
+        if (setup == Setup::DamagedCompaction) {
+            compact = [](const QString& source, const QString& target, QString* error) {
+                return db::compactInto(source, target, error)
+                    && testsupport::damagePage(target, QStringLiteral("SubstancesByNumber"));
+            };
+        }
+
         QFETCH(bool, result);
-        QCOMPARE(replaceDatabase(host, folder), result);
+        QCOMPARE(replaceDatabase(host, folder, compact), result);
 
         QFETCH(QStringList, messages);
         const QStringList shown = host.scripted.texts();
