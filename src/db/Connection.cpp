@@ -117,7 +117,9 @@ bool Connection::openInMemory()
 {
     close();
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    // Like a file's connection, used by one thread at a time: no lock around every call.
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
         m_lastError = errorText(db);
         sqlite3_close(db);
         return false;
