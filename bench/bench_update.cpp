@@ -13,6 +13,7 @@
 // scripts/bench.sh.
 
 #include "app/DateText.h"
+#include "app/ProgressReporter.h"
 #include "app/Prompter.h"
 #include "db/Connection.h"
 #include "update/Importer.h"

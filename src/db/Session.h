@@ -57,9 +57,6 @@ public:
     // Displayable languages in ascending order of ID.
     const QList<LanguageEntry>& languages() const { return m_languages; }
 
-    // The UN number as every reader shows it: at least four digits, zero-padded.
-    static QString formatUnNumber(qint64 number);
-
 private:
     QStringList readTextList(const QString& column);
     void readNames(qint16 language);

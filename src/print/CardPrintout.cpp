@@ -28,7 +28,7 @@ bool failPath(PrintDocument& document, const QString& reason)
 
 } // namespace
 
-CardSelection cardSelection(int choice, int order, qint16 languageCode,
+CardSelection cardSelection(PrintChoice choice, int order, qint16 languageCode,
                             const std::optional<search::Condition>& lastSearch)
 {
     CardSelection selection;
@@ -48,13 +48,13 @@ CardSelection cardSelection(int choice, int order, qint16 languageCode,
     const QString hasCode = QStringLiteral("s.Reference IS NOT NULL AND s.Reference <> ''");
 
     switch (choice) {
-    case 1:
+    case PrintChoice::AllCards:
         selection.sql = QStringLiteral("SELECT DISTINCT s.Reference FROM Substances AS s WHERE %1 "
                                        "ORDER BY s.Reference")
                             .arg(hasCode);
         selection.perCard = true;
         break;
-    case 2:
+    case PrintChoice::AllSubstanceCards:
         if (order == 1) {
             selection.sql = QStringLiteral("SELECT DISTINCT s.ID, t.TitleName %1 ORDER BY t.TitleName COLLATE UI")
                                 .arg(named);
@@ -64,12 +64,12 @@ CardSelection cardSelection(int choice, int order, qint16 languageCode,
                                 .arg(hasName);
         }
         break;
-    case 3:
-    case 4:
+    case PrintChoice::SelectedCards:
+    case PrintChoice::SelectedSubstanceCards:
         if (!lastSearch)
             return selection;
         selection.values = lastSearch->values;
-        if (choice == 3) {
+        if (choice == PrintChoice::SelectedCards) {
             selection.sql = QStringLiteral("SELECT DISTINCT s.Reference %1%2 AND %3 ORDER BY s.Reference")
                                 .arg(named, matching, hasCode);
             selection.perCard = true;
@@ -81,6 +81,7 @@ CardSelection cardSelection(int choice, int order, qint16 languageCode,
                                 .arg(named, matching);
         }
         break;
+    case PrintChoice::SubstanceList:
     default:
         return selection;
     }
@@ -89,7 +90,7 @@ CardSelection cardSelection(int choice, int order, qint16 languageCode,
 }
 
 bool printCards(PrintDocument& document, db::Connection& connection, const CardSelection& selection,
-                const ComposeCard& compose, PrintProgress& progress)
+                const ComposeCard& compose, ProgressReporter& progress)
 {
     if (!selection.valid || !compose)
         return cancelPath(document);
@@ -122,9 +123,7 @@ bool printCards(PrintDocument& document, db::Connection& connection, const CardS
     QTextDocument card;
     card.setUndoRedoEnabled(false);
     for (qint64 i = 1; i <= total; ++i) {
-        progress.setText(QStringLiteral("%1 %2 of %3").arg(what).arg(i).arg(total));
-        progress.yield();
-        if (printCancelled())
+        if (stopRequested(progress, QStringLiteral("%1 %2 of %3").arg(what).arg(i).arg(total)))
             return cancelPath(document);
 
         card.clear();
@@ -132,8 +131,7 @@ bool printCards(PrintDocument& document, db::Connection& connection, const CardS
         if (!compose(card, keys.at(i - 1), selection.perCard, &error))
             return failPath(document, QStringLiteral("The card could not be composed:\r\n") + error);
 
-        progress.yield();
-        if (printCancelled())
+        if (stopRequested(progress))
             return cancelPath(document);
 
         if (i > 1)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ProgressReporter.h"
 #include "app/Prompter.h"
 
 #include <QDate>
@@ -35,13 +36,28 @@ constexpr int backupCount = 1000;
 // reason when it cannot.
 using CompactDatabase = std::function<bool(const QString& source, const QString& target, QString* error)>;
 
+// Where an update reads and writes.
+struct UpdateFiles {
+    // Gets the working copy, the backups and the new "Vantori.mdb".
+    QString folder;
+    // The database being replaced, copied to the working copy and the backup; empty: "Vantori.mdb"
+    // in `folder`. Another folder's file is left as it is.
+    QString source;
+    // The import's log; empty: "import.log" in the current folder.
+    QString importLog;
+};
+
 // Builds a new database from a data file and swaps it in for "Vantori.mdb" in `folder`, keeping
 // the old file as the first free numbered backup. The compacted new file must pass SQLite's full
 // integrity check before the backup is made and the file swapped in. True when the new file is in
 // place and the host is connected to it; false when a stage failed (its message shown), the user
 // stopped or cancelled, or the import declined the file. `compact` does the compaction (the
 // database layer's when empty).
-bool replaceDatabase(UpdateHost& host, const QString& folder, const CompactDatabase& compact = {});
+bool replaceDatabase(UpdateHost& host, const UpdateFiles& files, const CompactDatabase& compact = {});
+inline bool replaceDatabase(UpdateHost& host, const QString& folder, const CompactDatabase& compact = {})
+{
+    return replaceDatabase(host, UpdateFiles{folder, QString(), QString()}, compact);
+}
 
 // Reads the date of the database `path` as connecting a window to it does: the date row's date,
 // the default date when there is no date row, and `previous` when the row holds no date.

@@ -7,6 +7,7 @@
 #include "app/WindowRegistry.h"
 #include "db/BackgroundCheck.h"
 #include "search/SearchFixture.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QPushButton>
