@@ -348,6 +348,36 @@ private slots:
         QCOMPARE(host.fileDialogs, 1);
     }
 
+    // The emptied working copy is the program's schema and nothing else: a large old database, its
+    // free pages included, leaves no page behind for the import to read or the compaction to carry.
+    void emptiedCopyKeepsNoOldPage()
+    {
+        QTemporaryDir dir;
+        const QString mdbPath = dir.filePath(QStringLiteral("Vantori.mdb"));
+        QVERIFY(makeOldDatabase(mdbPath));
+        {
+            db::Connection c;
+            QVERIFY(c.open(mdbPath));
+            QVERIFY(c.exec(QStringLiteral(
+                "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 4000) "
+                "INSERT INTO Titles SELECT x, 1, 'OLD ' || hex(randomblob(60)), 'OLD' FROM n;"
+                "INSERT INTO Sentences SELECT 'F' || x, 2, hex(randomblob(500)) FROM (SELECT TitleRef AS x FROM Titles);"
+                "DELETE FROM Sentences WHERE LanguageCode = 2;")));
+            QVERIFY(c.pragmaValue(QStringLiteral("freelist_count")) > 100);
+        }
+        QVERIFY(QFileInfo(mdbPath).size() > 3'000'000);
+
+        FakeHost host; // no data file: the update ends at the file dialog, the copy emptied
+        QVERIFY(!replaceDatabase(host, dir.path()));
+        const QString workPath = dir.filePath(QStringLiteral("Vantori.tmp"));
+        QVERIFY(db::checkDatabase(workPath));
+        QVERIFY(isEmptied(workPath));
+        QVERIFY2(QFileInfo(workPath).size() < 100'000, qPrintable(QString::number(QFileInfo(workPath).size())));
+        db::Connection c;
+        QVERIFY(c.open(workPath, db::Connection::OpenMode::ReadOnly));
+        QCOMPARE(c.pragmaValue(QStringLiteral("freelist_count")), 0);
+    }
+
     void backupNames()
     {
         QCOMPARE(backupName(0), QStringLiteral("Vantori.000"));
