@@ -7,7 +7,8 @@
 //     database of about MB megabytes (default 100): wall time, processor time and peak memory of
 //     each child process (the maximum resident set, where the system reports it);
 //   - the update run in this process with every stage timed by its status text, wall and
-//     processor time, to show where the time goes.
+//     processor time, to show where the time goes; the compaction stage is split further into
+//     the compaction itself and the integrity check of its output, timed again on the new file.
 // Goals: the whole update within 1.4 times create; its peak memory within 150 MB whatever the
 // size of the database it replaces. The figures are also printed as RESULT lines for
 // scripts/bench.sh.
@@ -16,6 +17,7 @@
 #include "app/ProgressReporter.h"
 #include "app/Prompter.h"
 #include "db/Connection.h"
+#include "db/DatabaseChecks.h"
 #include "update/Importer.h"
 #include "update/UpdateWorkflow.h"
 
@@ -285,6 +287,7 @@ int main(int argc, char* argv[])
     QMap<QString, std::vector<double>> stageWall, stageCpu;
     QStringList order;
     std::vector<double> inProcess;
+    std::vector<double> compactWall, compactCpu, checkWall, checkCpu;
     for (int run = 0; run < runs; ++run) {
         // vantoris-tool create of the same data.
         const QString createFolder = dir.filePath(QStringLiteral("create"));
@@ -327,6 +330,29 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "bench_update: the update failed\n");
             return 1;
         }
+        // The compaction stage's two parts, repeated on the new database.
+        {
+            const QString compacted = dir.filePath(QStringLiteral("compacted.db"));
+            QFile::remove(compacted);
+            QString error;
+            QElapsedTimer part;
+            double cpu = cpuNow();
+            part.start();
+            if (!db::compactInto(QDir(folder).filePath(QStringLiteral("Vantori.mdb")), compacted, &error)) {
+                std::fprintf(stderr, "bench_update: %s\n", qPrintable(error));
+                return 1;
+            }
+            compactWall.push_back(double(part.nsecsElapsed()) / 1e9);
+            compactCpu.push_back(cpuNow() - cpu);
+            cpu = cpuNow();
+            part.restart();
+            if (!db::integrityProblems(compacted, db::Connection::IntegrityCheck::Full).isEmpty()) {
+                std::fprintf(stderr, "bench_update: the new database fails the integrity check\n");
+                return 1;
+            }
+            checkWall.push_back(double(part.nsecsElapsed()) / 1e9);
+            checkCpu.push_back(cpuNow() - cpu);
+        }
         for (auto it = host.stages.cbegin(); it != host.stages.cend(); ++it) {
             stageWall[it.key()].push_back(it.value().wall);
             stageCpu[it.key()].push_back(it.value().cpu);
@@ -351,6 +377,8 @@ int main(int argc, char* argv[])
     for (const QString& name : order)
         std::printf("  %-32s %.3f s  (cpu %.3f s)\n", qPrintable(name), median(stageWall.value(name)),
                     median(stageCpu.value(name)));
+    std::printf("  of the compaction stage: compaction %.3f s (cpu %.3f s), integrity check %.3f s (cpu %.3f s)\n",
+                median(compactWall), median(compactCpu), median(checkWall), median(checkCpu));
     const bool ratioOk = ratio <= 1.4;
     const bool memoryOk = update.peak <= 150 && updateBig.peak <= 150;
     std::printf("goals: update <= 1.4x create %s; peak <= 150 MB %s\n", ratioOk ? "met" : "MISSED",
@@ -373,6 +401,12 @@ int main(int argc, char* argv[])
         const QString& name = order.at(i);
         std::printf("RESULT update.stage%d %.3f s - - %d   %s (cpu %.3f s)\n", i + 1, median(stageWall.value(name)), runs,
                     qPrintable(name), median(stageCpu.value(name)));
+        if (name == QLatin1String("Compacting new database")) {
+            std::printf("RESULT update.compact %.3f s - - %d     of it the compaction (cpu %.3f s)\n", median(compactWall),
+                        runs, median(compactCpu));
+            std::printf("RESULT update.check %.3f s - - %d     of it the integrity check (cpu %.3f s)\n",
+                        median(checkWall), runs, median(checkCpu));
+        }
     }
     return ratioOk && memoryOk ? 0 : 1;
 }
