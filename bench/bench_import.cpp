@@ -4,7 +4,7 @@
 // written by a bare sqlite3 program in one transaction), alternating the two so that both meet
 // the same machine load. Prints the median wall time of each, their ratio and the peak memory
 // (maximum resident set of the child, where the system reports it), then the goals met or not:
-// create <= 2 s, <= 3x the floor, peak memory <= 150 MB. Exit 0 when all goals are met. The
+// create <= 2 s, <= 1.1x the floor, peak memory <= 150 MB. Exit 0 when all goals are met. The
 // figures are also printed as RESULT lines, which scripts/bench.sh gathers into its table.
 // Make the full-size file with: gen_fullsize full.dat
 
@@ -177,16 +177,19 @@ int main(int argc, char* argv[])
         // Machine-readable lines for scripts/bench.sh: key, value, unit, goal, floor, runs, label.
         std::printf("RESULT import.create %.3f s 2 %.3f %d create the full-size database (floor: bare SQLite insert)\n",
                     create, floorTime, runs);
-        std::printf("RESULT import.ratio %.2f x 3 - %d create against the bare SQLite floor\n", ratio, runs);
+        std::printf("RESULT import.ratio %.2f x 1.1 - %d create against the bare SQLite floor\n", ratio, runs);
+        if (createCpu.front() >= 0 && median(floorCpu) > 0)
+            std::printf("RESULT import.cpuratio %.2f x - - %d   the same in processor time\n",
+                        median(createCpu) / median(floorCpu), runs);
         if (createCpu.front() >= 0)
             std::printf("RESULT import.cpu %.3f s - %.3f %d processor time of create (floor: of the bare insert)\n",
                         median(createCpu), median(floorCpu), runs);
         if (createPeak >= 0)
             std::printf("RESULT import.peak %.1f MB 150 - %d peak memory of create (largest run)\n", createPeak, runs);
         const bool timeOk = create <= 2.0;
-        const bool ratioOk = ratio <= 3.0;
+        const bool ratioOk = ratio <= 1.1;
         const bool memoryOk = createPeak < 0 || createPeak <= 150.0;
-        std::printf("goals: create <= 2 s %s; <= 3x floor %s; peak <= 150 MB %s\n", timeOk ? "met" : "MISSED",
+        std::printf("goals: create <= 2 s %s; <= 1.1x floor %s; peak <= 150 MB %s\n", timeOk ? "met" : "MISSED",
                     ratioOk ? "met" : "MISSED", createPeak < 0 ? "not measured" : memoryOk ? "met" : "MISSED");
         failed = !(timeOk && ratioOk && memoryOk);
     }

@@ -6,9 +6,9 @@
 # Builds the project in Release (in build-bench, or $VANTORIS_BENCH_BUILD_DIR), makes the full-size
 # data file once and the full-size database from it once, runs every program in bench/ and prints
 # each figure (a median over repeated runs) next to its goal and, where one is defined, its floor:
-# the bare SQLite insert for the import, the import alone for the update. --quick takes fewer runs
-# (a check that everything works, not figures to quote). Exit 0 when every goal is met, 1 when one
-# is missed, 2 when a benchmark failed to run.
+# the bare SQLite insert for the import, create of the same data for the update. --quick takes
+# fewer runs (a check that everything works, not figures to quote). Exit 0 when every goal is met,
+# 1 when one is missed, 2 when a benchmark failed to run.
 #
 # Each bench program prints its figures as lines
 #   RESULT key value unit goal floor runs label...
@@ -92,7 +92,7 @@ run() {
 }
 
 run import "$bin/bench_import" "$data" --runs "$import_runs" --bin "$bin"
-run update "$bin/bench_update" "$data" --runs "$update_runs"
+run update "$bin/bench_update" "$data" --runs "$update_runs" --bin "$bin"
 run search "$bin/bench_search" "$database" --runs "$search_runs"
 run quickfind "$bin/bench_quickfind" "$database" --runs "$search_runs"
 run card "$bin/bench_card" "$database" --runs "$card_runs"

@@ -15,6 +15,7 @@
 #include "card/CardComposer.h"
 #include "card/CardWindow.h"
 #include "card/HazardFacts.h"
+#include "db/BackgroundCheck.h"
 #include "db/DatabaseChecks.h"
 #include "print/Printing.h"
 #include "search/QuickFindBox.h"
@@ -28,6 +29,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -137,6 +139,8 @@ MainWindow::MainWindow(QWidget* parent)
     buildControls();
     buildMenus();
     restorePlace();
+    m_integrityCheck = new db::BackgroundCheck(this);
+    connect(m_integrityCheck, &db::BackgroundCheck::finished, this, &MainWindow::reportDamage);
     // The card window prints its own copy of the card, straight to the printer.
     card::CardWindow::setPrintHandler([this](card::CardWindow& window) {
         if (const QTextDocument* card = window.cardDocument())
@@ -379,10 +383,29 @@ void MainWindow::setStatus(const QString& text)
 
 void MainWindow::dbConnect(const QString& fileName)
 {
+    if (m_integrityCheck->path() != fileName)
+        m_integrityCheck->cancel();
     m_session.connect(fileName, settings::currentLanguage());
     m_quickFind->setConnection(&m_session.connection());
     fillCriteriaLists();
     rebuildLanguageMenu();
+}
+
+void MainWindow::checkDatabaseInBackground(const QString& path)
+{
+    m_integrityCheck->start(path);
+}
+
+void MainWindow::reportDamage(const QString& path, const QStringList& problems)
+{
+    if (problems.isEmpty())
+        return;
+    appPrompter().showMessage(
+        QStringLiteral("The database \"%1\" is damaged: searches may miss substances and cards may be incomplete. "
+                       "Update the database or put a backup in its place.\r\n\r\n")
+                .arg(QDir::toNativeSeparators(path))
+            + problems.join(QStringLiteral("\r\n")),
+        MessageIcon::Exclamation);
 }
 
 void MainWindow::fillCriteriaLists()
@@ -512,6 +535,15 @@ void MainWindow::showResult(const search::SearchResult& result)
 {
     const qint32 n = result.count;
     m_resultCount = n;
+    if (!result.error.isEmpty()) {
+        // Never "No Records found" for a query that failed: the crew would take the substance for
+        // absent.
+        m_grid->showEmptyResult();
+        const QString message = db::unreadableDatabaseMessage(result.error);
+        setStatus(message);
+        appPrompter().showMessage(message, MessageIcon::Exclamation);
+        return;
+    }
     if (n < 1) {
         m_grid->showEmptyResult();
     } else {
@@ -551,24 +583,33 @@ void MainWindow::cmdClear_Click()
 void MainWindow::gridDoubleClicked(qint16 id)
 {
     m_currentCardId = id;
-    if (!initCard(id))
+    QString error;
+    if (!initCard(id, &error)) {
+        reportCardFailure(error);
         return;
+    }
     showCardWindow();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Cards: composed in the hidden card document, shown in the card window.
 
-bool MainWindow::initCard(int id)
+bool MainWindow::initCard(int id, QString* error)
 {
     card::CardComposer composer(m_session.connection(), m_session.uiTexts(), settings::currentLanguage());
-    return composer.initCard(m_cardDocument, id);
+    return composer.initCard(m_cardDocument, id, error);
 }
 
-bool MainWindow::initTav(const QString& tavc, bool card)
+bool MainWindow::initTav(const QString& tavc, bool card, QString* error)
 {
     card::CardComposer composer(m_session.connection(), m_session.uiTexts(), settings::currentLanguage());
-    return composer.initTav(m_cardDocument, tavc, card);
+    return composer.initTav(m_cardDocument, tavc, card, error);
+}
+
+void MainWindow::reportCardFailure(const QString& error)
+{
+    // A card cut short must not pass for a whole one.
+    appPrompter().showMessage(QStringLiteral("The card could not be composed:\r\n") + error, MessageIcon::Exclamation);
 }
 
 std::optional<card::HazardBand> MainWindow::cardBand()
@@ -595,13 +636,17 @@ void MainWindow::recomposeOpenCard()
 {
     if (!card::CardWindow::isOpenAndVisible())
         return;
-    // A failure still hands on the card as far as it was composed; a card of which nothing could be
-    // composed (no name or no UI texts in this language) says so instead of leaving the window blank.
-    if (!initCard(m_currentCardId) && m_cardDocument.isEmpty()) {
+    // A failure still hands on the card as far as it was composed, and says so; a card of which
+    // nothing could be composed (no name or no UI texts in this language) says so in the window
+    // too instead of leaving it blank.
+    QString error;
+    const bool composed = initCard(m_currentCardId, &error);
+    if (!composed && m_cardDocument.isEmpty())
         card::CardWindow::showNotAvailableIfVisible();
-        return;
-    }
-    card::CardWindow::replaceIfVisible(m_cardDocument, cardBand());
+    else
+        card::CardWindow::replaceIfVisible(m_cardDocument, cardBand());
+    if (!composed)
+        reportCardFailure(error);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -618,9 +663,10 @@ void MainWindow::mnuFileOpen_Click()
     if (name.isEmpty())
         return;
     m_lastDialogFileName = name;
-    if (db::checkDatabase(name))
+    if (db::checkDatabase(name)) {
         dbConnect(name);
-    else
+        checkDatabaseInBackground(name);
+    } else
         appPrompter().showMessage(QStringLiteral("The database could not be opened!"), MessageIcon::Stop);
 }
 
@@ -680,6 +726,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::shutDown()
 {
     m_shuttingDown = true;
+    m_integrityCheck->cancel();
     m_session.close();
     print::closePreview();
     WindowRegistry::closeAllExcept(this);

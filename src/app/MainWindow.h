@@ -19,6 +19,9 @@ class QPushButton;
 class QRadioButton;
 class WindowPlace;
 
+namespace db {
+class BackgroundCheck;
+}
 namespace search {
 class QuickFindBox;
 class ResultsGrid;
@@ -35,11 +38,16 @@ public:
 
     // Attaches the window to a database file; never reports a failure.
     void dbConnect(const QString& fileName);
-    // Compose the card of substance `id` / of card code `tavc` into cardDocument().
-    bool initCard(int id);
-    bool initTav(const QString& tavc, bool card);
+    // Compose the card of substance `id` / of card code `tavc` into cardDocument(); false with
+    // the reason in `error` when composing stopped.
+    bool initCard(int id, QString* error = nullptr);
+    bool initTav(const QString& tavc, bool card, QString* error = nullptr);
     // Applies the current language: Name list, check marks, UI texts, an open card.
     void refreshLanguage();
+    // Reads the whole database file `path` through SQLite's quick check while the window is in
+    // use, and warns when it is damaged. Connecting another file drops the check.
+    void checkDatabaseInBackground(const QString& path);
+    db::BackgroundCheck& integrityCheck() { return *m_integrityCheck; }
 
     db::Session& session() { return m_session; }
     // The hidden box in which cards are composed.
@@ -87,6 +95,9 @@ private:
     search::SearchCriteria readCriteria() const;
     void setStatus(const QString& text);
     void gridDoubleClicked(qint16 id);
+    // A card that could not be composed: says why.
+    void reportCardFailure(const QString& error);
+    void reportDamage(const QString& path, const QStringList& problems);
     // Hooks the card window fills: show it with a copy of cardDocument(); recompose it when open.
     void showCardWindow();
     void cardWindowClosed();
@@ -98,6 +109,7 @@ private:
     db::Session m_session;
     WindowPlace* m_place; // the outer place in twips, as the stored settings and the layout rules count it
     QTextDocument m_cardDocument;
+    db::BackgroundCheck* m_integrityCheck = nullptr;
 
     QWidget* m_quickFindStrip = nullptr;
     search::QuickFindBox* m_quickFind = nullptr;

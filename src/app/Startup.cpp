@@ -49,6 +49,8 @@ std::unique_ptr<MainWindow> startUp(const QString& databasePath)
             settings::acceptDisclaimer();
         }
         window->show();
+        // After the window: reading a whole large file must not delay it.
+        window->checkDatabaseInBackground(databasePath);
         QApplication::setQuitOnLastWindowClosed(quitOnLast);
         return window;
     } catch (const std::exception& e) {

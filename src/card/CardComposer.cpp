@@ -2,6 +2,7 @@
 
 #include "app/Twips.h"
 #include "card/CardFormat.h"
+#include "db/DatabaseChecks.h"
 #include "db/UiTextRow.h"
 #include "db/UnNumber.h"
 
@@ -30,6 +31,19 @@ bool fail(QString* error, const QString& description)
     if (error)
         *error = description;
     return false;
+}
+
+// A query that failed: said as every reader of the program says it.
+bool failRead(QString* error, const QString& reason)
+{
+    return fail(error, db::unreadableDatabaseMessage(reason));
+}
+
+bool failNoUiTexts(QString* error, const db::UiTextRow& uiTexts, qint16 language)
+{
+    if (!uiTexts.readError.isEmpty())
+        return failRead(error, uiTexts.readError);
+    return fail(error, QStringLiteral("Language %1 has no UI texts.").arg(language));
 }
 
 // Resets a statement when composing leaves it, so that no read stays open on the database.
@@ -192,7 +206,7 @@ void CardComposer::paragraphBreak()
 bool CardComposer::uiText(const QString& column, QString* text, QString* error) const
 {
     if (!m_uiTexts.present)
-        return fail(error, QStringLiteral("Language %1 has no UI texts.").arg(m_language));
+        return failNoUiTexts(error, m_uiTexts, m_language);
     const std::optional<QString> value = m_uiTexts.text(column);
     if (!value)
         return fail(error, QStringLiteral("Language %1 has no UI text \"%2\".").arg(m_language).arg(column));
@@ -247,7 +261,7 @@ bool CardComposer::initCard(QTextDocument& document, int id, QString* error)
     setHangingIndent(fieldHanging);
 
     if (!m_uiTexts.present)
-        return fail(error, QStringLiteral("Language %1 has no UI texts.").arg(m_language));
+        return failNoUiTexts(error, m_uiTexts, m_language);
 
     if (!m_substanceQuery.isValid()) {
         m_substanceQuery = m_connection.prepare(QStringLiteral(
@@ -255,7 +269,7 @@ bool CardComposer::initCard(QTextDocument& document, int id, QString* error)
             "from Substances s join Titles t on t.TitleRef = s.TitleRef "
             "where s.ID = ?1 and t.LanguageCode = ?2 limit 1"));
         if (!m_substanceQuery.isValid())
-            return fail(error, QStringLiteral("The substances cannot be read: %1").arg(m_connection.lastError()));
+            return failRead(error, m_connection.lastError());
     }
     db::Statement& q = m_substanceQuery;
     ResetOnExit resetQuery{q};
@@ -264,7 +278,7 @@ bool CardComposer::initCard(QTextDocument& document, int id, QString* error)
     q.bind(2, int(m_language));
     if (!q.next()) {
         if (q.hasError())
-            return fail(error, QStringLiteral("The substances cannot be read: %1").arg(q.lastError()));
+            return failRead(error, q.lastError());
         return fail(error, QStringLiteral("No substance has the identifier %1 and a name in language %2.")
                                .arg(id)
                                .arg(m_language));
@@ -352,7 +366,7 @@ bool CardComposer::composeTav(const QString& tavc, bool standAlone, QString* err
             "where c.Reference = ?1 and s.LanguageCode = ?2 "
             "order by c.DisplayOrder, c.rowid"));
         if (!m_sentenceQuery.isValid())
-            return fail(error, QStringLiteral("The sentences cannot be read: %1").arg(m_connection.lastError()));
+            return failRead(error, m_connection.lastError());
     }
     db::Statement& q = m_sentenceQuery;
     ResetOnExit resetQuery{q};
@@ -382,7 +396,7 @@ bool CardComposer::composeTav(const QString& tavc, bool standAlone, QString* err
         }
     }
     if (q.hasError())
-        return fail(error, QStringLiteral("The sentences cannot be read: %1").arg(q.lastError()));
+        return failRead(error, q.lastError());
     return true;
 }
 

@@ -125,7 +125,9 @@ bool Connection::openInMemory()
 {
     close();
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    // Like a file's connection, used by one thread at a time: no lock around every call.
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
         m_lastError = errorText(db);
         sqlite3_close(db);
         return false;
@@ -250,9 +252,39 @@ bool Connection::copyTo(Connection& target, QString* error)
     return true;
 }
 
+QStringList Connection::integrityProblems(IntegrityCheck kind, int maxLines)
+{
+    // The line limit is the program's own number, the only value in the statement.
+    const int limit = qMax(1, maxLines);
+    Statement s = prepare(kind == IntegrityCheck::Full ? QStringLiteral("PRAGMA integrity_check(%1)").arg(limit)
+                                                       : QStringLiteral("PRAGMA quick_check(%1)").arg(limit));
+    QStringList lines;
+    while (s.next())
+        lines << s.text(0);
+    // A file damaged badly enough makes the check itself fail; that is its answer then.
+    if (s.hasError() || !s.isValid())
+        return {s.lastError().isEmpty() ? m_lastError : s.lastError()};
+    if (lines == QStringList{QStringLiteral("ok")})
+        return {};
+    if (lines.isEmpty())
+        lines << QStringLiteral("the check gave no answer");
+    return lines;
+}
+
+void Connection::interrupt()
+{
+    if (m_db)
+        sqlite3_interrupt(m_db);
+}
+
 bool Connection::createSchema()
 {
     return exec(QString::fromUtf8(schemaScript()));
+}
+
+bool Connection::inTransaction() const
+{
+    return m_db && !sqlite3_get_autocommit(m_db);
 }
 
 qint64 Connection::lastInsertRowId() const

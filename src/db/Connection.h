@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -58,6 +59,20 @@ public:
     // Copies every page of this database into `target`'s, replacing what it held (the online
     // backup, page by page; `target` must not be in the middle of a statement).
     [[nodiscard]] bool copyTo(Connection& target, QString* error = nullptr);
+
+    // SQLite's own check of every page of the file: Quick checks the pages and the records,
+    // Full also that every index agrees with its table. The empty list when the file is sound;
+    // otherwise the first `maxLines` problems found, or why the check could not run.
+    enum class IntegrityCheck { Quick, Full };
+    QStringList integrityProblems(IntegrityCheck kind, int maxLines = 10);
+
+    // Makes the statement running on this connection fail soon, as interrupted. The one call that
+    // may come from another thread, provided the connection stays open until it returns.
+    void interrupt();
+
+    // True inside a transaction begun with BEGIN; false again after COMMIT, ROLLBACK or an error
+    // that made SQLite roll the whole transaction back.
+    bool inTransaction() const;
 
     qint64 lastInsertRowId() const;
     int changes() const;

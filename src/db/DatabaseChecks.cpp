@@ -42,6 +42,24 @@ bool checkDatabase(const QString& path)
     return true;
 }
 
+QStringList integrityProblems(const QString& path, Connection::IntegrityCheck kind, int maxLines)
+{
+    Connection c;
+    if (!c.open(path, Connection::OpenMode::ReadOnly))
+        return {c.lastError()};
+    // The check visits the pages of every index again for each table. Mapped into memory, the
+    // file is read once and no page is copied; a cache that holds a full-size database serves
+    // where mapping is not to be had.
+    (void)c.setPragma(QStringLiteral("mmap_size"), qint64(256) << 20);
+    (void)c.setPragma(QStringLiteral("cache_size"), -32768);
+    return c.integrityProblems(kind, maxLines);
+}
+
+QString unreadableDatabaseMessage(const QString& reason)
+{
+    return QStringLiteral("The database could not be read: ") + reason;
+}
+
 QString pathBesideProgram(const QString& fileName)
 {
     QString folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "db/Connection.h"
+
 #include <QString>
+#include <QStringList>
 
 namespace db {
 
@@ -10,6 +13,13 @@ bool checkDataAccess();
 // True when `path` names an existing database file of this program: the four probe selects run.
 // Never creates or changes a file.
 bool checkDatabase(const QString& path);
+
+// SQLite's check of every page of the file `path`, opened read-only (see
+// Connection::integrityProblems): the empty list when it is sound, else the first problems found.
+QStringList integrityProblems(const QString& path, Connection::IntegrityCheck kind, int maxLines = 10);
+
+// How a query that failed is reported: "The database could not be read: " and the reason.
+QString unreadableDatabaseMessage(const QString& reason);
 
 // The full path of `fileName` in the folder of the program's executable.
 QString pathBesideProgram(const QString& fileName);

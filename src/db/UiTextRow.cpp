@@ -20,8 +20,11 @@ UiTextRow UiTextRow::load(Connection& connection, qint16 languageCode)
     // The language code is a number the program holds itself; it is still bound.
     Statement s = connection.prepare(QStringLiteral("select * from UITextStrings where LanguageCode = ?"));
     s.bind(1, int(languageCode));
-    if (!s.next())
+    if (!s.next()) {
+        if (s.hasError() || !s.isValid())
+            row.readError = s.lastError();
         return row;
+    }
     row.present = true;
     for (int i = 0; i < s.columnCount(); ++i)
         row.values.insert(s.columnName(i).toLower(), s.value(i));

@@ -14,6 +14,7 @@ class Connection;
 // language has no row or the table cannot be read; a column never set holds a null value.
 struct UiTextRow {
     bool present = false;
+    QString readError; // why the table could not be read; empty when it was
     QHash<QString, QVariant> values; // keyed by lower-case column name
 
     // The text of `column` (any letter case); empty optional when the row or the value is missing.

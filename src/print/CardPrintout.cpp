@@ -1,6 +1,7 @@
 #include "print/CardPrintout.h"
 
 #include "db/Connection.h"
+#include "db/DatabaseChecks.h"
 #include "print/PrintDocument.h"
 #include "print/PrintState.h"
 
@@ -14,6 +15,14 @@ bool cancelPath(PrintDocument& document)
 {
     document.discardDocument();
     setPrintCancelled(true);
+    return false;
+}
+
+// A failure ends the run as a cancel does, and is told.
+bool failPath(PrintDocument& document, const QString& reason)
+{
+    document.discardDocument();
+    setPrintFailure(reason);
     return false;
 }
 
@@ -92,13 +101,13 @@ bool printCards(PrintDocument& document, db::Connection& connection, const CardS
     {
         db::Statement query = connection.prepare(selection.sql);
         if (!query.isValid())
-            return cancelPath(document);
+            return failPath(document, db::unreadableDatabaseMessage(query.lastError()));
         for (int i = 0; i < selection.values.size(); ++i)
             query.bind(i + 1, selection.values.at(i));
         while (query.next())
             keys.append(selection.perCard ? QVariant(query.text(0)) : QVariant(query.integer(0)));
         if (query.hasError())
-            return cancelPath(document);
+            return failPath(document, db::unreadableDatabaseMessage(query.lastError()));
     }
 
     document.startDocument();
@@ -118,8 +127,9 @@ bool printCards(PrintDocument& document, db::Connection& connection, const CardS
             return cancelPath(document);
 
         card.clear();
-        if (!compose(card, keys.at(i - 1), selection.perCard, nullptr))
-            return cancelPath(document);
+        QString error;
+        if (!compose(card, keys.at(i - 1), selection.perCard, &error))
+            return failPath(document, QStringLiteral("The card could not be composed:\r\n") + error);
 
         if (stopRequested(progress))
             return cancelPath(document);

@@ -1,5 +1,6 @@
 #include "print/Printing.h"
 
+#include "app/Dialogs.h"
 #include "print/PreviewWindow.h"
 #include "print/PrintDocument.h"
 #include "print/PrintState.h"
@@ -155,8 +156,11 @@ void printOut(const PrintJob& job, bool preview, QWidget* mainWindow)
         // Closing would count as the user's Cancel; the run's end only takes the window away.
         progress.hide();
     }
-    if (printCancelled())
+    if (printCancelled()) {
+        if (!printFailure().isEmpty())
+            appPrompter().showMessage(printFailure(), MessageIcon::Exclamation);
         return;
+    }
     if (preview) {
         preparePreview(mainWindow);
         g_preview->showDocument();

@@ -1,6 +1,7 @@
 #include "print/SubstanceList.h"
 
 #include "db/Connection.h"
+#include "db/DatabaseChecks.h"
 #include "db/UnNumber.h"
 #include "print/PrintDocument.h"
 #include "print/PrintState.h"
@@ -47,6 +48,14 @@ bool cancelPath(PrintDocument& document)
     return false;
 }
 
+// A list that cannot be read in full is not printed in part.
+bool failPath(PrintDocument& document, const db::Statement& query)
+{
+    setPrintFailure(db::unreadableDatabaseMessage(query.lastError()));
+    document.discardDocument();
+    return false;
+}
+
 } // namespace
 
 bool printSubstanceList(PrintDocument& document, db::Connection& connection, qint16 languageCode, int order,
@@ -57,7 +66,7 @@ bool printSubstanceList(PrintDocument& document, db::Connection& connection, qin
     {
         db::Statement query = connection.prepare(listQuery(languageCode, order));
         if (!query.isValid())
-            return cancelPath(document);
+            return failPath(document, query);
         while (query.next()) {
             ListRow row;
             // A missing UN number prints as an empty cell rather than as 0000.
@@ -71,7 +80,7 @@ bool printSubstanceList(PrintDocument& document, db::Connection& connection, qin
             rows.append(row);
         }
         if (query.hasError())
-            return cancelPath(document);
+            return failPath(document, query);
     }
 
     const qint64 total = rows.size();

@@ -7,7 +7,8 @@
 
 namespace tool {
 
-// check DATABASE: exit 0 when the file is a usable database of this program, 1 when it is not.
+// check DATABASE: exit 0 when the file is a usable database of this program and SQLite's quick
+// check finds every page sound, 1 when it is not (a damaged file with the check's first lines).
 int runCheck(const QStringList& args)
 {
     if (args.size() != 1 || args.at(0).startsWith(QLatin1Char('-'))) {
@@ -15,9 +16,21 @@ int runCheck(const QStringList& args)
         return usageError;
     }
     const QString& path = args.at(0);
-    const bool usable = db::checkDatabase(path);
-    QTextStream(stdout) << QDir::toNativeSeparators(path) << (usable ? ": usable database\n" : ": not a usable database\n");
-    return usable ? 0 : 1;
+    QTextStream out(stdout);
+    out.setEncoding(QStringConverter::Utf8);
+    if (!db::checkDatabase(path)) {
+        out << QDir::toNativeSeparators(path) << ": not a usable database\n";
+        return 1;
+    }
+    const QStringList problems = db::integrityProblems(path, db::Connection::IntegrityCheck::Quick);
+    if (!problems.isEmpty()) {
+        out << QDir::toNativeSeparators(path) << ": damaged database\n";
+        for (const QString& line : problems)
+            out << "  " << line << "\n";
+        return 1;
+    }
+    out << QDir::toNativeSeparators(path) << ": usable database\n";
+    return 0;
 }
 
 } // namespace tool

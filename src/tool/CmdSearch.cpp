@@ -52,8 +52,11 @@ int runSearch(const QStringList& args)
 
     const search::SearchResult result =
         search::runSearch(connection, criteria, language, search::defaultColumnOrder());
-    if (!result.error.isEmpty())
-        err << "vantoris-tool search: " << result.error << "\n";
+    if (!result.error.isEmpty()) {
+        // Not "No Records found": the substance may well be there.
+        err << db::unreadableDatabaseMessage(result.error) << "\n";
+        return 1;
+    }
     writeResultTable(result);
     err << search::statusText(result.count) << "\n";
     return 0;

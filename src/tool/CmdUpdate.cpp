@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -23,7 +24,17 @@ class ToolUpdateHost : public update::UpdateHost
 public:
     ToolUpdateHost(const QString& dataFile, bool answerYes) : m_dataFile(dataFile), m_prompter(answerYes, true) {}
 
-    bool reportProgress(const QString& text) override { return m_prompter.reportProgress(text); }
+    bool reportProgress(const QString& text) override
+    {
+        // The import polls every few lines: a terminal needs its count a few times a second, not
+        // thousands of lines.
+        if (text.startsWith(QLatin1String("Importing data, line "))) {
+            if (m_lastLineShown.isValid() && m_lastLineShown.elapsed() < 100)
+                return false;
+            m_lastLineShown.start();
+        }
+        return m_prompter.reportProgress(text);
+    }
     Prompter& prompter() override { return m_prompter; }
     QString chooseDataFile() override { return m_dataFile; }
     // No window holds the file; connecting only reads its date, as the window does.
@@ -36,6 +47,7 @@ public:
 private:
     QString m_dataFile;
     ToolPrompter m_prompter;
+    QElapsedTimer m_lastLineShown;
 };
 
 int usageFailure(const QString& text)

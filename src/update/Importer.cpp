@@ -171,11 +171,14 @@ private:
 
 // One import run: the statements are prepared once and reused for every row.
 //
-// The rows go first to an in-memory copy of the working copy, each committed on its own there, and
-// reach the file in one copy when the run ends, however it ends. The working copy is scratch
+// The rows go first to a database in memory with the program's schema, and that database replaces
+// the file's content in one copy when the run ends, however it ends. In memory the rows share one
+// transaction: each statement still succeeds or fails on its own, as a row committed alone would,
+// but no row pays for a commit that could only ever reach memory. The file's tables were emptied for the import, so nothing of it is needed: its old pages,
+// free ones included, are never read into memory, whatever its size. The working copy is scratch
 // until it is compacted, so nothing is lost by writing it once; this spares every row its writes
-// to the file. Should the copy in memory grow large, it is written to the file and the run goes
-// on there directly.
+// to the file. Should the database in memory grow large, it is written to the file and the run
+// goes on there directly.
 class ImportRun
 {
 public:
@@ -211,7 +214,7 @@ private:
 
     // The statement for `sql`, prepared on first use.
     db::Statement& statement(db::Statement& slot, const char* sql);
-    static bool runStatement(db::Statement& s, Failure* failure);
+    bool runStatement(db::Statement& s, Failure* failure);
 
     void addEntry(const QString& text, const QString& description);
 
@@ -230,6 +233,8 @@ private:
     Section m_section = Section::None;
     QString m_lineText; // the text of the line being handled
     LogText m_log;
+    // Why the rows in memory were lost (SQLite rolled their transaction back); the run then stops.
+    QString m_stagingLost;
 
     db::Statement m_insertDateRow;
     db::Statement m_insertLanguage;
@@ -256,6 +261,10 @@ bool ImportRun::runStatement(db::Statement& s, Failure* failure)
     if (s.exec())
         return true;
     failure->description = s.lastError().isEmpty() ? QStringLiteral("the database refused the record") : s.lastError();
+    // A refused row undoes that row alone. Only a failure such as running out of memory takes the
+    // whole transaction with it, and the rows before it must not vanish unnoticed.
+    if (m_db == &m_stage && !m_stage.inTransaction())
+        m_stagingLost = failure->description;
     return false;
 }
 
@@ -269,8 +278,7 @@ void ImportRun::beginStaging()
 {
     if (!m_file.isOpen() || !m_stage.openInMemory())
         return;
-    QString error;
-    if (m_file.copyTo(m_stage, &error))
+    if (m_stage.createSchema() && m_stage.exec(QStringLiteral("BEGIN")))
         m_db = &m_stage;
     else
         m_stage.close(); // rows go to the file directly
@@ -300,7 +308,13 @@ bool ImportRun::endStaging(QString* error)
     if (m_db != &m_stage)
         return true;
     dropStatements();
-    const bool ok = m_stage.copyTo(m_file, error);
+    bool ok = true;
+    if (m_stage.inTransaction() && !m_stage.exec(QStringLiteral("COMMIT"))) {
+        ok = false;
+        if (error)
+            *error = m_stage.lastError();
+    }
+    ok = ok && m_stage.copyTo(m_file, error);
     m_db = &m_file;
     m_stage.close();
     return ok;
@@ -353,6 +367,10 @@ bool ImportRun::readLines(DataFileReader& reader)
         if (failure.failed()) {
             addEntry(text, failure.description);
             ++m_linesSkipped;
+        }
+        if (!m_stagingLost.isEmpty()) {
+            m_prompter.showMessage(QStringLiteral("Error importing data:\r\n") + m_stagingLost, MessageIcon::Exclamation);
+            return false;
         }
         if (!text.isEmpty() && m_linesRead % 1000 == 0 && stagingTooLarge()) {
             QString error;

@@ -13,7 +13,8 @@ class Connection;
 namespace update {
 
 // Reads the data file `fileName` (plain or gzip) into the database of `connection`, whose tables
-// the caller has emptied. The connection may be closed: it is then reopened on its path. Progress
+// the caller has emptied: the file then holds the program's schema and the rows read, and nothing
+// else of what it held. The connection may be closed: it is then reopened on its path. Progress
 // goes to `progress` ("Importing data, line n"); the questions and messages go to `prompter`.
 // `currentDate` is the date of the database in use, which the file's date line must pass.
 // True when the file was read to its end (the log is then written to `logPath`, by default

@@ -114,6 +114,10 @@ bool makeWorkingCopy(StageRun& stage, const UpdatePaths& paths)
 
 // 3. and 4. The tables emptied; the connection is left closed, but keeping its file name: the
 // import reopens it with its own settings.
+//
+// The copy is emptied by giving it the program's schema afresh, page for page, rather than by
+// deleting rows: deleting reads every page of the old file and keeps a journal of them in memory,
+// so the time and the memory would grow with the old file, which is of no use to the new one.
 bool emptyWorkingCopy(StageRun& stage, const UpdatePaths& paths, db::Connection& connection)
 {
     if (stage.stoppedBeforeStart(QStringLiteral("Error opening database"), QStringLiteral("Opening copied database")))
@@ -123,16 +127,21 @@ bool emptyWorkingCopy(StageRun& stage, const UpdatePaths& paths, db::Connection&
 
     if (stage.stoppedBeforeStart(QStringLiteral("Error clearing database"), QStringLiteral("Cleaning copied database")))
         return false;
-    for (const char* table : {"Languages", "SentenceCodes", "Sentences", "Substances", "Titles", "UITextStrings"}) {
-        if (!connection.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))))
-            return stage.fail(connection.lastError());
-    }
+    db::Connection fresh;
+    if (!fresh.openInMemory() || !fresh.createSchema())
+        return stage.fail(fresh.lastError());
+    QString error;
+    if (!fresh.copyTo(connection, &error))
+        return stage.fail(error);
     connection.close();
     return true;
 }
 
-// 7. Compaction, into the working copy's name again.
-bool compactWorkingCopy(StageRun& stage, const UpdatePaths& paths, db::Connection& connection)
+// 7. Compaction, into the working copy's name again. The compacted file is the one that becomes
+// the database, so it is checked whole before anything else is touched: a page damaged on its way
+// to the disk would otherwise go unnoticed until a search reads it.
+bool compactWorkingCopy(StageRun& stage, const UpdatePaths& paths, db::Connection& connection,
+                        const CompactDatabase& compact)
 {
     if (stage.stoppedBeforeStart(QStringLiteral("Error compacting database"), QStringLiteral("Compacting new database")))
         return false;
@@ -140,8 +149,18 @@ bool compactWorkingCopy(StageRun& stage, const UpdatePaths& paths, db::Connectio
     QString error;
     if (!removeIfExists(paths.compacted, &error))
         return stage.fail(error);
-    if (!db::compactInto(paths.work, paths.compacted, &error))
+    const bool compacted =
+        compact ? compact(paths.work, paths.compacted, &error) : db::compactInto(paths.work, paths.compacted, &error);
+    if (!compacted) {
+        (void)removeIfExists(paths.compacted, nullptr);
         return stage.fail(error);
+    }
+    const QStringList problems = db::integrityProblems(paths.compacted, db::Connection::IntegrityCheck::Full);
+    if (!problems.isEmpty()) {
+        (void)removeIfExists(paths.compacted, nullptr);
+        return stage.fail(QStringLiteral("The compacted database failed its integrity check:\r\n")
+                          + problems.join(QStringLiteral("\r\n")));
+    }
     // Still scratch: it reaches the disk before it becomes the database, in stage 10.
     if (!replaceFile(paths.compacted, paths.work, false, &error))
         return stage.fail(error);
@@ -176,7 +195,7 @@ QString backUpDatabase(StageRun& stage, const UpdatePaths& paths, const QString&
 
 } // namespace
 
-bool replaceDatabase(UpdateHost& host, const UpdateFiles& files)
+bool replaceDatabase(UpdateHost& host, const UpdateFiles& files, const CompactDatabase& compact)
 {
     const QString& folder = files.folder;
     const UpdatePaths paths(files);
@@ -199,7 +218,7 @@ bool replaceDatabase(UpdateHost& host, const UpdateFiles& files)
     if (!importDataFile(connection, dataFile, host, host.prompter(), host.currentDatabaseDate(), files.importLog))
         return false;
 
-    if (!compactWorkingCopy(stage, paths, connection))
+    if (!compactWorkingCopy(stage, paths, connection, compact))
         return false;
     const QString backupPath = backUpDatabase(stage, paths, folder);
     if (backupPath.isEmpty())

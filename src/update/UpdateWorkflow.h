@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 namespace update {
 
 // What the update borrows from whoever runs it: the progress window (or the terminal), the
@@ -30,6 +32,10 @@ QString compactedCopyName();               // "Vantori.tmp1"
 QString backupName(int number);            // "Vantori.000" ... "Vantori.999"
 constexpr int backupCount = 1000;
 
+// Writes a compacted copy of the database file `source` to the new file `target`; false with the
+// reason when it cannot.
+using CompactDatabase = std::function<bool(const QString& source, const QString& target, QString* error)>;
+
 // Where an update reads and writes.
 struct UpdateFiles {
     // Gets the working copy, the backups and the new "Vantori.mdb".
@@ -42,13 +48,15 @@ struct UpdateFiles {
 };
 
 // Builds a new database from a data file and swaps it in for "Vantori.mdb" in `folder`, keeping
-// the old file as the first free numbered backup. True when the new file is in place and the host
-// is connected to it; false when a stage failed (its message shown), the user stopped or
-// cancelled, or the import declined the file.
-bool replaceDatabase(UpdateHost& host, const UpdateFiles& files);
-inline bool replaceDatabase(UpdateHost& host, const QString& folder)
+// the old file as the first free numbered backup. The compacted new file must pass SQLite's full
+// integrity check before the backup is made and the file swapped in. True when the new file is in
+// place and the host is connected to it; false when a stage failed (its message shown), the user
+// stopped or cancelled, or the import declined the file. `compact` does the compaction (the
+// database layer's when empty).
+bool replaceDatabase(UpdateHost& host, const UpdateFiles& files, const CompactDatabase& compact = {});
+inline bool replaceDatabase(UpdateHost& host, const QString& folder, const CompactDatabase& compact = {})
 {
-    return replaceDatabase(host, UpdateFiles{folder, QString(), QString()});
+    return replaceDatabase(host, UpdateFiles{folder, QString(), QString()}, compact);
 }
 
 // Reads the date of the database `path` as connecting a window to it does: the date row's date,

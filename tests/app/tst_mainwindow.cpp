@@ -233,6 +233,26 @@ private slots:
         QVERIFY(m_prompter.shown.isEmpty());
     }
 
+    // A search that cannot read the database says so, in the status line and in a message.
+    void unreadableDatabaseIsNotAnEmptyResult()
+    {
+        const QString damaged = m_dir.filePath(QStringLiteral("damaged.mdb"));
+        QFile::remove(damaged);
+        QVERIFY(QFile::copy(m_db, damaged));
+        QVERIFY(testsupport::damagePage(damaged, QStringLiteral("SubstancesByNumber")));
+        m_window->dbConnect(damaged);
+        search(QString(), QStringLiteral("1090"));
+        QVERIFY2(m_window->statusText().startsWith(QStringLiteral("The database could not be read: ")),
+                 qPrintable(m_window->statusText()));
+        QCOMPARE(m_prompter.texts(), QStringList{m_window->statusText()});
+        QCOMPARE(m_prompter.shown.first().icon, MessageIcon::Exclamation);
+        QCOMPARE(m_window->resultCount(), 0);
+        QVERIFY(!grid()->isEnabled());
+        // A search that reads no damaged page goes on as ever.
+        search(QStringLiteral("ACETONE"), QString());
+        QCOMPARE(m_window->statusText(), QStringLiteral("2 Records found"));
+    }
+
     void enterFindsAndEscClears()
     {
         m_window->activateWindow();

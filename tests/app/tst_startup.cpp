@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/Settings.h"
 #include "app/WindowRegistry.h"
+#include "db/BackgroundCheck.h"
 #include "search/SearchFixture.h"
 #include "support/ScriptedPrompter.h"
 
@@ -117,6 +118,40 @@ private slots:
             window->close();
         }
         QVERIFY(m_prompter.shown.isEmpty());
+    }
+
+    // The whole file is read in the background once the window shows; only a damaged one warns.
+    void damagedDatabaseWarnsAfterTheWindowShows_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("sound") << false;
+        QTest::newRow("damaged index page") << true;
+    }
+    void damagedDatabaseWarnsAfterTheWindowShows()
+    {
+        QFETCH(bool, damaged);
+        settings::acceptDisclaimer();
+        const QString path = m_dir.filePath(QStringLiteral("checked.mdb"));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(m_db, path));
+        if (damaged)
+            QVERIFY(testsupport::damagePage(path, QStringLiteral("TitlesBySearchForm")));
+        std::unique_ptr<MainWindow> window = app::startUp(path);
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->integrityCheck().path(), path);
+        QSignalSpy checked(&window->integrityCheck(), &db::BackgroundCheck::finished);
+        QTRY_COMPARE(checked.count(), 1);
+        if (damaged) {
+            QCOMPARE(m_prompter.texts().size(), 1);
+            QVERIFY2(m_prompter.texts().first().startsWith(QStringLiteral("The database \"%1\" is damaged: ")
+                                                               .arg(QDir::toNativeSeparators(path))),
+                     qPrintable(m_prompter.texts().first()));
+            QCOMPARE(m_prompter.shown.first().icon, MessageIcon::Exclamation);
+        } else {
+            QVERIFY(m_prompter.shown.isEmpty());
+        }
+        window->close();
     }
 
     void storedAcceptance_data()

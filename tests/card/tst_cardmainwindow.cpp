@@ -105,19 +105,43 @@ private slots:
         QVERIFY(shownCard().contains(QStringLiteral("ACETON\n")));
         QCOMPARE(shownBand()->band()->language, card::HinLanguage::German);
 
-        // A language without UI texts: nothing of the card can be composed, and the window says so.
+        QVERIFY(m_prompter.shown.isEmpty());
+
+        // A language without UI texts: nothing of the card can be composed; the window says so, and
+        // a message says why.
+        const QString noUiTexts = QStringLiteral("The card could not be composed:\r\nLanguage 4 has no UI texts.");
         child<QAction>("mnuLangSel_4")->trigger();
         QVERIFY(CardWindow::isOpenAndVisible());
         QVERIFY(!shownCard().contains(QStringLiteral("ACETON")));
         QCOMPARE(shownCard(), CardWindow::notAvailableText());
         QVERIFY(!shownBand()->isVisible());
+        QCOMPARE(m_prompter.texts(), QStringList{noUiTexts});
 
-        // ... and a double-click then shows no card.
+        // ... and a double-click then shows no card, and says why.
         CardWindow::closeCardWindow();
         QTRY_VERIFY(!CardWindow::instance());
         openCardOfFirstRow(QStringLiteral("1090"));
         QTest::qWait(50);
         QVERIFY(!CardWindow::instance());
+        QCOMPARE(m_prompter.texts(), (QStringList{noUiTexts, noUiTexts}));
+    }
+
+    // A card whose sentences cannot be read is not shown cut short.
+    void unreadableCardIsToldNotShown()
+    {
+        QTemporaryDir dir;
+        const QString damaged = dir.filePath(QStringLiteral("damaged.mdb"));
+        QVERIFY(QFile::copy(m_fixture->path(), damaged));
+        QVERIFY(testsupport::damagePage(damaged, QStringLiteral("SentenceCodes")));
+        m_window->dbConnect(damaged);
+        openCardOfFirstRow(QStringLiteral("1090"));
+        QTest::qWait(50);
+        QVERIFY(!CardWindow::instance());
+        QCOMPARE(m_prompter.texts().size(), 1);
+        QVERIFY2(m_prompter.texts().first().startsWith(
+                     QStringLiteral("The card could not be composed:\r\nThe database could not be read: ")),
+                 qPrintable(m_prompter.texts().first()));
+        m_window->dbConnect(m_fixture->path());
     }
 
     // Type, Down into the results, Enter opens the card, Esc comes back to the same row.

@@ -1,3 +1,4 @@
+#include "db/BackgroundCheck.h"
 #include "db/Connection.h"
 #include "db/DatabaseChecks.h"
 
@@ -13,6 +14,20 @@ class TestDatabase : public QObject
     Q_OBJECT
 
     QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+
+    // A database with a few rows in every table the pages below belong to.
+    static bool createFilledDatabase(const QString& path)
+    {
+        if (!testsupport::createEmptyDatabase(path))
+            return false;
+        Connection c;
+        return c.open(path)
+            && c.exec(QStringLiteral("insert into Languages values (1, 'English', -1);"
+                                     "insert into Titles values (10, 1, 'ACETONE', 'ACETONE');"
+                                     "insert into Substances (ID, TitleRef, NumberValue, Reference) values (1, 10, 1090, 'C-1');"
+                                     "insert into SentenceCodes values ('C-1', 'A1', 0);"
+                                     "insert into Sentences values ('A1', 1, 'Keep upwind');"));
+    }
 
 private slots:
     void dataAccessWorks() { QVERIFY(db::checkDataAccess()); }
@@ -216,6 +231,77 @@ private slots:
         // An existing target is refused rather than overwritten.
         QVERIFY(!db::compactInto(src, dst, &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // SQLite's own checks find what the start-up probe, which reads no row, lets pass.
+    void integrityChecks_data()
+    {
+        QTest::addColumn<QString>("damaged"); // the index or table whose first page is damaged; empty: none
+        QTest::addColumn<bool>("sound");
+        QTest::newRow("sound file") << QString() << true;
+        QTest::newRow("damaged index page") << "SubstancesByNumber" << false;
+        QTest::newRow("damaged table page") << "SentenceCodes" << false;
+    }
+    void integrityChecks()
+    {
+        QFETCH(QString, damaged);
+        QFETCH(bool, sound);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Vantori.mdb"));
+        QVERIFY(createFilledDatabase(path));
+        if (!damaged.isEmpty())
+            QVERIFY(testsupport::damagePage(path, damaged));
+        QVERIFY(db::checkDatabase(path));
+        const QByteArray before = testsupport::readFile(path);
+        for (const auto kind : {Connection::IntegrityCheck::Quick, Connection::IntegrityCheck::Full}) {
+            const QStringList problems = db::integrityProblems(path, kind);
+            QVERIFY2(problems.isEmpty() == sound, qPrintable(problems.join(QLatin1Char('\n'))));
+            Connection c;
+            QVERIFY(c.open(path, Connection::OpenMode::ReadOnly));
+            QVERIFY(c.integrityProblems(kind, 1).size() <= 1);
+        }
+        QCOMPARE(testsupport::readFile(path), before);
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("Vantori.mdb")});
+    }
+
+    void integrityCheckOfNoDatabase()
+    {
+        QTemporaryDir dir;
+        const QString junk = dir.filePath(QStringLiteral("junk.mdb"));
+        QVERIFY(testsupport::writeFile(junk, QByteArray(8192, 'x')));
+        QVERIFY(!db::integrityProblems(junk, Connection::IntegrityCheck::Quick).isEmpty());
+        QVERIFY(!db::integrityProblems(dir.filePath(QStringLiteral("missing.mdb")), Connection::IntegrityCheck::Quick)
+                     .isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing.mdb"))));
+    }
+
+    // One result per check, on this thread; a cancelled check's result never comes.
+    void backgroundCheck()
+    {
+        QTemporaryDir dir;
+        const QString sound = dir.filePath(QStringLiteral("sound.mdb"));
+        const QString damaged = dir.filePath(QStringLiteral("damaged.mdb"));
+        QVERIFY(createFilledDatabase(sound));
+        QVERIFY(QFile::copy(sound, damaged));
+        QVERIFY(testsupport::damagePage(damaged, QStringLiteral("TitlesByName")));
+
+        db::BackgroundCheck check;
+        QSignalSpy spy(&check, &db::BackgroundCheck::finished);
+        check.start(damaged);
+        QTRY_COMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(), damaged);
+        QVERIFY(!spy.at(0).at(1).toStringList().isEmpty());
+
+        check.start(sound);
+        QTRY_COMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(1).at(1).toStringList(), QStringList());
+
+        check.start(damaged);
+        check.cancel();
+        QCoreApplication::processEvents();
+        check.start(sound);
+        QTRY_COMPARE(spy.count(), 3);
+        QCOMPARE(spy.at(2).at(0).toString(), sound);
     }
 
     void pathBesideProgram()

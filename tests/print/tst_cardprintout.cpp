@@ -83,6 +83,7 @@ private slots:
     void cancelAndFailureLeaveNoDocument_data();
     void cancelAndFailureLeaveNoDocument();
     void emptySelectionGivesEmptyDocument();
+    void unreadableSelectionIsTold();
     void searchValuesStayBound();
 
 private:
@@ -217,10 +218,12 @@ void TestCardPrintout::cancelAndFailureLeaveNoDocument_data()
     QTest::addColumn<bool>("afterCompose");
     QTest::addColumn<QVariant>("failFor");
     QTest::addColumn<int>("composedCount");
-    QTest::newRow("cancel before the first card") << "Card 1 of 3" << false << QVariant() << 0;
-    QTest::newRow("cancel before the second card") << "Card 2 of 3" << false << QVariant() << 1;
-    QTest::newRow("cancel while composing the second") << "Card 2 of 3" << true << QVariant() << 2;
-    QTest::newRow("composer fails on the third") << QString() << false << QVariant("3-01") << 3;
+    QTest::addColumn<QString>("failure"); // what the user is told; empty for a cancel
+    QTest::newRow("cancel before the first card") << "Card 1 of 3" << false << QVariant() << 0 << QString();
+    QTest::newRow("cancel before the second card") << "Card 2 of 3" << false << QVariant() << 1 << QString();
+    QTest::newRow("cancel while composing the second") << "Card 2 of 3" << true << QVariant() << 2 << QString();
+    QTest::newRow("composer fails on the third")
+        << QString() << false << QVariant("3-01") << 3 << "The card could not be composed:\r\nno card";
 }
 
 void TestCardPrintout::cancelAndFailureLeaveNoDocument()
@@ -241,6 +244,7 @@ void TestCardPrintout::cancelAndFailureLeaveNoDocument()
                                composer.function(), progress));
     QVERIFY(print::printCancelled());
     QCOMPARE(composer.composed.size(), composedCount);
+    QTEST(print::printFailure(), "failure");
     QVERIFY(!doc.isStarted());
     QVERIFY(!doc.isComplete());
     QVERIFY(doc.document().isEmpty());
@@ -256,6 +260,26 @@ void TestCardPrintout::emptySelectionGivesEmptyDocument()
     QVERIFY(doc.isComplete());
     QVERIFY(doc.document().isEmpty());
     QVERIFY(progress.texts.isEmpty());
+}
+
+void TestCardPrintout::unreadableSelectionIsTold()
+{
+    const QString damaged = m_dir.filePath(QStringLiteral("damaged.db"));
+    QVERIFY(QFile::copy(m_db.path(), damaged));
+    // The table and the index that could serve the selection.
+    QVERIFY(testsupport::damagePage(damaged, QStringLiteral("Substances")));
+    QVERIFY(testsupport::damagePage(damaged, QStringLiteral("SubstancesByReference")));
+    db::Connection c;
+    QVERIFY(c.open(damaged, db::Connection::OpenMode::ReadOnly));
+    FakeComposer composer;
+    print::PrintDocument doc;
+    ScriptedProgress progress;
+    QVERIFY(!print::printCards(doc, c, print::cardSelection(print::PrintChoice::AllCards, 0, 1, std::nullopt), composer.function(), progress));
+    QVERIFY(print::printCancelled());
+    QVERIFY2(print::printFailure().startsWith(QStringLiteral("The database could not be read: ")),
+             qPrintable(print::printFailure()));
+    QVERIFY(composer.composed.isEmpty());
+    QVERIFY(doc.document().isEmpty());
 }
 
 void TestCardPrintout::searchValuesStayBound()

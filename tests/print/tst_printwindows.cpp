@@ -1,9 +1,11 @@
 #include "PrintFixture.h"
+#include "app/Dialogs.h"
 #include "print/PreviewWindow.h"
 #include "print/PrintDocument.h"
 #include "print/PrintSelection.h"
 #include "print/PrintState.h"
 #include "print/Printing.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -47,6 +49,7 @@ private slots:
     void selectionButtons();
     void previewShowsTheNewDocument();
     void cancelInProgressWindowShowsNothing();
+    void failedRunSaysWhy();
     void secondRunIsRefusedWhileOneIsUnderWay();
     void closeBoxHidesPreviewAndShowsMainWindow();
     void printingWithoutPrinterAsksForOne();
@@ -223,6 +226,25 @@ void TestPrintWindows::cancelInProgressWindowShowsNothing()
     QCOMPARE(seen, QStringList{"Preparing..."});
     QVERIFY(print::printCancelled());
     QVERIFY(!print::sharedDocument().isComplete());
+    QVERIFY(!print::previewWindow()->isVisible());
+    QVERIFY(!print::printRunActive());
+}
+
+void TestPrintWindows::failedRunSaysWhy()
+{
+    ScriptedPrompter prompter;
+    setAppPrompter(&prompter);
+    auto restore = qScopeGuard([] { setAppPrompter(nullptr); });
+    print::preparePreview(&m_main);
+    db::Connection closed;
+    print::PrintJob job = listJob();
+    job.connection = &closed;
+    print::printOut(job, true, &m_main);
+    QVERIFY(print::printCancelled());
+    QCOMPARE(prompter.texts().size(), 1);
+    QVERIFY2(prompter.texts().first().startsWith(QStringLiteral("The database could not be read: ")),
+             qPrintable(prompter.texts().first()));
+    QCOMPARE(prompter.shown.first().icon, MessageIcon::Exclamation);
     QVERIFY(!print::previewWindow()->isVisible());
     QVERIFY(!print::printRunActive());
 }

@@ -77,6 +77,7 @@ private slots:
     void cancelAtCheckpoints_data();
     void cancelAtCheckpoints();
     void emptyListLeavesAnEmptyDocument();
+    void unreadableListIsToldNotPrinted();
     void longListCountsBeyondSixteenBits();
 
 private:
@@ -263,6 +264,27 @@ void TestSubstanceList::emptyListLeavesAnEmptyDocument()
     QVERIFY(doc.isComplete());
     QVERIFY(doc.document().isEmpty());
     QVERIFY(!print::printCancelled());
+}
+
+void TestSubstanceList::unreadableListIsToldNotPrinted()
+{
+    db::Connection c;
+    QVERIFY(makeSample(c));
+    const QString path = c.path();
+    c.close();
+    QVERIFY(testsupport::damagePage(path, QStringLiteral("Substances")));
+    QVERIFY(c.open(path, db::Connection::OpenMode::ReadOnly));
+    print::PrintDocument doc;
+    ScriptedProgress progress;
+    QVERIFY(!print::printSubstanceList(doc, c, 1, 0, progress));
+    QVERIFY(print::printCancelled());
+    QVERIFY2(print::printFailure().startsWith(QStringLiteral("The database could not be read: ")),
+             qPrintable(print::printFailure()));
+    QVERIFY(!doc.isStarted());
+    QVERIFY(doc.document().isEmpty());
+    // The next run starts with no failure of its own.
+    print::setPrintCancelled(false);
+    QVERIFY(print::printFailure().isEmpty());
 }
 
 void TestSubstanceList::longListCountsBeyondSixteenBits()

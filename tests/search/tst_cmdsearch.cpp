@@ -102,6 +102,16 @@ private slots:
         r = tool({m_dir.filePath(QStringLiteral("missing.mdb")), QStringLiteral("x")}, QStringLiteral("find"));
         QCOMPARE(r.code, 1);
         QVERIFY(r.err.contains(QStringLiteral("The database could not be opened!")));
+
+        // A damaged page that the query reads: the reason, never "No Records found".
+        const QString damaged = m_dir.filePath(QStringLiteral("damaged.mdb"));
+        QVERIFY(QFile::copy(m_db, damaged));
+        QVERIFY(testsupport::damagePage(damaged, QStringLiteral("SubstancesByNumber")));
+        r = tool({damaged, QStringLiteral("--un"), QStringLiteral("1090")});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.lines.isEmpty());
+        QVERIFY2(r.err.contains(QStringLiteral("The database could not be read: ")), qPrintable(r.err));
+        QVERIFY(!r.err.contains(QStringLiteral("Records found")));
     }
 
     void find_data()

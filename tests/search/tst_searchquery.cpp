@@ -208,13 +208,29 @@ private slots:
         QCOMPARE(ids(c, 0), QList<int>{});
     }
 
+    // A query that fails finds nothing and says why, whatever the reason.
+    void failingQueryFindsNothing_data()
+    {
+        QTest::addColumn<QString>("damaged"); // index whose first page is damaged; empty: no database open
+        QTest::newRow("no database open") << QString();
+        QTest::newRow("damaged index page") << "SubstancesByNumber";
+    }
     void failingQueryFindsNothing()
     {
-        db::Connection closed;
+        QFETCH(QString, damaged);
+        QTemporaryDir dir;
+        db::Connection connection;
+        if (!damaged.isEmpty()) {
+            const QString path = dir.filePath(QStringLiteral("damaged.mdb"));
+            QVERIFY(fixture::createDatabase(path));
+            QVERIFY(testsupport::damagePage(path, damaged));
+            QVERIFY(connection.open(path, db::Connection::OpenMode::ReadOnly));
+        }
         SearchCriteria c;
         c.unNumber = QStringLiteral("12");
-        const SearchResult r = runSearch(closed, c, 1, defaultColumnOrder());
+        const SearchResult r = runSearch(connection, c, 1, defaultColumnOrder());
         QCOMPARE(r.count, 0);
+        QVERIFY(r.rows.isEmpty());
         QVERIFY(!r.error.isEmpty());
     }
 

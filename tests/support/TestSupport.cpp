@@ -97,6 +97,31 @@ bool createDatabaseFromData(const QString& dbPath, const QByteArray& dataFileTex
     return true;
 }
 
+bool damagePage(const QString& path, const QString& name)
+{
+    qint64 page = 0;
+    qint64 pageSize = 0;
+    {
+        db::Connection c;
+        if (!c.open(path, db::Connection::OpenMode::ReadOnly))
+            return false;
+        db::Statement s = c.prepare(QStringLiteral("select rootpage from sqlite_master where name = ?"));
+        s.bind(1, name);
+        if (!s.next())
+            return false;
+        page = s.integer(0);
+        pageSize = c.pageSize();
+    }
+    // Page 1 begins with the file header; every other page with its type byte, which no valid
+    // page has as 0xFF.
+    if (page < 2 || pageSize <= 0)
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek((page - 1) * pageSize))
+        return false;
+    return f.write(QByteArray(16, char(0xFF))) == 16 && f.flush();
+}
+
 QString sourceDir()
 {
     const QString fromEnv = qEnvironmentVariable("VANTORIS_SOURCE_DIR");

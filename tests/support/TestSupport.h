@@ -37,6 +37,11 @@ bool createEmptyDatabase(const QString& path);
 // the current directory is the same afterwards. True when the import answered true.
 bool createDatabaseFromData(const QString& dbPath, const QByteArray& dataFileText, QString* error = nullptr);
 
+// Damages the database file `path` as a failing disk would: the first page of the index or table
+// `name` no longer reads as a page. The file still opens, and statements that read no rows (the
+// start-up probe) still run; a query that reads that page fails, and SQLite's checks find it.
+bool damagePage(const QString& path, const QString& name);
+
 // The source folder of the project (for data/ and tests/data/).
 QString sourceDir();
 

@@ -211,6 +211,17 @@ private slots:
         QCOMPARE(run({"check", junk}, dir.path()).exitCode, 1);
         QCOMPARE(run({"check", missing}, dir.path()).exitCode, 1);
         QVERIFY(!QFile::exists(missing));
+
+        // A damaged page passes the probe but not SQLite's quick check, whose lines are shown.
+        const QString damaged = dir.filePath(QStringLiteral("damaged.mdb"));
+        QVERIFY(QFile::copy(good, damaged));
+        QVERIFY(damagePage(damaged, QStringLiteral("TitlesByName")));
+        QVERIFY(db::checkDatabase(damaged));
+        const ToolRun r = run({"check", damaged}, dir.path());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.contains("damaged database\n"), r.out.constData());
+        QVERIFY2(r.out.contains("Page "), r.out.constData());
+        QVERIFY(run({"check", good}, dir.path()).out.endsWith("usable database\n"));
     }
 };
 

@@ -337,6 +337,29 @@ private slots:
 
     // A stop that the user does not confirm (the poll answers false) lets the import go on from the
     // same line; the next confirmed one ends it. The connection may also come in open.
+    // The file's old pages, rows and free pages alike, are never carried into the import: nothing
+    // of what the emptied copy held comes back, and so nothing of it need be read, whatever its size.
+    void oldPagesOfTheFileAreLeftBehind()
+    {
+        ImportRun r;
+        QVERIFY(createEmptyDatabase(r.dbPath()));
+        {
+            db::Connection c;
+            QVERIFY(c.open(r.dbPath()));
+            QVERIFY(c.exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000) "
+                                          "INSERT INTO Sentences SELECT 'OLD' || x, 1, hex(randomblob(500)) FROM n;"
+                                          "DELETE FROM Sentences;")));
+            QVERIFY(c.pageCount() * c.pageSize() > 2000 * 1000);
+        }
+        QVERIFY(r.run(sample));
+        QVERIFY(r.result);
+        db::Connection c;
+        QVERIFY(c.open(r.dbPath(), db::Connection::OpenMode::ReadOnly));
+        QCOMPARE(c.pragmaValue(QStringLiteral("freelist_count")), 0);
+        QVERIFY(c.pageCount() * c.pageSize() < 200 * 1000);
+        QCOMPARE(r.query("select count(*) from Sentences"), QStringList{"2"});
+    }
+
     void stopDeclinedThenConfirmed()
     {
         struct DecliningProgress : ProgressReporter {

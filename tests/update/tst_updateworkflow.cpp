@@ -46,7 +46,16 @@ public:
     int fileDialogs = 0;
 };
 
-enum class Setup { Plain, ReadOnlyFolder, WorkingCopyIsFolder, InvalidDatabase, AllBackupsTaken, LeftoversOfBrokenRun, TwoBackups };
+enum class Setup {
+    Plain,
+    ReadOnlyFolder,
+    WorkingCopyIsFolder,
+    InvalidDatabase,
+    AllBackupsTaken,
+    LeftoversOfBrokenRun,
+    TwoBackups,
+    DamagedCompaction, // the compaction writes a file with a damaged page
+};
 enum class Mdb { Old, New };
 // What "Vantori.tmp" holds after the run.
 enum class Work { None, Copy, Emptied, PartlyFilled, NewData };
@@ -184,6 +193,10 @@ private slots:
         QTest::newRow("leftovers of a broken run")
             << Setup::LeftoversOfBrokenRun << "01-07-2005" << QList<bool>{} << QString() << true << none
             << QStringList{"Vantori.000", "Vantori.mdb"} << Mdb::New << QStringList{success} << Work::None;
+        QTest::newRow("compacted file fails the integrity check")
+            << Setup::DamagedCompaction << "01-07-2005" << QList<bool>{} << QString() << false
+            << QStringList{"Error compacting database:\r\nThe compacted database failed its integrity check:\r\n"}
+            << none << Mdb::Old << none << Work::NewData;
         QTest::newRow("first free backup number")
             << Setup::TwoBackups << "01-07-2005" << QList<bool>{} << QString() << true << none
             << QStringList{"Vantori.001", "Vantori.mdb"} << Mdb::New
@@ -246,8 +259,16 @@ private slots:
         host.connectDatabase(mdbPath); // as the program does at start-up
         host.connects.clear();
 
+        CompactDatabase compact;
+        if (setup == Setup::DamagedCompaction) {
+            compact = [](const QString& source, const QString& target, QString* error) {
+                return db::compactInto(source, target, error)
+                    && testsupport::damagePage(target, QStringLiteral("SubstancesByNumber"));
+            };
+        }
+
         QFETCH(bool, result);
-        QCOMPARE(replaceDatabase(host, folder), result);
+        QCOMPARE(replaceDatabase(host, folder, compact), result);
 
         QFETCH(QStringList, messages);
         const QStringList shown = host.scripted.texts();
@@ -325,6 +346,36 @@ private slots:
                                       "Restoring connections"}));
         QVERIFY(host.statuses.contains(QStringLiteral("Importing data, line 10")));
         QCOMPARE(host.fileDialogs, 1);
+    }
+
+    // The emptied working copy is the program's schema and nothing else: a large old database, its
+    // free pages included, leaves no page behind for the import to read or the compaction to carry.
+    void emptiedCopyKeepsNoOldPage()
+    {
+        QTemporaryDir dir;
+        const QString mdbPath = dir.filePath(QStringLiteral("Vantori.mdb"));
+        QVERIFY(makeOldDatabase(mdbPath));
+        {
+            db::Connection c;
+            QVERIFY(c.open(mdbPath));
+            QVERIFY(c.exec(QStringLiteral(
+                "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 4000) "
+                "INSERT INTO Titles SELECT x, 1, 'OLD ' || hex(randomblob(60)), 'OLD' FROM n;"
+                "INSERT INTO Sentences SELECT 'F' || x, 2, hex(randomblob(500)) FROM (SELECT TitleRef AS x FROM Titles);"
+                "DELETE FROM Sentences WHERE LanguageCode = 2;")));
+            QVERIFY(c.pragmaValue(QStringLiteral("freelist_count")) > 100);
+        }
+        QVERIFY(QFileInfo(mdbPath).size() > 3'000'000);
+
+        FakeHost host; // no data file: the update ends at the file dialog, the copy emptied
+        QVERIFY(!replaceDatabase(host, dir.path()));
+        const QString workPath = dir.filePath(QStringLiteral("Vantori.tmp"));
+        QVERIFY(db::checkDatabase(workPath));
+        QVERIFY(isEmptied(workPath));
+        QVERIFY2(QFileInfo(workPath).size() < 100'000, qPrintable(QString::number(QFileInfo(workPath).size())));
+        db::Connection c;
+        QVERIFY(c.open(workPath, db::Connection::OpenMode::ReadOnly));
+        QCOMPARE(c.pragmaValue(QStringLiteral("freelist_count")), 0);
     }
 
     void backupNames()
