@@ -15,8 +15,11 @@ int runCheck(const QStringList& args)
         return usageError;
     }
     const QString& path = args.at(0);
-    const bool usable = db::checkDatabase(path);
+    QString reason;
+    const bool usable = db::checkDatabase(path, &reason);
     QTextStream(stdout) << QDir::toNativeSeparators(path) << (usable ? ": usable database\n" : ": not a usable database\n");
+    if (!usable)
+        QTextStream(stderr) << "vantoris-tool check: " << reason << "\n";
     return usable ? 0 : 1;
 }
 

@@ -60,8 +60,9 @@ int runSearch(const QStringList& args)
         language = *code;
     }
 
-    if (!db::checkDatabase(databasePath)) {
-        err << "The database could not be opened!\n";
+    QString reason;
+    if (!db::checkDatabase(databasePath, &reason)) {
+        err << "The database could not be opened!\n" << "vantoris-tool search: " << reason << "\n";
         return 1;
     }
     db::Connection connection;
