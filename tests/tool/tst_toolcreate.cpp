@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 using namespace testsupport;
 
 namespace {
@@ -186,6 +188,10 @@ private slots:
         QTest::newRow("create with unknown option") << QStringList{"create", "x.mdb", "a.dat", "--force"};
         QTest::newRow("check without arguments") << QStringList{"check"};
         QTest::newRow("check with two") << QStringList{"check", "a", "b"};
+        QTest::newRow("timeout without seconds") << QStringList{"check", "x.mdb", "--timeout"};
+        QTest::newRow("timeout not a number") << QStringList{"check", "x.mdb", "--timeout", "soon"};
+        QTest::newRow("negative timeout") << QStringList{"--timeout", "-1", "check", "x.mdb"};
+        QTest::newRow("timeout given twice") << QStringList{"check", "x.mdb", "--timeout", "1", "--timeout=2"};
     }
 
     void usageErrors()
@@ -211,6 +217,21 @@ private slots:
         QCOMPARE(run({"check", junk}, dir.path()).exitCode, 1);
         QCOMPARE(run({"check", missing}, dir.path()).exitCode, 1);
         QVERIFY(!QFile::exists(missing));
+        QCOMPARE(run({"check", good, "--timeout", "2.5"}, dir.path()).exitCode, 0);
+        QCOMPARE(run({"--timeout=0", "check", good}, dir.path()).exitCode, 0);
+
+        // A file that carries a trigger is refused, with the reason.
+        const QString trap = dir.filePath(QStringLiteral("trap.mdb"));
+        QVERIFY(QFile::copy(good, trap));
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(trap).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "create trigger Watch after delete on Titles begin select 1; end", nullptr, nullptr,
+                              nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        const ToolRun r = run({"check", trap}, dir.path());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("the database carries a trigger ('Watch')"), r.err.constData());
     }
 };
 
