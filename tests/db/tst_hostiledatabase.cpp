@@ -120,6 +120,11 @@ private slots:
             << "pragma ignore_check_constraints = on; update Titles set TitleName = printf('%.*c', 10000000, 'A'), "
                "TitleNameSearch = 'A' where rowid = (select min(rowid) from Titles where LanguageCode = 1);"
             << qint64(0) << QByteArray() << Outcome::Errors << "too big";
+        QTest::newRow("every substance under one name reference of many names")
+            << "drop table Titles; create table Titles (TitleRef, LanguageCode, TitleName, TitleNameSearch); "
+               "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+               "insert into Titles select 1, 1, 'A' || i, 'A' || i from n; update Substances set TitleRef = 1;"
+            << qint64(0) << QByteArray() << Outcome::Errors << "more than 32767 rows";
         QTest::newRow("pages of 512 bytes") << "pragma page_size = 512; vacuum;" << qint64(0) << QByteArray()
                                             << Outcome::Reads << QString();
         QTest::newRow("pages of 65536 bytes") << "pragma page_size = 65536; vacuum;" << qint64(0) << QByteArray()
@@ -209,12 +214,13 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Vantori.mdb"));
         QVERIFY(QFile::copy(m_demo, path));
-        // Every substance and many titles under one reference: the join multiplies the rows.
+        // Every substance under one reference with thousands of names, and no index for the order:
+        // the search sorts hundreds of thousands of rows before it can give the first.
         QCOMPARE(craft(path, QStringLiteral(
                                  "drop table Titles; create table Titles (TitleRef, LanguageCode, TitleName, "
                                  "TitleNameSearch); with recursive n(i) as (select 1 union all select i + 1 from n "
                                  "where i < 3000) insert into Titles select 1, 1, 'A' || i, 'A' || i from n; "
-                                 "update Substances set TitleRef = 1;")),
+                                 "update Substances set TitleRef = 1; drop index SubstancesByNumber;")),
                  QString());
         QVERIFY(db::checkDatabase(path));
         db::Session session;
