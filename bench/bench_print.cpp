@@ -6,6 +6,7 @@
 // over pages, rendering the PDF) and the peak memory of the process; each figure also as a RESULT
 // line for scripts/bench.sh.
 
+#include "app/ProgressReporter.h"
 #include "card/CardComposer.h"
 #include "db/Connection.h"
 #include "db/UiTextRow.h"
@@ -64,7 +65,7 @@ Timing runOnce(const print::PrintJob& job, const QString& pdf)
 {
     Timing t;
     print::PrintDocument document;
-    print::SilentProgress progress;
+    SilentProgress progress;
     print::setPrintCancelled(false);
     QElapsedTimer clock;
     const std::clock_t cpuStart = std::clock();
@@ -155,7 +156,7 @@ int main(int argc, char* argv[])
 
     const QString only = parser.value(onlyOption);
     if (only.isEmpty() || only == QLatin1String("list")) {
-        job.choice = 0;
+        job.choice = print::PrintChoice::SubstanceList;
         std::vector<Timing> list;
         for (int i = 0; i < runs; ++i)
             list.push_back(runOnce(job, out.filePath(QStringLiteral("bench_list.pdf"))));
@@ -167,7 +168,7 @@ int main(int argc, char* argv[])
     }
 
     if (only.isEmpty() || only == QLatin1String("cards")) {
-        job.choice = 1;
+        job.choice = print::PrintChoice::AllCards;
         std::vector<Timing> cards;
         for (int i = 0; i < runs; ++i)
             cards.push_back(runOnce(job, out.filePath(QStringLiteral("bench_cards.pdf"))));

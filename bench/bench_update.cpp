@@ -7,6 +7,7 @@
 // Goal: the whole update within 3 s. The figures are also printed as RESULT lines for scripts/bench.sh.
 
 #include "app/DateText.h"
+#include "app/ProgressReporter.h"
 #include "app/Prompter.h"
 #include "db/Connection.h"
 #include "update/Importer.h"

@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes as a data file through the reader and the import into an in-memory database.
-#include "app/Prompter.h"
+#include "app/ProgressReporter.h"
 #include "db/Connection.h"
 #include "update/Importer.h"
+
+#include "support/ScriptedPrompter.h"
 
 #include <QDate>
 #include <QDir>
@@ -10,16 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-class SilentProgress : public ProgressReporter
-{
-public:
-    bool reportProgress(const QString&) override { return false; }
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

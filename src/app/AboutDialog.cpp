@@ -1,24 +1,18 @@
 #include "app/AboutDialog.h"
 
 #include "app/DateText.h"
-#include "app/MainWindowGeometry.h"
+#include "app/LinkLabel.h"
 #include "app/ProductInfo.h"
+#include "app/Twips.h"
 
-#include <QDesktopServices>
-#include <QMouseEvent>
+#include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 
 #include <algorithm>
 
 namespace {
 
-using geometry::toPixels;
-
-QRect twipRect(int left, int top, int width, int height)
-{
-    return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
-}
+using units::toPixels;
 
 QLabel* addLabel(QWidget* parent, const char* name, const QString& text, QRect place, Qt::Alignment align)
 {
@@ -32,47 +26,6 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, QRect p
 
 } // namespace
 
-LinkLabel::LinkLabel(const QString& caption, const QString& target, QWidget* parent)
-    : QLabel(caption, parent), m_target(target)
-{
-    setTextFormat(Qt::PlainText);
-    setMouseTracking(true);
-    setCursor(Qt::PointingHandCursor);
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, QColor(0, 0, 192));
-    setPalette(pal);
-}
-
-void LinkLabel::setUnderlined(bool on)
-{
-    QFont f = font();
-    if (f.underline() == on)
-        return;
-    f.setUnderline(on);
-    setFont(f);
-}
-
-void LinkLabel::open()
-{
-    const QString address = m_target.isEmpty() ? text() : m_target;
-    // A link that cannot be opened gives no message.
-    (void)QDesktopServices::openUrl(QUrl(address));
-}
-
-void LinkLabel::mouseMoveEvent(QMouseEvent* event)
-{
-    setUnderlined(true);
-    // Kept here: passed on, the dialog would take the underline away again.
-    event->accept();
-}
-
-void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        open();
-    event->accept();
-}
-
 QString AboutDialog::versionText()
 {
     return product::programName() + QLatin1Char(' ') + QString::number(VANTORIS_VERSION_MAJOR) + QLatin1Char('.')
@@ -85,28 +38,28 @@ AboutDialog::AboutDialog(QWidget* parent)
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Olmar Vantoris Offline"));
     setModal(true);
-    setMouseTracking(true);
 
     QLabel* version =
-        addLabel(this, "lblVersion", versionText(), twipRect(495, 60, 3195, 255), Qt::AlignHCenter);
+        addLabel(this, "lblVersion", versionText(), toPixels({495, 60, 3195, 255}), Qt::AlignHCenter);
     QFont versionFont(QStringLiteral("Arial"));
     versionFont.setPointSizeF(8.25);
     versionFont.setBold(true);
     version->setFont(versionFont);
 
-    QLabel* dateCaption =
-        addLabel(this, "Label1", QStringLiteral("Database Date:"), twipRect(240, 570, 1305, 255), Qt::AlignLeft);
-    QLabel* date = addLabel(this, "lblDate", formatDisplayDate(databaseDate()), twipRect(1650, 570, 1305, 255),
-                            Qt::AlignLeft);
+    QLabel* dateCaption = addLabel(this, "Label1", QStringLiteral("Database Date:"),
+                                   toPixels({240, 570, 1305, 255}), Qt::AlignLeft);
+    QLabel* date = addLabel(this, "lblDate", formatDisplayDate(databaseDate()),
+                            toPixels({1650, 570, 1305, 255}), Qt::AlignLeft);
     date->adjustSize();
     QLabel* info = addLabel(this, "Label2_0",
                             QStringLiteral("For futher information about Vantoris, support and to download the "
                                            "latest database visit our web site:"),
-                            twipRect(255, 1230, 3615, 435), Qt::AlignHCenter);
+                            toPixels({255, 1230, 3615, 435}), Qt::AlignHCenter);
     info->setWordWrap(true);
-    addLabel(this, "Label2_1", QStringLiteral("For information about Olmar visit:"), twipRect(240, 2250, 3615, 255),
-             Qt::AlignHCenter);
-    addLabel(this, "Label2_2", QStringLiteral("Developed by "), twipRect(210, 3030, 1275, 255), Qt::AlignRight);
+    addLabel(this, "Label2_1", QStringLiteral("For information about Olmar visit:"),
+             toPixels({240, 2250, 3615, 255}), Qt::AlignHCenter);
+    addLabel(this, "Label2_2", QStringLiteral("Developed by "), toPixels({210, 3030, 1275, 255}),
+             Qt::AlignRight);
 
     struct LinkSpec {
         QString caption;
@@ -115,10 +68,12 @@ AboutDialog::AboutDialog(QWidget* parent)
         Qt::Alignment align;
     };
     const LinkSpec links[] = {
-        {product::productWebSite(), product::productWebSite(), twipRect(855, 1770, 2415, 255), Qt::AlignHCenter},
-        {product::organisationWebSite(), product::organisationWebSite(), twipRect(855, 2550, 2415, 255),
+        {product::productWebSite(), product::productWebSite(), toPixels({855, 1770, 2415, 255}),
          Qt::AlignHCenter},
-        {QStringLiteral("Quenderly"), product::makerWebSite(), twipRect(1530, 3030, 2415, 255), Qt::AlignLeft},
+        {product::organisationWebSite(), product::organisationWebSite(), toPixels({855, 2550, 2415, 255}),
+         Qt::AlignHCenter},
+        {QStringLiteral("Quenderly"), product::makerWebSite(), toPixels({1530, 3030, 2415, 255}),
+         Qt::AlignLeft},
     };
     for (int i = 0; i < 3; ++i) {
         auto* link = new LinkLabel(links[i].caption, links[i].target, this);
@@ -132,7 +87,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     // Lies outside the visible area: never seen, but Enter and Esc still close the box through it.
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setGeometry(twipRect(4500, 1860, 390, 345));
+    ok->setGeometry(toPixels({4500, 1860, 390, 345}));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -160,12 +115,4 @@ AboutDialog::AboutDialog(QWidget* parent)
         }
     }
     setFixedSize(width, height);
-}
-
-void AboutDialog::mouseMoveEvent(QMouseEvent* event)
-{
-    // Over the bare dialog: every link loses its underline.
-    for (LinkLabel* link : m_links)
-        link->setUnderlined(false);
-    QDialog::mouseMoveEvent(event);
 }

@@ -1,23 +1,18 @@
 #include "app/DisclaimerDialog.h"
 
-#include "app/MainWindowGeometry.h"
+#include "app/Twips.h"
+#include "card/HazardPainter.h"
 
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 
 #include <algorithm>
 
 namespace {
 
-using geometry::toPixels;
-
-QRect twipRect(int left, int top, int width, int height)
-{
-    return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
-}
+using units::toPixels;
 
 // The banner, drawn here rather than shipped as a picture: a hazard diamond beside the name.
 QPixmap bannerPixmap()
@@ -31,21 +26,9 @@ QPixmap bannerPixmap()
     band.setColorAt(1.0, QColor(245, 140, 20));
     p.fillRect(QRect(0, 0, 273, 117), band);
 
-    QPainterPath diamond;
-    const QPointF c(56, 58);
-    diamond.moveTo(c.x(), c.y() - 46);
-    diamond.lineTo(c.x() + 46, c.y());
-    diamond.lineTo(c.x(), c.y() + 46);
-    diamond.lineTo(c.x() - 46, c.y());
-    diamond.closeSubpath();
-    p.fillPath(diamond, QColor(255, 205, 0));
-    p.setPen(QPen(Qt::black, 3));
-    p.drawPath(diamond);
-    QFont mark(QStringLiteral("Arial"));
-    mark.setBold(true);
-    mark.setPixelSize(44);
-    p.setFont(mark);
-    p.drawText(QRectF(c.x() - 30, c.y() - 30, 60, 60), Qt::AlignCenter, QStringLiteral("!"));
+    card::HazardDiamond sign{QColor(255, 205, 0)};
+    sign.markScale = 44.0 / 92.0; // a 44-pixel mark
+    card::paintHazardDiamond(p, QRectF(10, 12, 92, 92), sign);
 
     p.setPen(Qt::white);
     QFont name(QStringLiteral("Arial"));
@@ -86,7 +69,7 @@ DisclaimerDialog::DisclaimerDialog(QWidget* parent)
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));
     image->setPixmap(bannerPixmap());
-    image->setGeometry(twipRect(90, 150, 4095, 1755));
+    image->setGeometry(toPixels({90, 150, 4095, 1755}));
 
     auto* heading = new QLabel(QStringLiteral("DISCLAIMER"), this);
     heading->setObjectName(QStringLiteral("Label1"));
@@ -95,14 +78,14 @@ DisclaimerDialog::DisclaimerDialog(QWidget* parent)
     headingFont.setPointSizeF(9.75);
     heading->setFont(headingFont);
     heading->setAlignment(Qt::AlignCenter);
-    heading->setGeometry(twipRect(450, 2010, 6375, 315));
+    heading->setGeometry(toPixels({450, 2010, 6375, 315}));
 
     auto* text = new QLabel(disclaimerText(), this);
     text->setObjectName(QStringLiteral("Label2"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text->setTextFormat(Qt::PlainText);
-    QRect textPlace = twipRect(240, 2430, 6795, 2025);
+    QRect textPlace = toPixels({240, 2430, 6795, 2025});
     // The system font may need more lines than the designed box holds: the box grows, never clips.
     textPlace.setHeight(std::max(textPlace.height(), text->heightForWidth(textPlace.width())));
     text->setGeometry(textPlace);
@@ -110,7 +93,7 @@ DisclaimerDialog::DisclaimerDialog(QWidget* parent)
     auto* ok = new QPushButton(QStringLiteral("I agree"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
     ok->setDefault(true);
-    QRect okPlace = twipRect(5820, 4650, 1215, 375);
+    QRect okPlace = toPixels({5820, 4650, 1215, 375});
     okPlace.moveTop(std::max(okPlace.top(), textPlace.bottom() + toPixels(150)));
     ok->setGeometry(okPlace);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -5,7 +5,10 @@
 #include "app/DisclaimerDialog.h"
 #include "app/MainWindowGeometry.h"
 #include "app/ProductInfo.h"
+#include "app/ProgramIcon.h"
 #include "app/Settings.h"
+#include "app/Twips.h"
+#include "app/WindowPlace.h"
 #include "app/WindowRegistry.h"
 #include "card/CardComposer.h"
 #include "card/CardWindow.h"
@@ -21,26 +24,18 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 
-using geometry::toPixels;
-using geometry::toTwips;
+using units::toPixels;
+using units::toTwips;
 
 namespace {
-
-QRect twipRect(int left, int top, int width, int height)
-{
-    return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
-}
 
 QComboBox* criteriaBox(QWidget* parent, const char* name, QRect place)
 {
@@ -74,25 +69,6 @@ QLabel* caption(QWidget* parent, const char* name, const QString& text, int left
     return label;
 }
 
-// The program's icon: a hazard diamond, drawn here rather than shipped as a picture.
-QIcon programIcon()
-{
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPointF diamond[] = {{32, 2}, {62, 32}, {32, 62}, {2, 32}};
-    p.setPen(QPen(Qt::black, 3));
-    p.setBrush(QColor(245, 140, 20));
-    p.drawPolygon(diamond, 4);
-    QFont mark(QStringLiteral("Arial"));
-    mark.setBold(true);
-    mark.setPixelSize(36);
-    p.setFont(mark);
-    p.drawText(QRect(0, 0, 64, 64), Qt::AlignCenter, QStringLiteral("!"));
-    return QIcon(pixmap);
-}
-
 void setListKeepingText(QComboBox* box, const QStringList& items)
 {
     const QString text = box->currentText();
@@ -106,11 +82,12 @@ void setListKeepingText(QComboBox* box, const QStringList& items)
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), m_place(new WindowPlace(this, QStringLiteral("Main")))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(product::programName());
-    setWindowIcon(programIcon());
+    setWindowIcon(app::programIcon());
     buildControls();
     buildMenus();
     restorePlace();
@@ -136,23 +113,23 @@ void MainWindow::buildControls()
     m_frame1->setGeometry(toPixels(-100), toPixels(-50), toPixels(7335), toPixels(90));
 
     m_labels[0] = caption(form, "Label1", QStringLiteral("Name"), 300, 420, 1320);
-    m_dcName = criteriaBox(form, "dcName", twipRect(1320, 360, 3795, 330));
+    m_dcName = criteriaBox(form, "dcName", toPixels({1320, 360, 3795, 330}));
     m_labels[1] = caption(form, "Label2", QStringLiteral("UN Number"), 300, 900, 1320);
-    m_dcUNNumber = criteriaBox(form, "dcUNNumber", twipRect(1320, 840, 1035, 315));
+    m_dcUNNumber = criteriaBox(form, "dcUNNumber", toPixels({1320, 840, 1035, 315}));
     m_labels[3] = caption(form, "Label4", QStringLiteral("HIN"), 2820, 900, 3480);
-    m_dcHIN = criteriaBox(form, "dcHIN", twipRect(3480, 840, 1035, 315));
+    m_dcHIN = criteriaBox(form, "dcHIN", toPixels({3480, 840, 1035, 315}));
     m_labels[2] = caption(form, "Label3", QStringLiteral("ADR Label"), 300, 1320, 1320);
-    m_dcADRLabel = criteriaBox(form, "dcADRLabel", twipRect(1320, 1260, 1035, 315));
+    m_dcADRLabel = criteriaBox(form, "dcADRLabel", toPixels({1320, 1260, 1035, 315}));
     m_labels[4] = caption(form, "Label5", QStringLiteral("TAVC"), 2820, 1320, 3480);
-    m_dcTAVC = criteriaBox(form, "dcTAVC", twipRect(3480, 1260, 1035, 315));
+    m_dcTAVC = criteriaBox(form, "dcTAVC", toPixels({3480, 1260, 1035, 315}));
 
     m_cmdFind = new QPushButton(QStringLiteral("Find Now"), form);
     m_cmdFind->setObjectName(QStringLiteral("cmdFind"));
-    m_cmdFind->setGeometry(twipRect(5400, 360, geometry::buttonWidth, 375));
+    m_cmdFind->setGeometry(toPixels({5400, 360, geometry::buttonWidth, 375}));
     m_cmdFind->setDefault(true);
     m_cmdClear = new QPushButton(QStringLiteral("New Search"), form);
     m_cmdClear->setObjectName(QStringLiteral("cmdClear"));
-    m_cmdClear->setGeometry(twipRect(5400, 960, geometry::buttonWidth, 375));
+    m_cmdClear->setGeometry(toPixels({5400, 960, geometry::buttonWidth, 375}));
     connect(m_cmdFind, &QPushButton::clicked, this, &MainWindow::cmdFind_Click);
     connect(m_cmdClear, &QPushButton::clicked, this, &MainWindow::cmdClear_Click);
     // A main window has no default or cancel button of its own: Enter finds, Esc starts anew.
@@ -175,7 +152,7 @@ void MainWindow::buildControls()
 
     m_grid = new search::ResultsGrid(form);
     m_grid->setObjectName(QStringLiteral("mshSearchRes"));
-    m_grid->setGeometry(twipRect(geometry::gridLeft, geometry::gridTop, 6700, 1095));
+    m_grid->setGeometry(toPixels({geometry::gridLeft, geometry::gridTop, 6700, 1095}));
     m_grid->hide();
     connect(m_grid, &search::ResultsGrid::substanceActivated, this, &MainWindow::gridDoubleClicked);
 
@@ -186,7 +163,7 @@ void MainWindow::buildControls()
     m_lblInfo->setFont(creditFont);
     m_lblInfo->setWordWrap(true);
     m_lblInfo->setAlignment(Qt::AlignCenter);
-    m_lblInfo->setGeometry(twipRect(geometry::gridLeft, geometry::gridTop, 6700, 1095));
+    m_lblInfo->setGeometry(toPixels({geometry::gridLeft, geometry::gridTop, 6700, 1095}));
     m_lblInfo->hide();
 
     auto* bar = new QStatusBar(this);
@@ -243,60 +220,23 @@ void MainWindow::buildMenus()
 // ---------------------------------------------------------------------------------------------
 // Place and layout
 
-QSize MainWindow::frameExtra() const
-{
-    // Zero until a window manager reports a frame (and always without one, as off screen).
-    return frameGeometry().size() - geometry().size();
-}
-
-void MainWindow::setOuterSize(int widthTwips, int heightTwips)
-{
-    const QSize extra = frameExtra();
-    resize(std::max(toPixels(widthTwips) - extra.width(), 1), std::max(toPixels(heightTwips) - extra.height(), 1));
-    if (extra.isNull())
-        m_pendingOuterSize = PendingSize{QSize(widthTwips, heightTwips), size()};
-    else
-        m_pendingOuterSize.reset();
-}
-
-void MainWindow::applyPendingOuterSize()
-{
-    // The frame becomes known only once the window is on screen; then the outer size is made right,
-    // unless someone has resized the window in between.
-    if (!m_pendingOuterSize || !isVisible() || frameExtra().isNull())
-        return;
-    const PendingSize pending = *m_pendingOuterSize;
-    m_pendingOuterSize.reset();
-    updateMinimumSize();
-    if (size() == pending.clientSize)
-        setOuterSize(pending.outerTwips.width(), pending.outerTwips.height());
-}
-
 void MainWindow::updateMinimumSize()
 {
-    const QSize extra = frameExtra();
-    setMinimumSize(std::max(toPixels(geometry::minimumWidth) - extra.width(), 1),
-                   std::max(toPixels(geometry::minimumHeight(isGridVisible())) - extra.height(), 1));
+    m_place->setMinimumOuterSize(geometry::minimumWidth, geometry::minimumHeight(isGridVisible()));
 }
 
 void MainWindow::restorePlace()
 {
-    const QString section = settings::windowSection();
-    int screenWidth = 1 << 30;
-    int screenHeight = 1 << 30;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        screenWidth = toTwips(screen->geometry().width());
-        screenHeight = toTwips(screen->geometry().height());
-    }
-    const geometry::Place place = geometry::restoredPlace(
-        settings::readSetting(section, QStringLiteral("MainLeft"), QStringLiteral("1000")),
-        settings::readSetting(section, QStringLiteral("MainTop"), QStringLiteral("1000")),
-        settings::readSetting(section, QStringLiteral("MainWidth"), QStringLiteral("6500")), screenWidth,
-        screenHeight);
+    const QSize screen = WindowPlace::screenTwips();
+    const units::TwipsRect place =
+        geometry::restoredPlace(m_place->storedText(QStringLiteral("Left"), QStringLiteral("1000")),
+                                m_place->storedText(QStringLiteral("Top"), QStringLiteral("1000")),
+                                m_place->storedText(QStringLiteral("Width"), QStringLiteral("6500")),
+                                screen.width(), screen.height());
     updateMinimumSize();
     // The minimum width of the resize rules takes over from the stored minimum.
-    setOuterSize(std::max(place.width, geometry::minimumWidth), place.height);
-    move(toPixels(place.left), toPixels(place.top));
+    m_place->setOuterSize(std::max(place.width, geometry::minimumWidth), place.height);
+    m_place->moveTo(place.left, place.top);
     applyLayout();
 }
 
@@ -320,20 +260,7 @@ void MainWindow::applyLayout()
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    applyPendingOuterSize();
     applyLayout();
-}
-
-void MainWindow::moveEvent(QMoveEvent* event)
-{
-    QMainWindow::moveEvent(event);
-    applyPendingOuterSize();
-}
-
-void MainWindow::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    applyPendingOuterSize();
 }
 
 bool MainWindow::isGridVisible() const
@@ -476,12 +403,12 @@ void MainWindow::cmdFind_Click()
     } else {
         m_grid->loadResult(result);
         if (m_grid->isHidden()) {
-            const int height = geometry::heightForFirstGrid(
-                settings::readSetting(settings::windowSection(), QStringLiteral("MainHeight"), QStringLiteral("6500")));
+            const QString stored = m_place->storedText(QStringLiteral("Height"), QStringLiteral("6500"));
+            const int height = geometry::heightForFirstGrid(stored);
             m_grid->show();
             m_lblInfo->hide(); // the grid takes the credit line's place
             updateMinimumSize();
-            setOuterSize(toTwips(frameGeometry().width()), height);
+            m_place->setOuterSize(toTwips(frameGeometry().width()), height);
         }
         // Identities are the grid's logical columns, recorded when it was built.
         m_columnsInitialised = true;
@@ -613,13 +540,5 @@ void MainWindow::shutDown()
     m_session.close();
     print::closePreview();
     WindowRegistry::closeAllExcept(this);
-    // A minimised or maximised window keeps the place of an earlier run.
-    if (isMinimized() || isMaximized() || isFullScreen())
-        return;
-    const QRect outer = frameGeometry();
-    const QString section = settings::windowSection();
-    settings::writeSetting(section, QStringLiteral("MainLeft"), QString::number(toTwips(outer.x())));
-    settings::writeSetting(section, QStringLiteral("MainTop"), QString::number(toTwips(outer.y())));
-    settings::writeSetting(section, QStringLiteral("MainWidth"), QString::number(toTwips(outer.width())));
-    settings::writeSetting(section, QStringLiteral("MainHeight"), QString::number(toTwips(outer.height())));
+    m_place->save();
 }

@@ -16,6 +16,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class WindowPlace;
 
 namespace search {
 class ResultsGrid;
@@ -65,18 +66,12 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
     void buildMenus();
     void restorePlace();
-    // Outer sizes in twips, as the stored settings and the layout rules count them.
-    QSize frameExtra() const;
-    void setOuterSize(int widthTwips, int heightTwips);
-    void applyPendingOuterSize();
     void updateMinimumSize();
     void applyLayout();
     void fillCriteriaLists();
@@ -92,6 +87,7 @@ private:
     void shutDown();
 
     db::Session m_session;
+    WindowPlace* m_place; // the outer place in twips, as the stored settings and the layout rules count it
     QTextDocument m_cardDocument;
 
     QFrame* m_frame1 = nullptr;
@@ -116,9 +112,4 @@ private:
     bool m_columnsInitialised = false;
     qint16 m_currentCardId = 0;
     QString m_lastDialogFileName;
-    struct PendingSize {
-        QSize outerTwips; // wanted outer size
-        QSize clientSize; // the client size set for it while the frame was unknown
-    };
-    std::optional<PendingSize> m_pendingOuterSize; // applied once the window manager reports a frame
 };

@@ -17,17 +17,12 @@ constexpr int lowestFirstGridHeight = 5500;
 
 } // namespace
 
-int toPixels(int twips)
-{
-    return qRound(double(twips) / twipsPerPixel);
-}
-
-Place restoredPlace(const QString& leftText, const QString& topText, const QString& widthText, int screenWidth,
-                    int screenHeight)
+units::TwipsRect restoredPlace(const QString& leftText, const QString& topText, const QString& widthText,
+                               int screenWidth, int screenHeight)
 {
     // Stored places are numbers the program wrote itself; anything else reads as 0 rather than
     // stopping the program.
-    Place p;
+    units::TwipsRect p;
     int left = int32AtStart(leftText, defaultLeft);
     int top = int32AtStart(topText, defaultTop);
     p.width = std::max(int32AtStart(widthText, storedMinimumWidth), storedMinimumWidth);

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "app/Twips.h"
+
 #include <QString>
 
-// The main window's layout as plain arithmetic on twips (1/1440 inch; 15 twips per logical pixel),
-// so that the rules can be checked as numbers without a window.
+// The main window's layout as plain arithmetic on twips (app/Twips.h), so that the rules can be
+// checked as numbers without a window.
 namespace geometry {
-
-constexpr int twipsPerPixel = 15;
-inline int toTwips(int pixels) { return pixels * twipsPerPixel; }
-// Nearest whole pixel.
-int toPixels(int twips);
 
 // Designed places of the search form (twips).
 constexpr int nameLeft = 1320;
@@ -23,17 +20,10 @@ constexpr int maximumNameWidth = 7000;
 // Widths of the result columns other than the name, plus the margin the name column leaves.
 constexpr int otherColumnsWidth = 5520;
 
-struct Place {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
-
 // The load step: the stored MainLeft, MainTop and MainWidth texts (their defaults when missing)
 // on a screen of the given size in twips. A text that is not a number reads as 0.
-Place restoredPlace(const QString& left, const QString& top, const QString& width, int screenWidth,
-                    int screenHeight);
+units::TwipsRect restoredPlace(const QString& left, const QString& top, const QString& width,
+                               int screenWidth, int screenHeight);
 
 // The smallest outer size the window may take.
 int minimumHeight(bool gridVisible);

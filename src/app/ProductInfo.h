@@ -8,6 +8,8 @@ namespace product {
 
 inline QString title() { return QStringLiteral("Vantoris"); }
 inline QString programName() { return QStringLiteral("Olmar Vantoris Offline"); }
+// The name of the desktop entry, the metadata and the icon of an installed program.
+inline QString desktopId() { return QStringLiteral("org.example.vantoris.Vantoris"); }
 
 inline QString productWebSite() { return QStringLiteral("https://vantoris.example.org/"); }
 inline QString organisationWebSite() { return QStringLiteral("https://olmar.example.org/"); }

@@ -1,7 +1,9 @@
 #include "card/CardComposer.h"
 
+#include "app/Twips.h"
 #include "card/CardFormat.h"
 #include "db/UiTextRow.h"
+#include "db/UnNumber.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -47,15 +49,6 @@ QString paragraphText(const QString& text)
             c = QChar::LineSeparator;
     }
     return out;
-}
-
-// The UN number with at least four digits, zero-padded ("0012").
-QString unNumberText(qint64 number)
-{
-    QString digits = QString::number(number < 0 ? -number : number);
-    if (digits.size() < 4)
-        digits.prepend(QString(4 - digits.size(), u'0'));
-    return number < 0 ? QLatin1Char('-') + digits : digits;
 }
 
 // The first three characters of a heading text, never splitting a character outside the basic plane.
@@ -120,15 +113,15 @@ void CardComposer::applyParagraph()
     QTextBlockFormat format = m_cursor.blockFormat();
     // A bulleted paragraph's text and later lines start at left + hanging; the list draws the
     // bullet just before the text. Any other paragraph starts at left, later lines at left + hanging.
-    format.setLeftMargin(twipsToPixels(m_set.leftIndent + m_set.hangingIndent));
-    format.setTextIndent(m_set.bullet ? 0.0 : -twipsToPixels(m_set.hangingIndent));
+    format.setLeftMargin(units::toPixelsExact(m_set.leftIndent + m_set.hangingIndent));
+    format.setTextIndent(m_set.bullet ? 0.0 : -units::toPixelsExact(m_set.hangingIndent));
     // Qt measures tab positions from where the line starts, a card from the left edge: the first
     // line, which holds the tabs of labels and headings, starts at the left indent (at left + hanging
     // with a bullet).
     QList<QTextOption::Tab> tabs;
     const int firstLine = m_set.leftIndent + (m_set.bullet ? m_set.hangingIndent : 0);
     if (m_set.tabStop > firstLine)
-        tabs.append(QTextOption::Tab(twipsToPixels(m_set.tabStop - firstLine), QTextOption::LeftTab));
+        tabs.append(QTextOption::Tab(units::toPixelsExact(m_set.tabStop - firstLine), QTextOption::LeftTab));
     format.setTabPositions(tabs);
     format.setProperty(LeftIndentTwips, m_set.leftIndent);
     format.setProperty(HangingIndentTwips, m_set.hangingIndent);
@@ -283,7 +276,7 @@ bool CardComposer::initCard(QTextDocument& document, int id, QString* error)
             return fail(error, QStringLiteral("Substance %1 has no %2.").arg(id).arg(QLatin1String(required[column])));
     }
     const QString name = q.text(0);
-    const QString unNumber = unNumberText(q.integer(1));
+    const QString unNumber = db::formatUnNumber(q.integer(1));
     const QString hin = q.text(2);
     const QString label = q.text(3);
     const QString adrClass = q.text(4);

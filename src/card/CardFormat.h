@@ -6,11 +6,7 @@
 // Units and marks shared by the card composer, the RTF writer and the card views.
 namespace card {
 
-// Card lengths are twips (1/1440 inch). QTextDocument lengths are logical pixels at 96 dots per
-// inch, so one pixel is 15 twips; font sizes stay in points.
-constexpr int twipsPerPixel = 15;
-constexpr qreal twipsToPixels(int twips) { return qreal(twips) / twipsPerPixel; }
-inline int pixelsToTwips(qreal pixels) { return qRound(pixels * twipsPerPixel); }
+// Card lengths are twips, turned into document pixels by app/Twips.h; font sizes stay in points.
 
 // The card's character format: Arial 9.75 pt.
 inline QString cardFontFamily() { return QStringLiteral("Arial"); }

@@ -1,5 +1,6 @@
 #include "card/CardHtml.h"
 
+#include "app/Twips.h"
 #include "card/CardFormat.h"
 
 #include <QTextBlock>
@@ -12,7 +13,7 @@ namespace {
 
 QString px(int twips)
 {
-    return QString::number(qRound(twipsToPixels(twips))) + QStringLiteral("px");
+    return QString::number(units::toPixels(twips)) + QStringLiteral("px");
 }
 
 QString escaped(const QString& text)
@@ -57,9 +58,9 @@ QString toCardHtml(const QTextDocument& document)
     for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
         const QTextBlockFormat f = block.blockFormat();
         const int left = f.hasProperty(LeftIndentTwips) ? f.intProperty(LeftIndentTwips)
-                                                         : pixelsToTwips(f.leftMargin() + f.textIndent());
+                                                         : units::toTwips(f.leftMargin() + f.textIndent());
         const int hanging = f.hasProperty(HangingIndentTwips) ? f.intProperty(HangingIndentTwips)
-                                                               : -pixelsToTwips(f.textIndent());
+                                                               : -units::toTwips(f.textIndent());
         const int tab = f.hasProperty(TabStopTwips) ? f.intProperty(TabStopTwips) : -1;
         const QString text = block.text();
         const qsizetype tabAt = text.indexOf(u'\t');

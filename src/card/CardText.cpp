@@ -1,5 +1,6 @@
 #include "card/CardText.h"
 
+#include "app/Twips.h"
 #include "card/CardFormat.h"
 
 #include <QTextBlock>
@@ -36,10 +37,10 @@ QString toCardText(const QTextDocument& document)
             hanging = f.intProperty(HangingIndentTwips);
             tab = f.hasProperty(TabStopTwips) ? f.intProperty(TabStopTwips) : -1;
         } else {
-            left = pixelsToTwips(f.leftMargin() + f.textIndent());
-            hanging = -pixelsToTwips(f.textIndent());
+            left = units::toTwips(f.leftMargin() + f.textIndent());
+            hanging = -units::toTwips(f.textIndent());
             if (!f.tabPositions().isEmpty())
-                tab = left + pixelsToTwips(f.tabPositions().constFirst().position);
+                tab = left + units::toTwips(f.tabPositions().constFirst().position);
         }
         const bool bullet = block.textList() != nullptr;
         QString line(column(left), u' ');

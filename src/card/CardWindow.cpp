@@ -1,7 +1,8 @@
 #include "card/CardWindow.h"
 
 #include "app/Dialogs.h"
-#include "app/Settings.h"
+#include "app/Twips.h"
+#include "app/WindowPlace.h"
 #include "app/WindowRegistry.h"
 #include "card/CardExport.h"
 #include "card/CardFormat.h"
@@ -15,7 +16,6 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -27,22 +27,12 @@
 
 namespace card {
 
+using units::toPixels;
+
 namespace {
 
 QPointer<CardWindow> theWindow;
 CardWindow::PrintHandler printHandler;
-// The frame the window manager gave the card window last time, to restore outer sizes at once.
-QSize lastFrameExtra;
-
-int px(int twips)
-{
-    return qRound(twipsToPixels(twips));
-}
-
-QRect pixels(const TwipsRect& r)
-{
-    return QRect(px(r.left), px(r.top), px(r.width), px(r.height));
-}
 
 // The card box: copying hands out the card as RTF, HTML and text together.
 class CardTextBox : public QTextEdit
@@ -65,7 +55,9 @@ protected:
 
 } // namespace
 
-CardWindow::CardWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+CardWindow::CardWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      m_place(new WindowPlace(this, QStringLiteral("Card"), WindowPlace::FrameGuess::AsLastWindow))
 {
     setObjectName(QStringLiteral("frmCard"));
     setWindowTitle(QStringLiteral("Substance"));
@@ -178,73 +170,34 @@ const QTextDocument* CardWindow::cardDocument() const
     return m_text->document();
 }
 
-QSize CardWindow::frameExtra() const
-{
-    return frameGeometry().size() - size();
-}
-
 void CardWindow::restorePlace()
 {
-    const QString section = settings::windowSection();
+    m_place->setMinimumOuterSize(cardMinimumWidth, cardMinimumHeight);
     const QString zero = QStringLiteral("0");
-    QRect screen(0, 0, 1024, 768);
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        screen = s->geometry();
+    const QSize screen = WindowPlace::screenTwips();
     const std::optional<TwipsRect> place =
-        restoredCardPlace(settings::readSetting(section, QStringLiteral("CardLeft"), zero),
-                          settings::readSetting(section, QStringLiteral("CardTop"), zero),
-                          settings::readSetting(section, QStringLiteral("CardWidth"), zero),
-                          settings::readSetting(section, QStringLiteral("CardHeight"), zero),
-                          screen.width() * twipsPerPixel, screen.height() * twipsPerPixel);
-    if (!place) {
-        const QRect designed = pixels(cardDesignedPlace);
-        move(designed.topLeft());
-        resize(designed.size());
+        restoredCardPlace(m_place->storedText(QStringLiteral("Left"), zero),
+                          m_place->storedText(QStringLiteral("Top"), zero),
+                          m_place->storedText(QStringLiteral("Width"), zero),
+                          m_place->storedText(QStringLiteral("Height"), zero), screen.width(),
+                          screen.height());
+    if (place) {
+        m_place->setOuterPlace(*place);
         return;
     }
-    // Remembered sizes are the outer window's; until the window is framed take the last frame seen.
-    const QRect outer = pixels(*place);
-    move(outer.topLeft());
-    resize((outer.size() - lastFrameExtra).expandedTo(QSize(1, 1)));
-    m_pendingOuterSize = outer.size();
-}
-
-void CardWindow::applyPendingSize()
-{
-    if (!m_pendingOuterSize || !isVisible())
-        return;
-    const QSize extra = frameExtra();
-    if (extra.width() <= 0 && extra.height() <= 0)
-        return; // not framed (yet)
-    lastFrameExtra = extra;
-    const QSize wanted = (*m_pendingOuterSize - extra).expandedTo(QSize(1, 1));
-    m_pendingOuterSize.reset();
-    if (size() != wanted)
-        resize(wanted);
-}
-
-void CardWindow::savePlace()
-{
-    if (isMaximized() || isMinimized())
-        return; // the last normal place stays remembered
-    const QRect outer = frameGeometry();
-    const QString section = settings::windowSection();
-    settings::writeSetting(section, QStringLiteral("CardLeft"), QString::number(outer.x() * twipsPerPixel));
-    settings::writeSetting(section, QStringLiteral("CardTop"), QString::number(outer.y() * twipsPerPixel));
-    settings::writeSetting(section, QStringLiteral("CardWidth"), QString::number(outer.width() * twipsPerPixel));
-    settings::writeSetting(section, QStringLiteral("CardHeight"), QString::number(outer.height() * twipsPerPixel));
+    // The designed size is the client area's.
+    const QRect designed = toPixels(cardDesignedPlace);
+    move(designed.topLeft());
+    resize(designed.size());
 }
 
 void CardWindow::layoutControls()
 {
-    const QSize extra = frameExtra();
-    // The window never gets smaller than 4000 x 2500 twips, frame included.
-    setMinimumSize(qMax(1, px(cardMinimumWidth) - extra.width()), qMax(1, px(cardMinimumHeight) - extra.height()));
     const QSize outer = frameGeometry().size();
-    const CardLayout layout = cardLayout(outer.width() * twipsPerPixel, outer.height() * twipsPerPixel);
-    m_close->setGeometry(pixels(layout.close));
-    m_print->setGeometry(pixels(layout.print));
-    m_text->setGeometry(pixels(layout.text));
+    const CardLayout layout = cardLayout(units::toTwips(outer.width()), units::toTwips(outer.height()));
+    m_close->setGeometry(toPixels(layout.close));
+    m_print->setGeometry(toPixels(layout.print));
+    m_text->setGeometry(toPixels(layout.text));
 }
 
 void CardWindow::resizeEvent(QResizeEvent* event)
@@ -252,26 +205,18 @@ void CardWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (isMinimized())
         return;
-    applyPendingSize();
     layoutControls();
-}
-
-void CardWindow::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    applyPendingSize();
 }
 
 void CardWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    applyPendingSize();
     layoutControls();
 }
 
 void CardWindow::closeEvent(QCloseEvent* event)
 {
-    savePlace();
+    m_place->save();
     event->accept();
 }
 

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QSize>
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 class QPushButton;
 class QTextDocument;
 class QTextEdit;
+class WindowPlace;
 
 namespace card {
 
@@ -55,23 +54,18 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     explicit CardWindow(QWidget* parent = nullptr);
     void restorePlace();
-    void savePlace();
-    void applyPendingSize();
     void layoutControls();
-    QSize frameExtra() const;
     void showContextMenu(const QPoint& pos);
 
     QTextEdit* m_text = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_close = nullptr;
-    // A restored outer size waits until the window manager has framed the window.
-    std::optional<QSize> m_pendingOuterSize;
+    WindowPlace* m_place;
 };
 
 } // namespace card

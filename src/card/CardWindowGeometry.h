@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Twips.h"
+
 #include <QString>
 
 #include <optional>
@@ -7,16 +9,7 @@
 // The card window's place and size rules, in twips, apart from any widget so they can be tested.
 namespace card {
 
-struct TwipsRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const TwipsRect& o) const
-    {
-        return left == o.left && top == o.top && width == o.width && height == o.height;
-    }
-};
+using units::TwipsRect;
 
 constexpr int cardMinimumWidth = 4000;
 constexpr int cardMinimumHeight = 2500;

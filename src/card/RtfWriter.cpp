@@ -1,5 +1,6 @@
 #include "card/RtfWriter.h"
 
+#include "app/Twips.h"
 #include "card/CardFormat.h"
 
 #include <QTextBlock>
@@ -31,13 +32,13 @@ ParagraphTwips paragraphTwips(const QTextBlock& block)
         if (f.hasProperty(TabStopTwips))
             p.tabs.append(f.intProperty(TabStopTwips));
     } else {
-        p.leftIndent = pixelsToTwips(f.leftMargin());
-        p.firstIndent = pixelsToTwips(f.textIndent());
+        p.leftIndent = units::toTwips(f.leftMargin());
+        p.firstIndent = units::toTwips(f.textIndent());
         if (p.bullet && p.firstIndent == 0)
             p.firstIndent = -qMin(360, p.leftIndent); // the bullet needs room before the text
         // Qt counts tab positions from the start of the first line.
         for (const QTextOption::Tab& tab : f.tabPositions())
-            p.tabs.append(pixelsToTwips(tab.position + f.leftMargin() + f.textIndent()));
+            p.tabs.append(units::toTwips(tab.position + f.leftMargin() + f.textIndent()));
     }
     return p;
 }

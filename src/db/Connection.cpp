@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 
 #include "db/Schema.h"
+#include "db/UnNumber.h"
 
 #include <QCollator>
 #include <QFile>
@@ -148,6 +149,13 @@ int uiCollation(void*, int lenA, const void* a, int lenB, const void* b)
         return r;
     // Keep the order total so that DISTINCT and UNION still tell different texts apart.
     return sa.compare(sb);
+}
+
+// unnumber(x): x as every list shows a UN number. NULL and texts count as 0, as in printf().
+void unNumberFunction(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    const QByteArray text = formatUnNumber(sqlite3_value_int64(arguments[0])).toLatin1();
+    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
 // A pragma's name or keyword: it cannot travel as a bound value, so it is checked instead.
@@ -344,6 +352,8 @@ int Connection::defaultQueryTimeLimit()
 void Connection::registerFunctions()
 {
     sqlite3_create_collation(m_db, "UI", SQLITE_UTF8, nullptr, &uiCollation);
+    sqlite3_create_function(m_db, "unnumber", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &unNumberFunction,
+                            nullptr, nullptr);
 }
 
 void Connection::close()

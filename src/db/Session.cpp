@@ -2,14 +2,9 @@
 
 #include "app/DateText.h"
 #include "app/NumberText.h"
+#include "db/UnNumber.h"
 
 namespace db {
-
-QString Session::formatUnNumber(qint64 number)
-{
-    // The same form as printf('%04d') in the search query, so list entries and grid cells agree.
-    return QString::asprintf("%04lld", static_cast<long long>(number));
-}
 
 void Session::close()
 {

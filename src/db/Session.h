@@ -63,9 +63,6 @@ public:
     // How long one query of the window may work, in milliseconds, before it is stopped.
     static constexpr int queryTimeLimitMs = 5000;
 
-    // The UN number as every reader shows it: at least four digits, zero-padded.
-    static QString formatUnNumber(qint64 number);
-
 private:
     QStringList readTextList(const QString& column);
     void readNames(qint16 language);

@@ -19,7 +19,7 @@ bool cancelPath(PrintDocument& document)
 
 } // namespace
 
-CardSelection cardSelection(int choice, int order, qint16 languageCode,
+CardSelection cardSelection(PrintChoice choice, int order, qint16 languageCode,
                             const std::optional<search::Condition>& lastSearch)
 {
     CardSelection selection;
@@ -39,13 +39,13 @@ CardSelection cardSelection(int choice, int order, qint16 languageCode,
     const QString hasCode = QStringLiteral("s.Reference IS NOT NULL AND s.Reference <> ''");
 
     switch (choice) {
-    case 1:
+    case PrintChoice::AllCards:
         selection.sql = QStringLiteral("SELECT DISTINCT s.Reference FROM Substances AS s WHERE %1 "
                                        "ORDER BY s.Reference")
                             .arg(hasCode);
         selection.perCard = true;
         break;
-    case 2:
+    case PrintChoice::AllSubstanceCards:
         if (order == 1) {
             selection.sql = QStringLiteral("SELECT DISTINCT s.ID, t.TitleName %1 ORDER BY t.TitleName COLLATE UI")
                                 .arg(named);
@@ -55,12 +55,12 @@ CardSelection cardSelection(int choice, int order, qint16 languageCode,
                                 .arg(hasName);
         }
         break;
-    case 3:
-    case 4:
+    case PrintChoice::SelectedCards:
+    case PrintChoice::SelectedSubstanceCards:
         if (!lastSearch)
             return selection;
         selection.values = lastSearch->values;
-        if (choice == 3) {
+        if (choice == PrintChoice::SelectedCards) {
             selection.sql = QStringLiteral("SELECT DISTINCT s.Reference %1%2 AND %3 ORDER BY s.Reference")
                                 .arg(named, matching, hasCode);
             selection.perCard = true;
@@ -72,6 +72,7 @@ CardSelection cardSelection(int choice, int order, qint16 languageCode,
                                 .arg(named, matching);
         }
         break;
+    case PrintChoice::SubstanceList:
     default:
         return selection;
     }
@@ -80,7 +81,7 @@ CardSelection cardSelection(int choice, int order, qint16 languageCode,
 }
 
 bool printCards(PrintDocument& document, db::Connection& connection, const CardSelection& selection,
-                const ComposeCard& compose, PrintProgress& progress)
+                const ComposeCard& compose, ProgressReporter& progress)
 {
     if (!selection.valid || !compose)
         return cancelPath(document);
@@ -113,17 +114,14 @@ bool printCards(PrintDocument& document, db::Connection& connection, const CardS
     QTextDocument card;
     card.setUndoRedoEnabled(false);
     for (qint64 i = 1; i <= total; ++i) {
-        progress.setText(QStringLiteral("%1 %2 of %3").arg(what).arg(i).arg(total));
-        progress.yield();
-        if (printCancelled())
+        if (stopRequested(progress, QStringLiteral("%1 %2 of %3").arg(what).arg(i).arg(total)))
             return cancelPath(document);
 
         card.clear();
         if (!compose(card, keys.at(i - 1), selection.perCard, nullptr))
             return cancelPath(document);
 
-        progress.yield();
-        if (printCancelled())
+        if (stopRequested(progress))
             return cancelPath(document);
 
         if (i > 1)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/PrintChoice.h"
 #include "search/SearchCriteria.h"
 
 #include <QString>
@@ -11,6 +12,8 @@
 
 class QTextDocument;
 
+class ProgressReporter;
+
 namespace db {
 class Connection;
 }
@@ -18,7 +21,6 @@ class Connection;
 namespace print {
 
 class PrintDocument;
-class PrintProgress;
 
 // The rows naming the cards to print, in print order: card codes (perCard) or substance
 // identifiers. The first column of each row is the key; user text travels only in `values`.
@@ -29,10 +31,10 @@ struct CardSelection {
     bool valid = false; // false for a choice that has no card selection
 };
 
-// The selection for the print choice 1 to 4 and the order (0 UN number, 1 name). Choices 3 and 4
-// are restricted by `lastSearch`, the condition of the most recent search; without one they select
-// nothing.
-CardSelection cardSelection(int choice, int order, qint16 languageCode,
+// The selection for a choice of cards and the order (0 UN number, 1 name). The choices that use
+// the last search are restricted by `lastSearch`, the condition of the most recent search; without
+// one they select nothing. The substance list has no card selection.
+CardSelection cardSelection(PrintChoice choice, int order, qint16 languageCode,
                             const std::optional<search::Condition>& lastSearch);
 
 // Composes one card into `card` (replacing what it held): the card of code key.toString() alone
@@ -43,6 +45,6 @@ using ComposeCard = std::function<bool(QTextDocument& card, const QVariant& key,
 // in `document`; on cancellation or failure sets printCancelled(), discards the document and
 // returns false. An empty selection leaves an empty complete document.
 bool printCards(PrintDocument& document, db::Connection& connection, const CardSelection& selection,
-                const ComposeCard& compose, PrintProgress& progress);
+                const ComposeCard& compose, ProgressReporter& progress);
 
 } // namespace print

@@ -4,6 +4,7 @@
 #include "print/Printing.h"
 
 #include <memory>
+#include <optional>
 
 namespace print {
 
@@ -13,12 +14,12 @@ void openPrintSelection(const PrintContext& context)
         return;
     preparePreview(context.mainWindow);
 
-    int choice = -1;
+    std::optional<PrintChoice> choice;
     int order = 0;
     bool preview = false;
     {
         PrintSelection dialog(context.selectionExists, context.mainWindow);
-        dialog.startRun = [&](int c, int o, bool p) {
+        dialog.startRun = [&](PrintChoice c, int o, bool p) {
             choice = c;
             order = o;
             preview = p;
@@ -27,13 +28,13 @@ void openPrintSelection(const PrintContext& context)
         dialog.exec();
     }
     // The dialog is gone before the run starts.
-    if (choice < 0)
+    if (!choice)
         return;
 
     PrintJob job;
     job.connection = context.connection;
     job.languageCode = context.languageCode;
-    job.choice = choice;
+    job.choice = *choice;
     job.order = order;
     if (context.lastCriteria)
         job.lastSearch = search::buildCondition(*context.lastCriteria);

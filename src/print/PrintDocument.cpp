@@ -1,5 +1,9 @@
 #include "print/PrintDocument.h"
 
+#include "app/Twips.h"
+#include "print/TableLayout.h"
+#include "print/TableRules.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -33,7 +37,64 @@ int twipsOf(qreal mm)
 
 qreal twipsToPixels(qreal twips)
 {
-    return twips / twipsPerPixel;
+    return units::toPixelsExact(twips);
+}
+
+// The height of `text` set in `font` in lines `width` wide, measured as the layout measures a
+// cell: wrapped at word boundaries or anywhere when a word is longer than the line, each line
+// rounded up to whole pixels. The estimate must not come out short: the layout wants some room to
+// spare at the foot of a page before it starts the next page's table there.
+qreal wrappedTextHeight(const QString& text, const QFont& font, qreal width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += std::ceil(line.height());
+    }
+    layout.endLayout();
+    return height;
+}
+
+// The character formats of a table's cells and the block format of each column.
+struct CellFormats {
+    QTextCharFormat plain;
+    QTextCharFormat bold;
+    QList<QTextBlockFormat> alignedBlocks;
+};
+
+// Writes the rows `rows` of `texts` into the new, empty `table`, one row of the table each.
+void fillCells(QTextTable& table, const QList<QStringList>& texts, const QList<int>& rows, const QList<int>& boldRows,
+               const CellFormats& formats)
+{
+    // A new table's cells are empty, one position each, in reading order. Filling them from the
+    // last to the first leaves the positions of the cells still to fill where they were.
+    const int columnCount = table.columns();
+    const int first = table.cellAt(0, 0).firstPosition();
+    QTextCursor cellCursor(table.document());
+    for (int i = int(rows.size()) - 1; i >= 0; --i) {
+        const QStringList& row = texts.at(rows.at(i));
+        const bool isBold = boldRows.contains(rows.at(i));
+        const QTextCharFormat& charFormat = isBold ? formats.bold : formats.plain;
+        for (int c = columnCount - 1; c >= 0; --c) {
+            const bool hasText = c < row.size() && !row.at(c).isEmpty();
+            const bool aligned = formats.alignedBlocks.at(c).hasProperty(QTextFormat::BlockAlignment);
+            if (!hasText && !aligned && !isBold)
+                continue;
+            cellCursor.setPosition(first + i * columnCount + c);
+            if (aligned)
+                cellCursor.setBlockFormat(formats.alignedBlocks.at(c));
+            // The heading's empty cells keep the heading's line height.
+            if (isBold)
+                cellCursor.setBlockCharFormat(charFormat);
+            if (hasText)
+                cellCursor.insertText(row.at(c), charFormat);
+        }
+    }
 }
 
 QPageLayout defaultLayout()
@@ -282,63 +343,50 @@ void PrintDocument::endTable()
     format.setCellPadding(cellPaddingPixels);
     format.setAlignment(Qt::AlignLeft);
 
-    // Widths in twips; a column without one shares what is left of the line. The last column gives
-    // back what the cell spacing and the closing rule take, so the table never runs over the
-    // printable width.
-    QList<QTextLength> widths;
-    const qreal available = m_document->pageSize().width();
-    qreal fixedTotal = 0;
-    for (int c = 0; c < columnCount; ++c) {
-        const int twips = c < m_columns.size() ? m_columns.at(c).widthTwips : 0;
-        fixedTotal += twipsToPixels(twips);
+    // Widths in twips; a column without one shares what is left of the line.
+    QList<qreal> asked;
+    for (const Column& column : std::as_const(m_columns))
+        asked.append(twipsToPixels(column.widthTwips));
+    const QList<tablelayout::ColumnWidth> widths =
+        tablelayout::columnWidths(asked, columnCount, m_document->pageSize().width(), spacing);
+    QList<QTextLength> constraints;
+    for (const tablelayout::ColumnWidth& width : widths) {
+        constraints.append(width.fixed ? QTextLength(QTextLength::FixedLength, width.pixels)
+                                       : QTextLength(QTextLength::VariableLength, 0));
     }
-    // The layout rounds to whole pixels; one more keeps the closing rule on the paper.
-    const qreal overflow = fixedTotal + spacing * (columnCount + 1) + 2 - available;
-    QList<qreal> columnPixels;
-    for (int c = 0; c < columnCount; ++c) {
-        const int twips = c < m_columns.size() ? m_columns.at(c).widthTwips : 0;
-        if (twips <= 0) {
-            widths.append(QTextLength(QTextLength::VariableLength, 0));
-            columnPixels.append(qMax<qreal>(1, (available - fixedTotal) / columnCount));
-            continue;
-        }
-        qreal pixels = twipsToPixels(twips);
-        if (c == columnCount - 1 && overflow > 0)
-            pixels = qMax<qreal>(1, pixels - overflow);
-        widths.append(QTextLength(QTextLength::FixedLength, pixels));
-        columnPixels.append(pixels);
-    }
-    format.setColumnWidthConstraints(widths);
+    format.setColumnWidthConstraints(constraints);
 
     // One long table is laid out and drawn far more slowly than a table per page, so the rows are
     // cut into pages here, each page's table starting with the heading rows. The heading rows are
     // also the table's header rows, so a page that still runs over repeats them.
     const int headingRows = qMin(m_headingRows, int(m_rows.size()));
     format.setHeaderRowCount(headingRows);
+    tablelayout::PageCut cut;
+    cut.pageHeight = m_document->pageSize().height();
+    cut.spacing = spacing;
+    // The first page may already hold content above the table.
+    if (m_hasContent && !m_pageBreakPending && m_document->pageCount() > 0)
+        cut.usedOnFirstPage = std::fmod(m_document->documentLayout()->documentSize().height(), cut.pageHeight);
+    const QList<QList<int>> pages =
+        tablelayout::cutIntoPages(rowHeights(widths, format.cellPadding(), spacing), headingRows, cut);
+
+    fillPages(format, pages, headingRows, columnCount);
+    m_rows.clear();
+    m_rows.squeeze();
+    m_pageBreakPending = false;
+}
+
+QList<qreal> PrintDocument::rowHeights(const QList<tablelayout::ColumnWidth>& widths, qreal padding,
+                                       qreal spacing) const
+{
     QFont boldFont = m_font;
     boldFont.setBold(true);
     const QFontMetricsF plainMetrics(m_font);
     const QFontMetricsF boldMetrics(boldFont);
-    const qreal padding = format.cellPadding();
-    // Measured as the layout measures a cell: lines of the cell's width, wrapped at word boundaries
-    // or anywhere when a word is longer than the line, each line rounded up to whole pixels. The
-    // estimate must not come out short: the layout wants some room to spare at the foot of a page
-    // before it starts the next page's table there.
-    auto textHeight = [](const QString& text, const QFont& font, qreal width) {
-        QTextLayout layout(text, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        qreal height = 0;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            height += std::ceil(line.height());
-        }
-        layout.endLayout();
-        return height;
-    };
-    auto rowHeight = [&](int r) {
+    const int columnCount = int(widths.size());
+    QList<qreal> heights;
+    heights.reserve(m_rows.size());
+    for (int r = 0; r < m_rows.size(); ++r) {
         const bool isBold = m_boldRows.contains(r);
         const QFontMetricsF& metrics = isBold ? boldMetrics : plainMetrics;
         qreal height = std::ceil(metrics.height());
@@ -348,59 +396,34 @@ void PrintDocument::endTable()
                 continue;
             // The layout rounds the columns to whole pixels; measuring a pixel narrower never
             // finds a line fewer than it does.
-            const qreal width = qMax<qreal>(1, std::floor(columnPixels.at(c) - 2 * padding) - 1);
+            const qreal width = qMax<qreal>(1, std::floor(widths.at(c).pixels - 2 * padding) - 1);
             if (metrics.horizontalAdvance(row.at(c)) <= width && !row.at(c).contains(QLatin1Char('\n')))
                 continue;
-            height = qMax(height, textHeight(row.at(c), isBold ? boldFont : m_font, width));
+            height = qMax(height, wrappedTextHeight(row.at(c), isBold ? boldFont : m_font, width));
         }
-        return height + 2 * padding + spacing;
-    };
-    qreal headingHeight = 0;
-    for (int r = 0; r < headingRows; ++r)
-        headingHeight += rowHeight(r);
-    // A little room is kept free on each page for what the estimate cannot see.
-    const qreal pageHeight = m_document->pageSize().height();
-    const qreal room = pageHeight * 0.98 - 2 * spacing - headingHeight;
-
-    QList<QList<int>> pages;
-    QList<int> current;
-    qreal used = 0;
-    // The first page may already hold content above the table.
-    qreal firstRoom = room;
-    if (m_hasContent && !m_pageBreakPending && m_document->pageCount() > 0) {
-        const qreal docHeight = m_document->documentLayout()->documentSize().height();
-        firstRoom = room - std::fmod(docHeight, pageHeight);
+        heights.append(height + 2 * padding + spacing);
     }
-    for (int r = headingRows; r < m_rows.size(); ++r) {
-        const qreal h = rowHeight(r);
-        const qreal limit = pages.isEmpty() ? firstRoom : room;
-        if (!current.isEmpty() && used + h > limit) {
-            pages.append(current);
-            current.clear();
-            used = 0;
-        }
-        current.append(r);
-        used += h;
-    }
-    if (!current.isEmpty() || pages.isEmpty())
-        pages.append(current);
+    return heights;
+}
 
+void PrintDocument::fillPages(const QTextTableFormat& format, const QList<QList<int>>& pages, int headingRows,
+                              int columnCount)
+{
     // One format object for all body cells and one for the heading: the body text takes the
     // document's default font, so its cells carry no character format of their own and the layout
     // finds each cell's format without copying a font's worth of properties.
     if (!m_hasContent)
         m_document->setDefaultFont(m_font);
-    QTextCharFormat plain;
+    CellFormats formats;
     if (m_document->defaultFont() != m_font)
-        plain.setFont(m_font);
-    QTextCharFormat bold = plain;
-    bold.setFontWeight(QFont::Bold);
-    QList<QTextBlockFormat> alignedBlocks;
+        formats.plain.setFont(m_font);
+    formats.bold = formats.plain;
+    formats.bold.setFontWeight(QFont::Bold);
     for (int c = 0; c < columnCount; ++c) {
         QTextBlockFormat blockFormat;
         if (c < m_columns.size() && m_columns.at(c).alignment != Qt::AlignLeft)
             blockFormat.setAlignment(m_columns.at(c).alignment);
-        alignedBlocks.append(blockFormat);
+        formats.alignedBlocks.append(blockFormat);
     }
 
     // The paragraph the layout keeps after each table takes no room, so that a table filling its
@@ -423,39 +446,12 @@ void PrintDocument::endTable()
             pageFormat.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         QTextTable* table = cursor.insertTable(int(rows.size()), columnCount, pageFormat);
         m_ruledTables.append(table);
-
-        // A new table's cells are empty, one position each, in reading order. Filling them from the
-        // last to the first leaves the positions of the cells still to fill where they were.
-        const int first = table->cellAt(0, 0).firstPosition();
-        QTextCursor cellCursor(m_document.get());
-        for (int i = int(rows.size()) - 1; i >= 0; --i) {
-            const QStringList& row = m_rows.at(rows.at(i));
-            const bool isBold = m_boldRows.contains(rows.at(i));
-            const QTextCharFormat& charFormat = isBold ? bold : plain;
-            for (int c = columnCount - 1; c >= 0; --c) {
-                const bool hasText = c < row.size() && !row.at(c).isEmpty();
-                const bool aligned = alignedBlocks.at(c).hasProperty(QTextFormat::BlockAlignment);
-                if (!hasText && !aligned && !isBold)
-                    continue;
-                cellCursor.setPosition(first + i * columnCount + c);
-                if (aligned)
-                    cellCursor.setBlockFormat(alignedBlocks.at(c));
-                // The heading's empty cells keep the heading's line height.
-                if (isBold)
-                    cellCursor.setBlockCharFormat(charFormat);
-                if (hasText)
-                    cellCursor.insertText(row.at(c), charFormat);
-            }
-        }
+        fillCells(*table, m_rows, rows, m_boldRows, formats);
         cursor = endCursor();
         cursor.setBlockFormat(gap);
         cursor.setBlockCharFormat(gapText);
         m_hasContent = true;
     }
-
-    m_rows.clear();
-    m_rows.squeeze();
-    m_pageBreakPending = false;
 }
 
 int PrintDocument::pageWidthTwips() const
@@ -483,115 +479,6 @@ int PrintDocument::pageCount() const
     return m_document->pageCount();
 }
 
-QList<PrintDocument::RuledTable> PrintDocument::ruledTables() const
-{
-    QList<RuledTable> result;
-    QAbstractTextDocumentLayout* layout = m_document->documentLayout();
-    const qreal pageHeight = m_document->pageSize().height();
-    auto pageOf = [pageHeight](qreal y) { return int(std::floor((y + 0.01) / pageHeight)); };
-    auto blockRect = [&](int position) { return layout->blockBoundingRect(m_document->findBlock(position)); };
-
-    for (const QPointer<QTextTable>& table : m_ruledTables) {
-        if (!table || table->rows() == 0 || table->columns() == 0)
-            continue;
-        const int rows = table->rows();
-        const int columns = table->columns();
-        // The edges of the columns from the first row's cells: a cell's text spans the cell's
-        // width less the padding on either side.
-        RuledTable ruled;
-        QRectF cell;
-        for (int c = 0; c < columns; ++c) {
-            cell = blockRect(table->cellAt(0, c).firstPosition());
-            ruled.columnEdges.append(cell.left() - cellPaddingPixels);
-        }
-        ruled.columnEdges.append(cell.right() + cellPaddingPixels);
-
-        // Each row's top edge from its first cell's text; a row ends where the next begins unless
-        // the next was moved on to a new page.
-        QList<qreal> tops;
-        tops.reserve(rows);
-        for (int r = 0; r < rows; ++r)
-            tops.append(blockRect(table->cellAt(r, 0).firstPosition()).top() - cellPaddingPixels);
-        auto contentBottom = [&](int r) {
-            qreal bottom = tops.at(r);
-            for (int c = 0; c < columns; ++c)
-                bottom = qMax(bottom, blockRect(table->cellAt(r, c).lastPosition()).bottom());
-            return bottom + cellPaddingPixels;
-        };
-        QList<qreal> bottoms;
-        bottoms.reserve(rows);
-        for (int r = 0; r < rows; ++r) {
-            if (r + 1 < rows && pageOf(tops.at(r)) == pageOf(tops.at(r + 1)))
-                bottoms.append(tops.at(r + 1));
-            else
-                bottoms.append(contentBottom(r));
-        }
-
-        // Where the layout carries the table on to a new page it repeats the heading rows there,
-        // right above the row that moved.
-        const int headingRows = qMin(table->format().headerRowCount(), rows);
-        const qreal headingHeight = headingRows > 0 && headingRows < rows ? tops.at(headingRows) - tops.at(0) : 0;
-        RuledBlock block;
-        block.top = tops.at(0);
-        block.headingBottom = headingRows > 0 ? bottoms.at(headingRows - 1) : -1;
-        for (int r = 1; r < rows; ++r) {
-            if (bottoms.at(r - 1) == tops.at(r)) {
-                block.rowEdges.append(tops.at(r));
-                continue;
-            }
-            block.bottom = bottoms.at(r - 1);
-            ruled.blocks.append(block);
-            block = RuledBlock();
-            if (r >= headingRows && headingHeight > 0) {
-                block.top = tops.at(r) - headingHeight;
-                for (int k = 1; k < headingRows; ++k)
-                    block.rowEdges.append(block.top + tops.at(k) - tops.at(0));
-                block.headingBottom = tops.at(r);
-                block.rowEdges.append(tops.at(r));
-            } else {
-                block.top = tops.at(r);
-            }
-        }
-        block.bottom = bottoms.at(rows - 1);
-        ruled.blocks.append(block);
-        result.append(ruled);
-    }
-    return result;
-}
-
-void PrintDocument::drawRules(QPainter& painter, const QList<RuledTable>& tables, const QRectF& view) const
-{
-    // Thin grey lines round every cell and a light shading behind the heading, drawn under the text.
-    static const QColor ruleColour(112, 112, 112);
-    static const QColor headingShade(224, 224, 224);
-    QList<QLineF> lines;
-    for (const RuledTable& table : tables) {
-        const qreal left = table.columnEdges.first();
-        const qreal right = table.columnEdges.last();
-        for (const RuledBlock& block : table.blocks) {
-            // A table that starts at the very top of the next page is not this page's.
-            if (block.bottom <= view.top() + 1 || block.top >= view.bottom() - 1)
-                continue;
-            if (block.headingBottom > block.top)
-                painter.fillRect(QRectF(QPointF(left, block.top), QPointF(right, block.headingBottom)), headingShade);
-            const qreal top = qMax(block.top, view.top() - 1);
-            const qreal bottom = qMin(block.bottom, view.bottom() + 1);
-            for (qreal x : table.columnEdges)
-                lines.append(QLineF(x, top, x, bottom));
-            lines.append(QLineF(left, block.top, right, block.top));
-            for (qreal y : block.rowEdges) {
-                if (y >= top && y <= bottom)
-                    lines.append(QLineF(left, y, right, y));
-            }
-            lines.append(QLineF(left, block.bottom, right, block.bottom));
-        }
-    }
-    if (lines.isEmpty())
-        return;
-    painter.setPen(QPen(ruleColour, 0.75));
-    painter.drawLines(lines);
-}
-
 bool PrintDocument::print(QPagedPaintDevice& device) const
 {
     if (!m_complete)
@@ -608,7 +495,7 @@ bool PrintDocument::print(QPagedPaintDevice& device) const
             QAbstractTextDocumentLayout* layout = m_document->documentLayout();
             const int pages = m_document->pageCount();
             const QSizeF page = m_document->pageSize();
-            const QList<RuledTable> tables = ruledTables();
+            const QList<RuledTable> tables = ruledTables(*m_document, m_ruledTables);
             const QPageRanges ranges = device.pageRanges();
             bool firstPage = true;
             for (int i = 0; i < pages && painted; ++i) {

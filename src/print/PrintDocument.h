@@ -11,11 +11,15 @@
 #include <memory>
 
 class QPagedPaintDevice;
-class QPainter;
 class QTextCursor;
 class QTextTable;
+class QTextTableFormat;
 
 namespace print {
+
+namespace tablelayout {
+struct ColumnWidth;
+}
 
 // The one document of a print run, built by the printouts and then previewed, printed or written
 // to a PDF file. It offers exactly the operations the printouts need: a document that is started,
@@ -93,22 +97,12 @@ private:
         Qt::Alignment alignment;
     };
 
-    // The lines of one table, in document coordinates: its columns' edges and, for each stretch of
-    // rows that stand one under the other, the rows' edges.
-    struct RuledBlock {
-        qreal top = 0;
-        qreal bottom = 0;
-        qreal headingBottom = -1; // below the heading rows' shading; -1 without heading
-        QList<qreal> rowEdges;    // between the rows of the stretch
-    };
-    struct RuledTable {
-        QList<qreal> columnEdges; // left edge of each column, then the right edge of the table
-        QList<RuledBlock> blocks;
-    };
-
     void resetDocument();
-    QList<RuledTable> ruledTables() const;
-    void drawRules(QPainter& painter, const QList<RuledTable>& tables, const QRectF& view) const;
+    // The height each row of the table being built will take, for columns of `widths`.
+    QList<qreal> rowHeights(const QList<tablelayout::ColumnWidth>& widths, qreal padding, qreal spacing) const;
+    // Writes the rows into one table of `format` per page of `pages`, each starting with the
+    // heading rows.
+    void fillPages(const QTextTableFormat& format, const QList<QList<int>>& pages, int headingRows, int columnCount);
     void applyPageSize();
     QTextCursor endCursor() const;
     QStringList splitCells(const QString& row) const;
@@ -134,8 +128,6 @@ private:
     QList<QPointer<QTextTable>> m_ruledTables;
 };
 
-// Twips in one logical pixel of the laid-out document.
-constexpr int twipsPerPixel = 15;
 // Room between a table cell's ruled lines and its text, in pixels.
 constexpr qreal cellPaddingPixels = 3;
 

@@ -6,14 +6,14 @@
 
 namespace print {
 
-bool buildPrintout(PrintDocument& document, const PrintJob& job, PrintProgress& progress)
+bool buildPrintout(PrintDocument& document, const PrintJob& job, ProgressReporter& progress)
 {
-    if (job.connection == nullptr || job.choice < 0 || job.choice > 4) {
+    if (job.connection == nullptr || !printChoiceFromNumber(int(job.choice))) {
         document.discardDocument();
         setPrintCancelled(true);
         return false;
     }
-    if (job.choice == 0)
+    if (job.choice == PrintChoice::SubstanceList)
         return printSubstanceList(document, *job.connection, job.languageCode, job.order, progress);
     const CardSelection selection = cardSelection(job.choice, job.order, job.languageCode, job.lastSearch);
     return printCards(document, *job.connection, selection, job.compose, progress);

@@ -39,8 +39,10 @@ PrintSelection::PrintSelection(bool selectionExists, QWidget* parent)
     }
     m_select[0]->setChecked(true);
     // The two "selected" choices need the rows of a search.
-    m_select[3]->setEnabled(selectionExists);
-    m_select[4]->setEnabled(selectionExists);
+    for (int i = 0; i < 5; ++i) {
+        if (usesLastSearch(PrintChoice(i)))
+            m_select[i]->setEnabled(selectionExists);
+    }
     connect(selectGroup, &QButtonGroup::idClicked, this, &PrintSelection::selectClicked);
 
     m_frame2 = new QGroupBox(QStringLiteral("Print Order"), this);
@@ -93,13 +95,13 @@ PrintSelection::PrintSelection(bool selectionExists, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-int PrintSelection::choice() const
+PrintChoice PrintSelection::choice() const
 {
     for (int i = 0; i < 5; ++i) {
         if (m_select[i]->isChecked())
-            return i;
+            return PrintChoice(i);
     }
-    return 0;
+    return PrintChoice::SubstanceList;
 }
 
 int PrintSelection::order() const
@@ -113,8 +115,8 @@ int PrintSelection::order() const
 
 void PrintSelection::selectClicked(int index)
 {
-    // Only the choices 0, 2 and 4 have an order; the others print by card code.
-    const bool ordered = index % 2 == 0;
+    // The choices printed by card code have no order.
+    const bool ordered = !printsPerCardCode(PrintChoice(index));
     m_frame2->setEnabled(ordered);
     m_order[0]->setEnabled(ordered);
     m_order[1]->setEnabled(ordered);
@@ -122,7 +124,7 @@ void PrintSelection::selectClicked(int index)
 
 void PrintSelection::startPrint(bool preview)
 {
-    const int chosen = choice();
+    const PrintChoice chosen = choice();
     const int chosenOrder = order();
     // The dialog is gone before the run starts.
     accept();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "print/PrintChoice.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -9,9 +11,10 @@ class QRadioButton;
 
 namespace print {
 
-// The print selection (frmPrintSel): what to print (choice 0 to 4), the order (0 by UN number,
-// 1 by name) and Print, Preview or Setup. The dialog only gathers the choice: Print and Preview
-// close it and then hand the choice to `startRun`; Setup calls `setup` and leaves it open.
+// The print selection (frmPrintSel): what to print (the option optSelect_N for choice N), the
+// order (0 by UN number, 1 by name) and Print, Preview or Setup. The dialog only gathers the
+// choice: Print and Preview close it and then hand the choice to `startRun`; Setup calls `setup`
+// and leaves it open.
 class PrintSelection : public QDialog
 {
     Q_OBJECT
@@ -20,11 +23,11 @@ public:
     // `selectionExists`: the main window shows results of a search that found rows.
     explicit PrintSelection(bool selectionExists, QWidget* parent = nullptr);
 
-    std::function<void(int choice, int order, bool preview)> startRun;
+    std::function<void(PrintChoice choice, int order, bool preview)> startRun;
     std::function<void()> setup;
 
-    // The index of the first selected option (0 when none is).
-    int choice() const;
+    // The choice of the first selected option (the substance list when none is).
+    PrintChoice choice() const;
     int order() const;
 
 private:

@@ -1,5 +1,7 @@
 #include "print/PrintState.h"
 
+#include "app/ProgressReporter.h"
+
 namespace print {
 
 namespace {
@@ -43,6 +45,20 @@ PrintRunGuard::~PrintRunGuard()
 {
     if (m_acquired)
         g_runActive = false;
+}
+
+bool stopRequested(ProgressReporter& progress, const QString& text)
+{
+    // Both asked, always: the progress window answers for its Cancel, while the flag may also have
+    // been set by a card being composed.
+    const bool stopped = progress.reportProgress(text);
+    return stopped || printCancelled();
+}
+
+bool stopRequested(ProgressReporter& progress)
+{
+    const bool stopped = progress.pollProgress();
+    return stopped || printCancelled();
 }
 
 } // namespace print

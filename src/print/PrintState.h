@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class ProgressReporter;
+
 // The program-wide values of printing. Every print run, the preview window and the progress window
 // share one document, so one run at a time: the run guard tells whether a run is under way.
 namespace print {
@@ -33,24 +35,10 @@ private:
     bool m_acquired;
 };
 
-// How a printout shows its progress and lets the user interface run. The printouts read
-// printCancelled() after yield() at their checkpoints.
-class PrintProgress
-{
-public:
-    virtual ~PrintProgress() = default;
-    // Shows `text` as the progress line.
-    virtual void setText(const QString& text) = 0;
-    // Lets the user interface repaint and handle a press of Cancel.
-    virtual void yield() = 0;
-};
-
-// Progress that goes nowhere (the command-line tool).
-class SilentProgress : public PrintProgress
-{
-public:
-    void setText(const QString&) override {}
-    void yield() override {}
-};
+// A printout's checkpoint: shows `text` on `progress` and lets the user interface run. True when
+// the run is to stop, because the user stopped it there or printCancelled() was set meanwhile.
+bool stopRequested(ProgressReporter& progress, const QString& text);
+// The same between two texts.
+bool stopRequested(ProgressReporter& progress);
 
 } // namespace print

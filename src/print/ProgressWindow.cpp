@@ -1,5 +1,7 @@
 #include "print/ProgressWindow.h"
 
+#include "print/PrintState.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -61,9 +63,16 @@ void ProgressWindow::setText(const QString& text)
         m_info->repaint();
 }
 
-void ProgressWindow::yield()
+bool ProgressWindow::reportProgress(const QString& text)
+{
+    setText(text);
+    return pollProgress();
+}
+
+bool ProgressWindow::pollProgress()
 {
     QCoreApplication::processEvents();
+    return printCancelled();
 }
 
 void ProgressWindow::reject()

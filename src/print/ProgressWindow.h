@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/PrintState.h"
+#include "app/ProgressReporter.h"
 
 #include <QDialog>
 
@@ -11,15 +11,17 @@ namespace print {
 
 // The progress window of a print run (frmPrn): a fixed title line, the progress text the printout
 // writes, and Cancel (also Esc), which sets printCancelled and closes the window at once.
-class ProgressWindow : public QDialog, public PrintProgress
+class ProgressWindow : public QDialog, public ProgressReporter
 {
     Q_OBJECT
 
 public:
     explicit ProgressWindow(QWidget* owner = nullptr);
 
-    void setText(const QString& text) override;
-    void yield() override;
+    void setText(const QString& text);
+    // Shows the text and lets the user interface run; true once Cancel was pressed.
+    bool reportProgress(const QString& text) override;
+    bool pollProgress() override;
 
     void reject() override;
 

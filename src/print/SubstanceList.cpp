@@ -1,6 +1,7 @@
 #include "print/SubstanceList.h"
 
 #include "db/Connection.h"
+#include "db/UnNumber.h"
 #include "print/PrintDocument.h"
 #include "print/PrintState.h"
 
@@ -20,9 +21,8 @@ struct ListRow {
 QString listQuery(qint16 languageCode, int order)
 {
     // The language code is a number the program holds; it is the only value written into the text.
-    // A missing UN number prints as an empty cell rather than as 0000.
     return QStringLiteral(
-               "SELECT CASE WHEN s.NumberValue IS NULL THEN NULL ELSE printf('%04d', s.NumberValue) END AS UN, "
+               "SELECT s.NumberValue, "
                "s.HIN, s.Reference, s.Label, s.DefaultValue, t.TitleName "
                "FROM Substances AS s INNER JOIN Titles AS t ON s.TitleRef = t.TitleRef "
                "WHERE t.LanguageCode = %1 ORDER BY %2")
@@ -50,7 +50,7 @@ bool cancelPath(PrintDocument& document)
 } // namespace
 
 bool printSubstanceList(PrintDocument& document, db::Connection& connection, qint16 languageCode, int order,
-                        PrintProgress& progress)
+                        ProgressReporter& progress)
 {
     // The rows are read in full first, so that their number is known before the first is printed.
     QList<ListRow> rows;
@@ -60,7 +60,8 @@ bool printSubstanceList(PrintDocument& document, db::Connection& connection, qin
             return cancelPath(document);
         while (query.next()) {
             ListRow row;
-            row.cells[0] = cellText(query, 0);
+            // A missing UN number prints as an empty cell rather than as 0000.
+            row.cells[0] = query.isNull(0) ? QString() : db::formatUnNumber(query.integer(0));
             row.cells[1] = cellText(query, 1);
             row.cells[2] = cellText(query, 2);
             // The default flag is printed before the label.
@@ -87,8 +88,8 @@ bool printSubstanceList(PrintDocument& document, db::Connection& connection, qin
                           QStringLiteral("UN No.|HIN|TAVC|Default|Label|Substance Name~"), QString(), false);
         document.setRowIsHeading(0, true);
 
-        progress.setText(QStringLiteral("Substance 1 of %1").arg(total));
-        progress.yield();
+        if (stopRequested(progress, QStringLiteral("Substance 1 of %1").arg(total)))
+            return cancelPath(document);
 
         // 32-bit counting: a list longer than 32767 rows is printed in full.
         qint64 counter = 0;
@@ -110,9 +111,7 @@ bool printSubstanceList(PrintDocument& document, db::Connection& connection, qin
                 document.addTable(QString(), QString(), cells.join(QLatin1Char('|')) + QLatin1Char('~'), true);
             ++counter;
             if (counter % 10 == 0) {
-                progress.setText(QStringLiteral("Substance %1 of %2").arg(counter).arg(total));
-                progress.yield();
-                if (printCancelled())
+                if (stopRequested(progress, QStringLiteral("Substance %1 of %2").arg(counter).arg(total)))
                     return cancelPath(document);
             }
         }
@@ -121,9 +120,7 @@ bool printSubstanceList(PrintDocument& document, db::Connection& connection, qin
         document.startDocument();
     }
 
-    progress.setText(QStringLiteral("Rendering..."));
-    progress.yield();
-    if (printCancelled())
+    if (stopRequested(progress, QStringLiteral("Rendering...")))
         return cancelPath(document);
     document.endTable();
     document.endDocument();

@@ -1,7 +1,7 @@
 #include "search/ResultsGrid.h"
 
-#include "app/MainWindowGeometry.h"
 #include "app/NumberText.h"
+#include "app/Twips.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -101,7 +101,7 @@ ResultsGrid::ResultsGrid(QWidget* parent) : QTableView(parent), m_model(new Resu
     // Starting widths in twips; the name column takes the rest of the width (set by the window).
     const int widths[resultColumnCount] = {950, 2700, 600, 900, 1450, 600, 700, 0};
     for (int i = 0; i < resultColumnCount; ++i)
-        setColumnWidth(i, geometry::toPixels(widths[i]));
+        setColumnWidth(i, units::toPixels(widths[i]));
     setColumnHidden(idColumn, true);
 
     connect(header, &QHeaderView::sectionMoved, this, [this] { keepIdentifierLast(); });

@@ -13,7 +13,7 @@ struct ColumnDefinition {
 };
 
 const ColumnDefinition columns[resultColumnCount] = {
-    {"printf('%04d', s.NumberValue) as [UN Number]", "UN Number"},
+    {"unnumber(s.NumberValue) as [UN Number]", "UN Number"},
     {"t.TitleName as [Substance Name]", "Substance Name"},
     {"s.HIN as [HIN]", "HIN"},
     {"s.Label as [ADR Label]", "ADR Label"},

@@ -1,6 +1,7 @@
 #include "tool/Commands.h"
 
 #include "app/NumberText.h"
+#include "app/ProgressReporter.h"
 #include "app/Settings.h"
 #include "card/CardComposer.h"
 #include "db/Connection.h"
@@ -55,6 +56,32 @@ std::optional<int> wholeNumber(const QString& text, int low, int high)
     return *value;
 }
 
+// Builds the printout of `job` and writes it to `pdfPath`; the exit status. `composeError` holds
+// the card composer's last complaint.
+int writePrintout(const print::PrintJob& job, const QString& pdfPath, const QString& composeError)
+{
+    QTextStream err(stderr);
+    print::PrintDocument document;
+    SilentProgress progress;
+    print::setPrintCancelled(false);
+    if (!print::buildPrintout(document, job, progress)) {
+        err << "vantoris-tool print: the printout failed"
+            << (composeError.isEmpty() ? QString() : QStringLiteral(": ") + composeError) << "\n";
+        return 1;
+    }
+    if (document.document().isEmpty()) {
+        err << "vantoris-tool print: nothing to print, the selection is empty; no file written\n";
+        return 1;
+    }
+    QString error;
+    if (!document.writePdf(pdfPath, &error)) {
+        err << "vantoris-tool print: " << error << "\n";
+        return 1;
+    }
+    QTextStream(stdout) << document.pageCount() << " pages written to " << pdfPath << "\n";
+    return 0;
+}
+
 } // namespace
 
 int runPrint(const QStringList& args)
@@ -84,7 +111,8 @@ int runPrint(const QStringList& args)
         return usageFailure(QStringLiteral("one database file expected"));
     if (!parser.isSet(choiceOption) || !parser.isSet(pdfOption) || parser.value(pdfOption).isEmpty())
         return usageFailure(QStringLiteral("--choice and --pdf are required"));
-    const auto choice = wholeNumber(parser.value(choiceOption), 0, 4);
+    const auto choiceNumber = wholeNumber(parser.value(choiceOption), 0, 4);
+    const auto choice = choiceNumber ? print::printChoiceFromNumber(*choiceNumber) : std::nullopt;
     if (!choice)
         return usageFailure(QStringLiteral("--choice must be 0, 1, 2, 3 or 4"));
     const auto order = wholeNumber(parser.value(orderOption), 0, 1);
@@ -107,7 +135,7 @@ int runPrint(const QStringList& args)
     criteria.hin = parser.value(hinOption);
     criteria.tavc = parser.value(tavcOption);
     criteria.matchAll = parser.isSet(allOption);
-    if ((*choice == 3 || *choice == 4) && criteria.isEmpty())
+    if (print::usesLastSearch(*choice) && criteria.isEmpty())
         return usageFailure(QStringLiteral("choices 3 and 4 need at least one search criterion"));
 
     const QString databasePath = parser.positionalArguments().first();
@@ -127,7 +155,7 @@ int runPrint(const QStringList& args)
     job.languageCode = language;
     job.choice = *choice;
     job.order = *order;
-    if (!criteria.isEmpty() && (*choice == 3 || *choice == 4))
+    if (!criteria.isEmpty() && print::usesLastSearch(*choice))
         job.lastSearch = search::buildCondition(criteria);
     const db::UiTextRow uiTexts = db::UiTextRow::load(connection, language);
     card::CardComposer composer(connection, uiTexts, language);
@@ -140,25 +168,7 @@ int runPrint(const QStringList& args)
         return composed;
     };
 
-    print::PrintDocument document;
-    print::SilentProgress progress;
-    print::setPrintCancelled(false);
-    if (!print::buildPrintout(document, job, progress)) {
-        err << "vantoris-tool print: the printout failed"
-            << (composeError.isEmpty() ? QString() : QStringLiteral(": ") + composeError) << "\n";
-        return 1;
-    }
-    if (document.document().isEmpty()) {
-        err << "vantoris-tool print: nothing to print, the selection is empty; no file written\n";
-        return 1;
-    }
-    QString error;
-    if (!document.writePdf(parser.value(pdfOption), &error)) {
-        err << "vantoris-tool print: " << error << "\n";
-        return 1;
-    }
-    QTextStream(stdout) << document.pageCount() << " pages written to " << parser.value(pdfOption) << "\n";
-    return 0;
+    return writePrintout(job, parser.value(pdfOption), composeError);
 }
 
 } // namespace tool

@@ -1,6 +1,7 @@
 #include "tool/Commands.h"
 #include "tool/ToolPrompter.h"
 
+#include "app/DatabaseLocation.h"
 #include "app/DateText.h"
 #include "db/DatabaseChecks.h"
 #include "update/UpdateWorkflow.h"
@@ -51,7 +52,8 @@ int runUpdate(const QStringList& args)
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption folderOption(QStringLiteral("folder"),
-                                          QStringLiteral("Folder of Vantori.mdb (default: the tool's folder)."),
+                                          QStringLiteral("Folder of Vantori.mdb (default: the database the "
+                                                         "program opens, see locate)."),
                                           QStringLiteral("DIR"));
     const QCommandLineOption yesOption(QStringLiteral("yes"), QStringLiteral("Answer Yes to the date question."));
     parser.addOption(folderOption);
@@ -71,17 +73,24 @@ int runUpdate(const QStringList& args)
     }
     if (!dataFile.isFile())
         return usageFailure(QStringLiteral("the data file '%1' does not exist").arg(positional.first()));
-    const QString folder = parser.isSet(folderOption)
-        ? parser.value(folderOption)
-        : QFileInfo(db::pathBesideProgram(db::databaseFileName())).absolutePath();
-    if (!QFileInfo(folder).isDir())
-        return usageFailure(QStringLiteral("the folder '%1' does not exist").arg(folder));
+    update::UpdateFiles files;
+    if (parser.isSet(folderOption))
+        files.folder = parser.value(folderOption);
+    else {
+        const app::DatabaseSearch search = app::databaseSearch();
+        files = app::updateFiles(app::startupDatabase(search), search);
+    }
+    if (!QFileInfo(files.folder).isDir())
+        return usageFailure(QStringLiteral("the folder '%1' does not exist").arg(files.folder));
+    if (!files.source.isEmpty() && QFileInfo(files.source).dir() != QDir(files.folder))
+        QTextStream(stderr) << "vantoris-tool update: " << files.source << " is left as it is; the new database goes to "
+                            << files.folder << "\n";
 
     ToolUpdateHost host(QDir::toNativeSeparators(dataFile.absoluteFilePath()), parser.isSet(yesOption));
     // As at start-up: the default date until the database supplies its own.
     setDatabaseDate(defaultDatabaseDate());
-    host.connectDatabase(QDir(folder).filePath(db::databaseFileName()));
-    if (!update::replaceDatabase(host, folder))
+    host.connectDatabase(files.source.isEmpty() ? QDir(files.folder).filePath(db::databaseFileName()) : files.source);
+    if (!update::replaceDatabase(host, files))
         return 1;
     host.prompter().showMessage(QStringLiteral("Database updated succesfully!\r\nNew database date: ")
                                     + formatShortDate(databaseDate()),

@@ -12,6 +12,7 @@ int runSearch(const QStringList& args);
 int runCard(const QStringList& args);
 int runPrint(const QStringList& args);
 int runUpdate(const QStringList& args);
+int runLocate(const QStringList& args);
 
 // Exit code for usage errors.
 constexpr int usageError = 2;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ProgressReporter.h"
 #include "app/Prompter.h"
 
 namespace tool {

@@ -1,5 +1,6 @@
 #include "tool/Commands.h"
 
+#include "app/CommandLine.h"
 #include "db/Connection.h"
 
 #include <QGuiApplication>
@@ -25,16 +26,41 @@ const Command commands[] = {
     {"print", "print DATABASE --choice N [--order N] [--language N] [criteria as in search] --pdf OUT.pdf",
      tool::runPrint},
     {"update", "update DATAFILE [--folder DIR] [--yes]", tool::runUpdate},
+    {"locate", "locate", tool::runLocate},
 };
+
+QString usageText()
+{
+    QString text = QStringLiteral("usage: vantoris-tool COMMAND ...\n");
+    for (const Command& c : commands)
+        text += QStringLiteral("  vantoris-tool ") + QLatin1String(c.usage) + QLatin1Char('\n');
+    text += QStringLiteral(
+        "  any command also takes --timeout SECONDS: a database query that works longer is stopped (0: no limit, the "
+        "default)\n");
+    return text;
+}
 
 int usage()
 {
-    QTextStream err(stderr);
-    err << "usage: vantoris-tool COMMAND ... [--timeout SECONDS]\n";
-    for (const Command& c : commands)
-        err << "  vantoris-tool " << c.usage << "\n";
-    err << "--timeout SECONDS stops any database query that works longer than SECONDS (0: no limit, the default)\n";
+    QTextStream(stderr) << usageText();
     return tool::usageError;
+}
+
+QString helpText()
+{
+    return usageText()
+        + QStringLiteral("  vantoris-tool --help | --version\n\n"
+                         "Databases, searches, cards, printouts and updates of Olmar Vantoris Offline, without a "
+                         "display.\nExit codes: 0 success, 1 failure, 2 usage error. See vantoris-tool(1).\n");
+}
+
+// Only the tool's own messages reach the terminal: the window system's notes on the display it
+// does not use (a missing runtime folder, fonts) are not for its users. Set QT_LOGGING_RULES to
+// see them.
+void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        QTextStream(stderr) << text << "\n";
 }
 
 // Takes "--timeout SECONDS" out of `args` (before or after the command) and sets the time limit
@@ -68,6 +94,14 @@ bool takeTimeout(QStringList& args)
 
 int main(int argc, char* argv[])
 {
+    // Only as the first argument: a command's own options follow its name.
+    if (argc >= 2) {
+        if (const auto answered = app::answerHelpOrVersion(app::argumentList(2, argv),
+                                                           QStringLiteral("vantoris-tool"), helpText()))
+            return *answered;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        qInstallMessageHandler(quietQtMessages);
     // The tool works without a display: cards and printouts are laid out off screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

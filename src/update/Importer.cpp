@@ -2,6 +2,7 @@
 
 #include "app/DateText.h"
 #include "app/NumberText.h"
+#include "app/ProgressReporter.h"
 #include "app/Prompter.h"
 #include "db/Connection.h"
 #include "update/DataFileReader.h"
@@ -178,9 +179,10 @@ private:
 class ImportRun
 {
 public:
-    ImportRun(db::Connection& connection, ProgressReporter& progress, Prompter& prompter, const QDate& currentDate)
+    ImportRun(db::Connection& connection, ProgressReporter& progress, Prompter& prompter, const QDate& currentDate,
+              const QString& logPath)
         : m_file(connection), m_db(&connection), m_progress(progress), m_prompter(prompter),
-          m_currentDate(currentDate)
+          m_currentDate(currentDate), m_logPath(logPath.isEmpty() ? logFileName : logPath)
     {
     }
 
@@ -219,6 +221,7 @@ private:
     ProgressReporter& m_progress;
     Prompter& m_prompter;
     const QDate m_currentDate;
+    const QString m_logPath;
 
     // Counters held wider than the values they number, so that no file can overflow them.
     qint64 m_linesRead = 0;
@@ -324,7 +327,7 @@ bool ImportRun::run(DataFileReader& reader)
     const QByteArray tail = QByteArrayLiteral("\r\n\r\n") + QByteArray::number(m_linesRead)
         + QByteArrayLiteral(" lines read, ") + QByteArray::number(m_linesSkipped)
         + QByteArrayLiteral(" lines skipped.\r\n");
-    m_log.writeTo(logFileName, tail); // a log that cannot be written does not change the answer
+    m_log.writeTo(m_logPath, tail); // a log that cannot be written does not change the answer
     return true;
 }
 
@@ -600,7 +603,7 @@ void ImportRun::writeSubstance(const QStringList& f, Failure* failure)
 } // namespace
 
 bool importDataFile(db::Connection& connection, const QString& fileName, ProgressReporter& progress,
-                    Prompter& prompter, const QDate& currentDate)
+                    Prompter& prompter, const QDate& currentDate, const QString& logPath)
 {
     if (!connection.isOpen())
         (void)connection.open(connection.path()); // a failure shows as failing writes in the log
@@ -617,7 +620,7 @@ bool importDataFile(db::Connection& connection, const QString& fileName, Progres
         if (!reader.open(fileName)) {
             prompter.showMessage(QStringLiteral("Error reading data file"), MessageIcon::Exclamation);
         } else {
-            ImportRun run(connection, progress, prompter, currentDate);
+            ImportRun run(connection, progress, prompter, currentDate, logPath);
             result = run.run(reader);
         }
         // The run's statements are finalised here, before the connection closes.

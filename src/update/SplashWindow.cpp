@@ -1,6 +1,7 @@
 #include "update/SplashWindow.h"
 
 #include "app/Dialogs.h"
+#include "app/Twips.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -12,16 +13,7 @@
 
 namespace update {
 
-namespace {
-
-constexpr int twipsPerPixel = 15;
-
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(left / twipsPerPixel, top / twipsPerPixel, width / twipsPerPixel, height / twipsPerPixel);
-}
-
-} // namespace
+using units::toPixels;
 
 SplashWindow::SplashWindow(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
@@ -30,16 +22,16 @@ SplashWindow::SplashWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Importing Data"));
     // Closing this window while the main window is hidden must not end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
-    setFixedSize(5325 / twipsPerPixel, 1050 / twipsPerPixel);
+    setFixedSize(toPixels(5325), toPixels(1050));
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
     m_status->setAlignment(Qt::AlignCenter);
-    m_status->setGeometry(twips(90, 90, 5115, 345));
+    m_status->setGeometry(toPixels({90, 90, 5115, 345}));
 
     m_stop = new QPushButton(QStringLiteral("Stop "), this);
     m_stop->setObjectName(QStringLiteral("cmdStop"));
-    m_stop->setGeometry(twips(4200, 570, 975, 375));
+    m_stop->setGeometry(toPixels({4200, 570, 975, 375}));
     m_stop->setAutoDefault(false);
     connect(m_stop, &QPushButton::clicked, this, [this] { m_stopPressed = true; });
 

@@ -1,83 +1,29 @@
 #include "update/UpdateDialog.h"
 
+#include "app/DatabaseLocation.h"
 #include "app/DateText.h"
 #include "app/Dialogs.h"
+#include "app/LinkLabel.h"
 #include "app/ProductInfo.h"
+#include "app/Twips.h"
 #include "db/DatabaseChecks.h"
 #include "update/SplashWindow.h"
 #include "update/UpdateWorkflow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <QUrl>
 
 namespace update {
 
 namespace {
 
-constexpr int twipsPerPixel = 15;
-
-int px(int twips)
-{
-    return twips / twipsPerPixel;
-}
-
-// A label that opens its address with the system's handler: dark blue, underlined while the
-// mouse is over it (leaving it for the dialog's background removes the underline), the address
-// as its tooltip.
-class LinkLabel : public QLabel
-{
-public:
-    LinkLabel(const QString& text, const QString& address, QWidget* parent)
-        : QLabel(text, parent), m_address(address)
-    {
-        setToolTip(address);
-        setCursor(Qt::PointingHandCursor);
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, QColor(0, 0, 192));
-        setPalette(p);
-    }
-
-    QString address() const { return m_address.isEmpty() ? text() : m_address; }
-
-    void setUnderlined(bool on)
-    {
-        QFont f = font();
-        if (f.underline() == on)
-            return;
-        f.setUnderline(on);
-        setFont(f);
-    }
-
-protected:
-    void enterEvent(QEnterEvent* event) override
-    {
-        setUnderlined(true);
-        QLabel::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        setUnderlined(false);
-        QLabel::leaveEvent(event);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            QDesktopServices::openUrl(QUrl(address()));
-        QLabel::mouseReleaseEvent(event);
-    }
-
-private:
-    QString m_address;
-};
+using units::toPixels;
 
 // Puts controls at their designed places (in twips) row by row, but moves every later row down
 // when this system's font makes a text taller than designed, so that no text is cut or overlaps.
@@ -89,9 +35,9 @@ public:
     // A new row whose designed top is `top`; later rows keep their designed distances.
     void row(int top)
     {
-        m_rowDesignTop = px(top);
+        m_rowDesignTop = toPixels(top);
         m_previousBottom = m_rowBottom;
-        int y = px(top) + m_shift;
+        int y = toPixels(top) + m_shift;
         if (y < m_previousBottom + gap) {
             m_shift += m_previousBottom + gap - y;
             y = m_previousBottom + gap;
@@ -111,15 +57,15 @@ public:
 
     void place(QLabel* label, int left, int top, int width = 0, int height = 0)
     {
-        const int x = px(left);
-        const int y = m_rowTop + px(top) - m_rowDesignTop;
+        const int x = toPixels(left);
+        const int y = m_rowTop + toPixels(top) - m_rowDesignTop;
         const int room = m_dialogWidth - x - margin;
         const int natural = label->sizeHint().width();
         if (width > 0 || natural > room) {
-            const int w = std::min(width > 0 ? px(width) : room, room);
+            const int w = std::min(width > 0 ? toPixels(width) : room, room);
             label->setWordWrap(true);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            label->setGeometry(x, y, w, std::max(px(height), label->heightForWidth(w)));
+            label->setGeometry(x, y, w, std::max(toPixels(height), label->heightForWidth(w)));
         } else {
             label->move(x, y);
             label->adjustSize();
@@ -129,7 +75,8 @@ public:
 
     void place(QWidget* widget, int left, int top, int width, int height)
     {
-        widget->setGeometry(px(left), m_rowTop + px(top) - m_rowDesignTop, px(width), px(height));
+        widget->setGeometry(toPixels(left), m_rowTop + toPixels(top) - m_rowDesignTop, toPixels(width),
+                            toPixels(height));
         m_rowBottom = std::max(m_rowBottom, widget->geometry().bottom() + 1);
     }
 
@@ -180,11 +127,12 @@ void closeOtherTopLevelWindows(QWidget* mainWindow)
     }
 }
 
-QString updateFolder(const UpdateEnvironment& environment)
+UpdateFiles updateFiles(const UpdateEnvironment& environment)
 {
     if (!environment.folder.isEmpty())
-        return environment.folder;
-    return QFileInfo(db::pathBesideProgram(db::databaseFileName())).absolutePath();
+        return UpdateFiles{environment.folder, QString(), QString()};
+    const app::DatabaseSearch search = app::databaseSearch();
+    return app::updateFiles(app::startupDatabase(search), search);
 }
 
 } // namespace
@@ -214,7 +162,7 @@ UpdateDialog::UpdateDialog(UpdateEnvironment environment, QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     QFont larger = font();
     larger.setPointSizeF(9.75);
-    const int width = px(6045);
+    const int width = toPixels(6045);
     RowPlacer rows(width);
     auto newRow = [&rows](int top) { rows.row(top); };
 
@@ -231,11 +179,13 @@ UpdateDialog::UpdateDialog(UpdateEnvironment environment, QWidget* parent)
     newRow(930);
     auto* site = new LinkLabel(QStringLiteral("Vantoris Web Site"), product::productWebSite(), this);
     site->setObjectName(QStringLiteral("lblURL0"));
+    site->setToolTip(site->target());
     rows.place(site, 180, 930);
 
     newRow(1320);
     auto* download = new LinkLabel(QStringLiteral("Click here"), product::dataFileDownload(), this);
     download->setObjectName(QStringLiteral("lblURL1"));
+    download->setToolTip(download->target());
     download->setFont(larger);
     download->setAlignment(Qt::AlignCenter);
     rows.place(download, 180, 1320);
@@ -264,7 +214,7 @@ UpdateDialog::UpdateDialog(UpdateEnvironment environment, QWidget* parent)
     QPalette red = warning->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     warning->setPalette(red);
-    const int label3Left = std::max(1110, (warning->geometry().right() + 8) * twipsPerPixel);
+    const int label3Left = std::max(1110, units::toTwips(warning->geometry().right() + 8));
     rows.label(this, QStringLiteral("Label3"),
                QStringLiteral("On Windows NT, Windows 2000, Windows XP user should have administrative privileges to "
                               "update database!"),
@@ -283,7 +233,7 @@ UpdateDialog::UpdateDialog(UpdateEnvironment environment, QWidget* parent)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &UpdateDialog::continueUpdate);
 
-    setFixedSize(width, px(4380) + rows.shift());
+    setFixedSize(width, toPixels(4380) + rows.shift());
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -336,7 +286,7 @@ void updateDatabase(const UpdateEnvironment& environment)
         splash.show();
         QCoreApplication::processEvents();
         WindowUpdateHost host(splash, environment);
-        replaced = replaceDatabase(host, updateFolder(environment));
+        replaced = replaceDatabase(host, updateFiles(environment));
         splash.finish();
     }
     if (replaced)

@@ -19,7 +19,8 @@ struct UpdateEnvironment {
     // Closes every window but the main window (the preview window clears previewLoaded). Empty:
     // every other visible top-level window is closed.
     std::function<void()> closeOtherWindows;
-    // The folder of "Vantori.mdb"; empty: the program's folder.
+    // The folder of "Vantori.mdb"; empty: the database the program opens at start-up, replaced in
+    // its folder or, when that cannot be written, in the per-user data folder.
     QString folder;
 };
 

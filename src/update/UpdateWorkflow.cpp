@@ -70,15 +70,18 @@ bool removeIfExists(const QString& path, QString* error)
     return false;
 }
 
-// The paths of one update, all in the database's folder.
+// The paths of one update: all in the target folder but the database being replaced, which may
+// live in another (read-only) folder and is then only read.
 struct UpdatePaths {
-    explicit UpdatePaths(const QString& folder)
-        : dir(QFileInfo(folder).absoluteFilePath()), database(dir.filePath(db::databaseFileName())),
-          work(dir.filePath(workingCopyName())), compacted(dir.filePath(compactedCopyName()))
+    explicit UpdatePaths(const UpdateFiles& files)
+        : dir(QFileInfo(files.folder).absoluteFilePath()), database(dir.filePath(db::databaseFileName())),
+          source(files.source.isEmpty() ? database : files.source), work(dir.filePath(workingCopyName())),
+          compacted(dir.filePath(compactedCopyName()))
     {
     }
     QDir dir;
     QString database;
+    QString source;
     QString work;
     QString compacted;
 };
@@ -99,7 +102,7 @@ bool makeWorkingCopy(StageRun& stage, const UpdatePaths& paths)
         if (!removeIfExists(paths.work + QLatin1String(suffix), &error))
             return stage.fail(error);
     }
-    if (!copyFileComplete(paths.database, paths.work, true, false, &error))
+    if (!copyFileComplete(paths.source, paths.work, true, false, &error))
         return stage.fail(error);
 
     if (stage.host().reportProgress(QStringLiteral("Checking copied database")))
@@ -164,7 +167,7 @@ QString backUpDatabase(StageRun& stage, const UpdatePaths& paths, const QString&
         return QString();
     }
     QString error;
-    if (!copyFileComplete(paths.database, backupPath, false, true, &error)) {
+    if (!copyFileComplete(paths.source, backupPath, false, true, &error)) {
         stage.fail(error);
         return QString();
     }
@@ -173,9 +176,10 @@ QString backUpDatabase(StageRun& stage, const UpdatePaths& paths, const QString&
 
 } // namespace
 
-bool replaceDatabase(UpdateHost& host, const QString& folder)
+bool replaceDatabase(UpdateHost& host, const UpdateFiles& files)
 {
-    const UpdatePaths paths(folder);
+    const QString& folder = files.folder;
+    const UpdatePaths paths(files);
     StageRun stage(host);
     db::Connection connection;
     if (!makeWorkingCopy(stage, paths) || !emptyWorkingCopy(stage, paths, connection))
@@ -192,7 +196,7 @@ bool replaceDatabase(UpdateHost& host, const QString& folder)
 
     // 6. The import shows its own progress and messages.
     stage.setErrorText(QStringLiteral("Error importing data"));
-    if (!importDataFile(connection, dataFile, host, host.prompter(), host.currentDatabaseDate()))
+    if (!importDataFile(connection, dataFile, host, host.prompter(), host.currentDatabaseDate(), files.importLog))
         return false;
 
     if (!compactWorkingCopy(stage, paths, connection))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ProgressReporter.h"
 #include "app/Prompter.h"
 
 #include <QDate>
@@ -29,11 +30,26 @@ QString compactedCopyName();               // "Vantori.tmp1"
 QString backupName(int number);            // "Vantori.000" ... "Vantori.999"
 constexpr int backupCount = 1000;
 
+// Where an update reads and writes.
+struct UpdateFiles {
+    // Gets the working copy, the backups and the new "Vantori.mdb".
+    QString folder;
+    // The database being replaced, copied to the working copy and the backup; empty: "Vantori.mdb"
+    // in `folder`. Another folder's file is left as it is.
+    QString source;
+    // The import's log; empty: "import.log" in the current folder.
+    QString importLog;
+};
+
 // Builds a new database from a data file and swaps it in for "Vantori.mdb" in `folder`, keeping
 // the old file as the first free numbered backup. True when the new file is in place and the host
 // is connected to it; false when a stage failed (its message shown), the user stopped or
 // cancelled, or the import declined the file.
-bool replaceDatabase(UpdateHost& host, const QString& folder);
+bool replaceDatabase(UpdateHost& host, const UpdateFiles& files);
+inline bool replaceDatabase(UpdateHost& host, const QString& folder)
+{
+    return replaceDatabase(host, UpdateFiles{folder, QString(), QString()});
+}
 
 // Reads the date of the database `path` as connecting a window to it does: the date row's date,
 // the default date when there is no date row, and `previous` when the row holds no date.

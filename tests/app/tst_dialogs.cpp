@@ -1,6 +1,7 @@
 #include "app/AboutDialog.h"
 #include "app/DateText.h"
 #include "app/DisclaimerDialog.h"
+#include "app/LinkLabel.h"
 
 #include <QApplication>
 #include <QDesktopServices>

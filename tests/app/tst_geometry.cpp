@@ -3,6 +3,7 @@
 #include <QtTest>
 
 using namespace geometry;
+using units::toPixels;
 
 class TestGeometry : public QObject
 {
@@ -40,7 +41,7 @@ private slots:
         QFETCH(int, expLeft);
         QFETCH(int, expTop);
         QFETCH(int, expWidth);
-        const Place p = geometry::restoredPlace(left, top, width, 24000, 15000);
+        const units::TwipsRect p = geometry::restoredPlace(left, top, width, 24000, 15000);
         QCOMPARE(p.left, expLeft);
         QCOMPARE(p.top, expTop);
         QCOMPARE(p.width, expWidth);

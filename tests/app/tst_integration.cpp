@@ -5,6 +5,7 @@
 #include "card/CardWindow.h"
 #include "print/Printing.h"
 
+#include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 
 #include <QAction>

@@ -1,10 +1,11 @@
 #include "app/MainWindow.h"
 
 #include "app/Dialogs.h"
-#include "app/MainWindowGeometry.h"
 #include "app/Settings.h"
+#include "app/Twips.h"
 #include "search/ResultsGrid.h"
 #include "search/SearchFixture.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -17,7 +18,7 @@
 #include <QStatusBar>
 #include <QtTest>
 
-using geometry::toPixels;
+using units::toPixels;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "app/WindowRegistry.h"
 #include "search/SearchFixture.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "card/CardWindow.h"
 #include "search/ResultsGrid.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 #include "CardFixture.h"
 
 #include "app/Dialogs.h"
-#include "app/Prompter.h"
 #include "app/Settings.h"
 #include "card/CardComposer.h"
 #include "card/CardWindow.h"
 #include "db/UiTextRow.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-using card::TwipsRect;
+using units::TwipsRect;
 
 Q_DECLARE_METATYPE(TwipsRect)
 

@@ -54,7 +54,7 @@ int main(int argc, char* argv[])
     print::PrintJob job;
     job.connection = &c;
     job.languageCode = 1;
-    job.choice = 0;
+    job.choice = print::PrintChoice::SubstanceList;
     QTimer::singleShot(100, [&] { print::printOut(job, true, &mainWindow); });
     return app.exec();
 }

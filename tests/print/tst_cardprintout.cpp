@@ -1,4 +1,5 @@
 #include "PrintFixture.h"
+#include "app/ProgressReporter.h"
 #include "print/CardPrintout.h"
 #include "print/PrintDocument.h"
 #include "print/PrintJob.h"
@@ -14,16 +15,21 @@ using namespace printfixture;
 
 namespace {
 
-class ScriptedProgress : public print::PrintProgress
+class ScriptedProgress : public ProgressReporter
 {
 public:
-    void setText(const QString& text) override
+    bool reportProgress(const QString& text) override
     {
         texts.append(text);
         if (!cancelAt.isEmpty() && text == cancelAt && !cancelAfterCompose)
             print::setPrintCancelled(true);
+        return pollProgress();
     }
-    void yield() override { ++yields; }
+    bool pollProgress() override
+    {
+        ++yields;
+        return false;
+    }
     QStringList texts;
     QString cancelAt;
     bool cancelAfterCompose = false;
@@ -139,7 +145,7 @@ void TestCardPrintout::selections()
     print::PrintJob job;
     job.connection = &m_db;
     job.languageCode = 1;
-    job.choice = choice;
+    job.choice = print::PrintChoice(choice);
     job.order = order;
     job.lastSearch = condition;
     job.compose = composer.function();
@@ -163,7 +169,9 @@ void TestCardPrintout::progressTextsAndOnePagePerCard()
         FakeComposer composer;
         print::PrintDocument doc;
         ScriptedProgress progress;
-        const print::CardSelection selection = print::cardSelection(perCard ? 1 : 2, 0, 1, std::nullopt);
+        const print::PrintChoice choice =
+            perCard ? print::PrintChoice::AllCards : print::PrintChoice::AllSubstanceCards;
+        const print::CardSelection selection = print::cardSelection(choice, 0, 1, std::nullopt);
         QVERIFY(print::printCards(doc, m_db, selection, composer.function(), progress));
         const QString what = perCard ? QStringLiteral("Card") : QStringLiteral("Substance");
         const int n = perCard ? 3 : 4;
@@ -189,8 +197,8 @@ void TestCardPrintout::progressTextsAndOnePagePerCard()
     longComposer.lines = 150;
     print::PrintDocument doc;
     ScriptedProgress progress;
-    QVERIFY(print::printCards(doc, m_db, print::cardSelection(1, 0, 1, std::nullopt), longComposer.function(),
-                              progress));
+    QVERIFY(print::printCards(doc, m_db, print::cardSelection(print::PrintChoice::AllCards, 0, 1, std::nullopt),
+                              longComposer.function(), progress));
     QTextDocument one;
     print::PrintDocument single;
     single.startDocument();
@@ -229,8 +237,8 @@ void TestCardPrintout::cancelAndFailureLeaveNoDocument()
     progress.cancelAfterCompose = afterCompose;
     composer.cancelOnCompose = &progress;
     print::PrintDocument doc;
-    QVERIFY(!print::printCards(doc, m_db, print::cardSelection(1, 0, 1, std::nullopt), composer.function(),
-                               progress));
+    QVERIFY(!print::printCards(doc, m_db, print::cardSelection(print::PrintChoice::AllCards, 0, 1, std::nullopt),
+                               composer.function(), progress));
     QVERIFY(print::printCancelled());
     QCOMPARE(composer.composed.size(), composedCount);
     QVERIFY(!doc.isStarted());
@@ -244,7 +252,7 @@ void TestCardPrintout::emptySelectionGivesEmptyDocument()
     print::PrintDocument doc;
     ScriptedProgress progress;
     const search::Condition none{QStringLiteral("(s.HIN = ?)"), {QStringLiteral("999")}};
-    QVERIFY(print::printCards(doc, m_db, print::cardSelection(3, 0, 1, none), composer.function(), progress));
+    QVERIFY(print::printCards(doc, m_db, print::cardSelection(print::PrintChoice::SelectedCards, 0, 1, none), composer.function(), progress));
     QVERIFY(doc.isComplete());
     QVERIFY(doc.document().isEmpty());
     QVERIFY(progress.texts.isEmpty());
@@ -257,7 +265,7 @@ void TestCardPrintout::searchValuesStayBound()
     print::PrintDocument doc;
     ScriptedProgress progress;
     const search::Condition hostile{QStringLiteral("(s.HIN = ?)"), {QStringLiteral("33') OR ('1'='1")}};
-    QVERIFY(print::printCards(doc, m_db, print::cardSelection(4, 0, 1, hostile), composer.function(), progress));
+    QVERIFY(print::printCards(doc, m_db, print::cardSelection(print::PrintChoice::SelectedSubstanceCards, 0, 1, hostile), composer.function(), progress));
     QVERIFY(composer.composed.isEmpty());
 }
 

@@ -91,7 +91,7 @@ print::PrintJob TestPrintWindows::listJob()
     print::PrintJob job;
     job.connection = &m_db;
     job.languageCode = 1;
-    job.choice = 0;
+    job.choice = print::PrintChoice::SubstanceList;
     return job;
 }
 
@@ -116,7 +116,7 @@ void TestPrintWindows::selectionEnablingRules()
     QCOMPARE(select3->isEnabled(), selectionExists);
     QCOMPARE(select4->isEnabled(), selectionExists);
     QVERIFY(dialog.findChild<QRadioButton*>(QStringLiteral("optSelect_0"))->isChecked());
-    QCOMPARE(dialog.choice(), 0);
+    QCOMPARE(dialog.choice(), print::PrintChoice::SubstanceList);
     QCOMPARE(dialog.order(), 0);
 
     byName->click();
@@ -126,7 +126,7 @@ void TestPrintWindows::selectionEnablingRules()
         if (!option->isEnabled())
             continue;
         option->click();
-        QCOMPARE(dialog.choice(), i);
+        QCOMPARE(dialog.choice(), print::PrintChoice(i));
         QCOMPARE(frame2->isEnabled(), i % 2 == 0);
         QCOMPARE(byName->isEnabled(), i % 2 == 0);
         QVERIFY(byName->isChecked());
@@ -145,8 +145,9 @@ void TestPrintWindows::selectionButtons()
                           Case{"CancelButton", false, false}}) {
         print::PrintSelection dialog(true);
         bool started = false, preview = false, visibleAtStart = true;
-        int choice = -1, order = -1;
-        dialog.startRun = [&](int ch, int o, bool p) {
+        print::PrintChoice choice = print::PrintChoice::SubstanceList;
+        int order = -1;
+        dialog.startRun = [&](print::PrintChoice ch, int o, bool p) {
             started = true;
             choice = ch;
             order = o;
@@ -160,7 +161,7 @@ void TestPrintWindows::selectionButtons()
         QCOMPARE(started, c.started);
         QVERIFY(!dialog.isVisible());
         if (c.started) {
-            QCOMPARE(choice, 4);
+            QCOMPARE(choice, print::PrintChoice::SelectedSubstanceCards);
             QCOMPARE(order, 1);
             QCOMPARE(preview, c.preview);
             QVERIFY(!visibleAtStart);

@@ -1,4 +1,5 @@
 #include "PrintFixture.h"
+#include "app/ProgressReporter.h"
 #include "print/PrintDocument.h"
 #include "print/PrintState.h"
 #include "print/SubstanceList.h"
@@ -16,16 +17,21 @@ using namespace printfixture;
 namespace {
 
 // Records the progress texts; sets printCancelled when it shows `cancelAt`.
-class ScriptedProgress : public print::PrintProgress
+class ScriptedProgress : public ProgressReporter
 {
 public:
-    void setText(const QString& text) override
+    bool reportProgress(const QString& text) override
     {
         texts.append(text);
         if (!cancelAt.isEmpty() && text == cancelAt)
             print::setPrintCancelled(true);
+        return pollProgress();
     }
-    void yield() override { ++yields; }
+    bool pollProgress() override
+    {
+        ++yields;
+        return false;
+    }
     QStringList texts;
     QString cancelAt;
     int yields = 0;

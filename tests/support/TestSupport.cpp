@@ -1,8 +1,9 @@
 #include "support/TestSupport.h"
 
 #include "app/DateText.h"
-#include "app/Prompter.h"
 #include "db/Connection.h"
+#include "support/RecordingProgress.h"
+#include "support/ScriptedPrompter.h"
 #include "update/Importer.h"
 
 #include <QCoreApplication>

@@ -3,6 +3,8 @@
 #include "db/Connection.h"
 #include "update/Importer.h"
 
+#include "support/RecordingProgress.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

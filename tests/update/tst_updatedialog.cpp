@@ -5,6 +5,7 @@
 #include "app/Dialogs.h"
 #include "app/ProductInfo.h"
 #include "db/Connection.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 #include "update/UpdateWorkflow.h"
 

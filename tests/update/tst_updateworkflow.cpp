@@ -3,6 +3,7 @@
 #include "app/DateText.h"
 #include "db/Connection.h"
 #include "db/DatabaseChecks.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/Prompter.h"
+#include "support/ScriptedPrompter.h"
 
 void ScriptedPrompter::showMessage(const QString& text, MessageIcon icon)
 {
@@ -17,14 +17,4 @@ QStringList ScriptedPrompter::texts() const
     for (const Shown& s : shown)
         result << s.text;
     return result;
-}
-
-bool RecordingProgress::reportProgress(const QString& text)
-{
-    texts << text;
-    if (!stopped && !stopAt.isEmpty() && text == stopAt) {
-        stopped = true;
-        return true;
-    }
-    return false;
 }
