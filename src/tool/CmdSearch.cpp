@@ -99,7 +99,8 @@ int runSearch(const QStringList& args)
     }
     out.flush();
     err << search::statusText(result.count) << "\n";
-    return 0;
+    // A search that failed (stopped by --timeout, a damaged file) found nothing: not a success.
+    return result.error.isEmpty() ? 0 : 1;
 }
 
 } // namespace tool

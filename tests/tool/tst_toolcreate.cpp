@@ -233,6 +233,32 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("the database carries a trigger ('Watch')"), r.err.constData());
     }
+
+    // --timeout stops a query that works too long; the command reports it like any failing query.
+    void timeoutStopsASlowQuery()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("slow.mdb"));
+        QString error;
+        QVERIFY2(createDatabaseFromData(path, validData, &error), qPrintable(error));
+        // 300 substances under one reference with 1000 names each, and no index for the order: the
+        // search sorts 300,000 rows before it can give the first.
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        const char* craft =
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 299) "
+            "insert into Substances select ID + i, TitleRef, NumberValue, HIN, Label, Class, Reference, "
+            "DefaultValue, CC, PG, ADRClass from Substances, n; "
+            "drop table Titles; create table Titles (TitleRef, LanguageCode, TitleName, TitleNameSearch); "
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
+            "insert into Titles select 10, 1, 'A' || i, 'A' || i from n; drop index SubstancesByNumber;";
+        QCOMPARE(sqlite3_exec(db, craft, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const ToolRun r = run({"search", path, "--name", "a", "--language", "1", "--timeout", "0.001"}, dir.path());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("the query took too long and was stopped"), r.err.constData());
+        QVERIFY(!r.out.contains("\tA1\t"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestToolCreate)
