@@ -4,10 +4,6 @@
 // displayable one.
 #include "ReadThrough.h"
 
-#include "db/Connection.h"
-#include "db/DatabaseChecks.h"
-#include "db/Session.h"
-
 #include <QGuiApplication>
 
 #include <cstddef>
@@ -24,19 +20,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    db::Connection connection;
-    if (!connection.openImage(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size))))
-        return 0;
-    if (!db::checkDatabase(connection))
-        return 0;
-    db::Session session;
-    session.connect(std::move(connection), QStringLiteral("image"), 1);
-    (void)testsupport::readThrough(session, 1);
-    if (!session.languages().isEmpty() && session.languages().first().id != 1) {
-        const qint16 language = session.languages().first().id;
-        session.reloadNameList(language);
-        session.reloadUiTexts(language);
-        (void)testsupport::readThrough(session, language);
-    }
+    (void)testsupport::readImage(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
     return 0;
 }

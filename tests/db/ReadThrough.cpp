@@ -1,6 +1,7 @@
 #include "ReadThrough.h"
 
 #include "card/CardComposer.h"
+#include "db/DatabaseChecks.h"
 #include "db/Session.h"
 #include "search/SearchQuery.h"
 
@@ -76,6 +77,28 @@ ReadThrough readThrough(db::Session& session, qint16 language)
         compose(composer.initTav(document, tavc, true, &error), error);
     }
     return out;
+}
+
+bool readImage(const QByteArray& image, ReadThrough* read)
+{
+    db::Connection connection;
+    if (!connection.openImage(image) || !db::checkDatabase(connection))
+        return false;
+    db::Session session;
+    session.connect(std::move(connection), QStringLiteral("image"), 1);
+    ReadThrough all = readThrough(session, 1);
+    if (!session.languages().isEmpty() && session.languages().first().id != 1) {
+        const qint16 language = session.languages().first().id;
+        session.reloadNameList(language);
+        session.reloadUiTexts(language);
+        const ReadThrough more = readThrough(session, language);
+        all.rows += more.rows;
+        all.cards += more.cards;
+        all.errors += more.errors;
+    }
+    if (read)
+        *read = all;
+    return true;
 }
 
 } // namespace testsupport

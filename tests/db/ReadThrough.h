@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
 
 namespace db {
@@ -20,5 +21,11 @@ struct ReadThrough {
 // the card of the first row each search finds, and the first card code's card on its own. Shared by
 // the hostile-database test and the database fuzzer.
 ReadThrough readThrough(db::Session& session, qint16 language);
+
+// What the database fuzzer does with one input: loads `image` as a database file's bytes with the
+// settings of every connection, runs the probe, and when it passes connects and reads through, in
+// language 1 and in the first displayable language. False when the image is refused. Kept fuzzer
+// finds replay through it in the tests.
+bool readImage(const QByteArray& image, ReadThrough* read = nullptr);
 
 } // namespace testsupport

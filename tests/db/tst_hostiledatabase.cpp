@@ -8,6 +8,7 @@
 #include "search/SearchQuery.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -187,6 +188,42 @@ private slots:
             break;
         case Outcome::Refused:
             break; // what is left of the file may still be read: it came back, with or without errors
+        }
+    }
+
+    // The fuzzer's seeds, and every input it found a fault with (kept beside them), go through the
+    // fuzzer's own path and come back.
+    void fuzzerInputs_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("outcome"); // an Outcome, or -1 for a kept find: it only has to come back
+        const QDir corpus(testsupport::sourceDir() + QStringLiteral("/fuzz/corpus/database"));
+        const QMap<QString, Outcome> known = {
+            {QStringLiteral("small.mdb"), Outcome::Reads},     {QStringLiteral("bigtext.mdb"), Outcome::Errors},
+            {QStringLiteral("view.mdb"), Outcome::Refused},    {QStringLiteral("trigger.mdb"), Outcome::Refused},
+            {QStringLiteral("virtual.mdb"), Outcome::Refused},
+        };
+        const QStringList files = corpus.entryList(QDir::Files, QDir::Name);
+        for (const QString& name : known.keys())
+            QVERIFY2(files.contains(name), qPrintable(name));
+        for (const QString& name : files)
+            QTest::newRow(qPrintable(name)) << corpus.filePath(name) << (known.contains(name) ? int(known.value(name)) : -1);
+    }
+
+    void fuzzerInputs()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, outcome);
+        testsupport::ReadThrough read;
+        const bool accepted = testsupport::readImage(testsupport::readFile(file), &read);
+        if (outcome < 0)
+            return;
+        QCOMPARE(accepted, Outcome(outcome) != Outcome::Refused);
+        if (Outcome(outcome) == Outcome::Reads) {
+            QVERIFY2(read.errors.isEmpty(), qPrintable(read.errors.join(QLatin1Char('\n'))));
+            QVERIFY(read.rows > 0 && read.cards > 0);
+        } else if (Outcome(outcome) == Outcome::Errors) {
+            QVERIFY(!read.errors.isEmpty());
         }
     }
 
