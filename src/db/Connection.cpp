@@ -9,9 +9,124 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstring>
+
 namespace db {
 
+// The time limit of one connection and the run being timed against it.
+struct QueryClock {
+    qint64 limitNs = 0;    // 0: no limit
+    qint64 deadlineNs = 0; // of the piece of work running now
+    bool running = false;  // work of a statement is running (not, say, a schema load between runs)
+    bool expired = false;  // the running work was stopped for its time
+
+    static qint64 now()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    // Starts a piece of work of a run that has already spent `spentNs`; returns the start time.
+    qint64 start(qint64 spentNs)
+    {
+        const qint64 started = now();
+        deadlineNs = started + limitNs - spentNs;
+        running = true;
+        expired = false;
+        return started;
+    }
+    // Ends the piece of work begun at `started`; returns how long it took.
+    qint64 stop(qint64 started)
+    {
+        running = false;
+        return now() - started;
+    }
+};
+
+QString queryTimeoutMessage()
+{
+    return QStringLiteral("the query took too long and was stopped");
+}
+
 namespace {
+
+// How many virtual machine steps SQLite runs between two looks at the clock: a look costs far less
+// than the work in between, and the limit is still met within a fraction of a millisecond.
+constexpr int progressSteps = 10000;
+
+std::atomic<int> defaultTimeLimitMs{0};
+
+// Progress handler: a non-zero answer stops the statement with SQLITE_INTERRUPT.
+int stopWhenLate(void* data)
+{
+    auto* clock = static_cast<QueryClock*>(data);
+    if (!clock->running || QueryClock::now() < clock->deadlineNs)
+        return 0;
+    clock->expired = true;
+    return 1;
+}
+
+// Times one exec or prepare, a run of its own, when the connection has a limit.
+class TimedWork
+{
+public:
+    explicit TimedWork(QueryClock* clock) : m_clock(clock && clock->limitNs > 0 ? clock : nullptr)
+    {
+        if (m_clock)
+            m_started = m_clock->start(0);
+    }
+    ~TimedWork()
+    {
+        if (m_clock)
+            (void)m_clock->stop(m_started);
+    }
+    TimedWork(const TimedWork&) = delete;
+    TimedWork& operator=(const TimedWork&) = delete;
+
+private:
+    QueryClock* m_clock;
+    qint64 m_started = 0;
+};
+
+// True when the last failure on `db` was the time limit stopping the work.
+bool stoppedForTime(sqlite3* db, const QueryClock* clock)
+{
+    return clock && clock->expired && (sqlite3_errcode(db) & 0xff) == SQLITE_INTERRUPT;
+}
+
+// Settings of every connection; a file may have been made by anyone.
+struct Switch {
+    int option;
+    int value;
+};
+const Switch switches[] = {
+    {SQLITE_DBCONFIG_DEFENSIVE, 1},             // no writable schema, no raw page writes
+    {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},        // the schema may only call functions free of side effects
+    {SQLITE_DBCONFIG_ENABLE_TRIGGER, 0},        // a file's triggers never run
+    {SQLITE_DBCONFIG_ENABLE_VIEW, 0},           // a view cannot stand in for a table
+    {SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0}, // no code from outside, ever
+};
+
+// Far above what our statements and data need, far below SQLite's defaults, so that a crafted
+// file cannot make one value, statement or schema entry cost unbounded memory or time.
+struct Limit {
+    int id;
+    int value;
+};
+const Limit limits[] = {
+    // A text or row: our longest value is one data-file line, under 1,500 bytes (default 1e9).
+    {SQLITE_LIMIT_LENGTH, 1000000},
+    // One statement: ours, and the schema entries we write, stay under 3,000 bytes (default 1e9).
+    {SQLITE_LIMIT_SQL_LENGTH, 100000},
+    // Expression depth: ours stay under 15 (default 1000).
+    {SQLITE_LIMIT_EXPR_DEPTH, 100},
+    // Terms of a compound select: ours use none (default 500).
+    {SQLITE_LIMIT_COMPOUND_SELECT, 10},
+    // Columns of a table, index or result: ours have at most 14 (default 2000).
+    {SQLITE_LIMIT_COLUMN, 100},
+};
 
 QString errorText(sqlite3* db)
 {
@@ -63,7 +178,8 @@ Connection::~Connection()
 }
 
 Connection::Connection(Connection&& other) noexcept
-    : m_db(other.m_db), m_path(std::move(other.m_path)), m_lastError(std::move(other.m_lastError))
+    : m_db(other.m_db), m_clock(std::move(other.m_clock)), m_path(std::move(other.m_path)),
+      m_lastError(std::move(other.m_lastError))
 {
     other.m_db = nullptr;
 }
@@ -73,6 +189,7 @@ Connection& Connection::operator=(Connection&& other) noexcept
     if (this != &other) {
         close();
         m_db = other.m_db;
+        m_clock = std::move(other.m_clock);
         m_path = std::move(other.m_path);
         m_lastError = std::move(other.m_lastError);
         other.m_db = nullptr;
@@ -113,17 +230,16 @@ bool Connection::open(const QString& path, OpenMode mode)
         sqlite3_close(db);
         return false;
     }
-    m_db = db;
-    m_path = path;
-    sqlite3_extended_result_codes(m_db, 1);
+    if (!adopt(db, path))
+        return false;
     sqlite3_busy_timeout(m_db, 2000);
-    registerFunctions();
     return true;
 }
 
 bool Connection::openInMemory()
 {
     close();
+    m_lastError.clear();
     sqlite3* db = nullptr;
     // Like a file's connection, used by one thread at a time: no lock around every call.
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
@@ -132,10 +248,107 @@ bool Connection::openInMemory()
         sqlite3_close(db);
         return false;
     }
-    m_db = db;
-    m_path = QStringLiteral(":memory:");
-    registerFunctions();
+    return adopt(db, QStringLiteral(":memory:"));
+}
+
+bool Connection::openImage(const QByteArray& image)
+{
+    close();
+    m_lastError.clear();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
+        m_lastError = errorText(db);
+        sqlite3_close(db);
+        return false;
+    }
+    // Hardened before the image arrives: nothing of it is read with default settings.
+    if (!harden(db)) {
+        sqlite3_close(db);
+        return false;
+    }
+    // SQLite owns the copy and frees it with the connection, or at once when it refuses it.
+    const auto size = sqlite3_int64(image.size());
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(qMax<sqlite3_int64>(size, 1))));
+    if (!copy) {
+        m_lastError = QStringLiteral("out of memory");
+        sqlite3_close(db);
+        return false;
+    }
+    if (size > 0)
+        std::memcpy(copy, image.constData(), size_t(size));
+    const int rc = sqlite3_deserialize(db, "main", copy, size, qMax<sqlite3_int64>(size, 1),
+                                       SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+    if (rc != SQLITE_OK) {
+        m_lastError = errorText(db);
+        sqlite3_close(db);
+        return false;
+    }
+    return adopt(db, QStringLiteral(":memory:"), true);
+}
+
+bool Connection::harden(sqlite3* db)
+{
+    for (const Switch& s : switches) {
+        int now = -1;
+        if (sqlite3_db_config(db, s.option, s.value, &now) != SQLITE_OK || now != s.value) {
+            m_lastError = QStringLiteral("the database connection cannot be made safe (setting %1)").arg(s.option);
+            return false;
+        }
+    }
+    for (const Limit& l : limits)
+        sqlite3_limit(db, l.id, l.value);
+    char* message = nullptr;
+    if (sqlite3_exec(db, "PRAGMA cell_size_check = ON; PRAGMA mmap_size = 0", nullptr, nullptr, &message)
+        != SQLITE_OK) {
+        m_lastError = message ? QString::fromUtf8(message) : errorText(db);
+        sqlite3_free(message);
+        return false;
+    }
     return true;
+}
+
+// Takes over an open handle: hardened (unless `hardened` says it is already), with the program's
+// functions and the default time limit. Closes it on failure.
+bool Connection::adopt(sqlite3* db, const QString& path, bool hardened)
+{
+    if (!hardened && !harden(db)) {
+        sqlite3_close(db);
+        return false;
+    }
+    m_db = db;
+    m_path = path;
+    sqlite3_extended_result_codes(m_db, 1);
+    registerFunctions();
+    m_clock = std::make_shared<QueryClock>();
+    setQueryTimeLimit(defaultTimeLimitMs.load());
+    return true;
+}
+
+void Connection::setQueryTimeLimit(int milliseconds)
+{
+    if (!m_db || !m_clock)
+        return;
+    m_clock->limitNs = qint64(qMax(0, milliseconds)) * 1000000;
+    if (m_clock->limitNs > 0)
+        sqlite3_progress_handler(m_db, progressSteps, &stopWhenLate, m_clock.get());
+    else
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+}
+
+int Connection::queryTimeLimit() const
+{
+    return m_clock ? int(m_clock->limitNs / 1000000) : 0;
+}
+
+void Connection::setDefaultQueryTimeLimit(int milliseconds)
+{
+    defaultTimeLimitMs.store(qMax(0, milliseconds));
+}
+
+int Connection::defaultQueryTimeLimit()
+{
+    return defaultTimeLimitMs.load();
 }
 
 void Connection::registerFunctions()
@@ -149,9 +362,11 @@ void Connection::close()
 {
     if (m_db) {
         // Statements still alive would keep the file open; close_v2 defers until they finish.
+        // They keep the clock alive too, which the progress handler may still read.
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    m_clock.reset();
 }
 
 bool Connection::exec(const QString& sql)
@@ -161,9 +376,15 @@ bool Connection::exec(const QString& sql)
         return false;
     }
     char* message = nullptr;
-    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    int rc = SQLITE_OK;
+    {
+        const TimedWork timed(m_clock.get());
+        rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    }
     if (rc != SQLITE_OK) {
-        m_lastError = message ? QString::fromUtf8(message) : errorText(m_db);
+        m_lastError = stoppedForTime(m_db, m_clock.get()) ? queryTimeoutMessage()
+            : message                                     ? QString::fromUtf8(message)
+                                                          : errorText(m_db);
         sqlite3_free(message);
         return false;
     }
@@ -181,16 +402,23 @@ Statement Connection::prepare(const QString& sql)
     }
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    int rc = SQLITE_OK;
+    {
+        // Preparing may load a crafted schema first.
+        const TimedWork timed(m_clock.get());
+        rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    }
     if (rc != SQLITE_OK || !stmt) {
-        m_lastError = rc != SQLITE_OK ? errorText(m_db) : QStringLiteral("empty statement");
+        m_lastError = rc == SQLITE_OK                      ? QStringLiteral("empty statement")
+            : stoppedForTime(m_db, m_clock.get()) ? queryTimeoutMessage()
+                                                  : errorText(m_db);
         sqlite3_finalize(stmt);
         Statement s;
         s.m_lastError = m_lastError;
         s.m_failed = true;
         return s;
     }
-    return Statement(stmt, m_db);
+    return Statement(stmt, m_db, m_clock);
 }
 
 bool Connection::setScratchMode()
@@ -299,7 +527,10 @@ int Connection::changes() const
 
 // ---------------------------------------------------------------------------------------------
 
-Statement::Statement(sqlite3_stmt* stmt, sqlite3* db) : m_stmt(stmt), m_db(db) {}
+Statement::Statement(sqlite3_stmt* stmt, sqlite3* db, std::shared_ptr<QueryClock> clock)
+    : m_stmt(stmt), m_db(db), m_clock(std::move(clock))
+{
+}
 
 Statement::~Statement()
 {
@@ -307,7 +538,8 @@ Statement::~Statement()
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : m_stmt(other.m_stmt), m_db(other.m_db), m_lastError(std::move(other.m_lastError)), m_failed(other.m_failed)
+    : m_stmt(other.m_stmt), m_db(other.m_db), m_clock(std::move(other.m_clock)), m_spentNs(other.m_spentNs),
+      m_lastError(std::move(other.m_lastError)), m_failed(other.m_failed)
 {
     other.m_stmt = nullptr;
 }
@@ -318,6 +550,8 @@ Statement& Statement::operator=(Statement&& other) noexcept
         sqlite3_finalize(m_stmt);
         m_stmt = other.m_stmt;
         m_db = other.m_db;
+        m_clock = std::move(other.m_clock);
+        m_spentNs = other.m_spentNs;
         m_lastError = std::move(other.m_lastError);
         m_failed = other.m_failed;
         other.m_stmt = nullptr;
@@ -328,7 +562,19 @@ Statement& Statement::operator=(Statement&& other) noexcept
 void Statement::fail()
 {
     m_failed = true;
-    m_lastError = errorText(m_db);
+    m_lastError = stoppedForTime(m_db, m_clock.get()) ? queryTimeoutMessage() : errorText(m_db);
+}
+
+int Statement::step()
+{
+    if (!m_clock || m_clock->limitNs == 0)
+        return sqlite3_step(m_stmt);
+    const qint64 started = m_clock->start(m_spentNs);
+    const int rc = sqlite3_step(m_stmt);
+    const qint64 took = m_clock->stop(started);
+    // A run ends with its last row or its failure; a further step starts a new one.
+    m_spentNs = rc == SQLITE_ROW ? m_spentNs + took : 0;
+    return rc;
 }
 
 Statement& Statement::bind(int position, const QString& value)
@@ -378,7 +624,7 @@ bool Statement::next()
 {
     if (!m_stmt)
         return false;
-    const int rc = sqlite3_step(m_stmt);
+    const int rc = step();
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE)
@@ -394,7 +640,8 @@ bool Statement::exec()
             m_lastError = QStringLiteral("statement not prepared");
         return false;
     }
-    const int rc = sqlite3_step(m_stmt);
+    const int rc = step();
+    m_spentNs = 0;
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
         sqlite3_reset(m_stmt);
         return true;
@@ -406,6 +653,7 @@ bool Statement::exec()
 
 void Statement::reset()
 {
+    m_spentNs = 0;
     if (m_stmt) {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -12,9 +13,18 @@ struct sqlite3_stmt;
 namespace db {
 
 class Statement;
+struct QueryClock;
+
+// The failure text of a statement stopped by the time limit of its connection.
+QString queryTimeoutMessage();
 
 // One connection to one SQLite database file. Owns its sqlite3 handle; errors come back as
 // false plus lastError(), never as a message box.
+//
+// Every database is untrusted input (files travel by e-mail and USB stick), so every connection is
+// opened defensively: no triggers, no views, no extension loading, no schema functions with side
+// effects, no memory-mapped reads, cell sizes checked, and limits on the sizes a statement or value
+// may reach (see Connection.cpp). Our own schema needs none of what is switched off.
 class Connection
 {
 public:
@@ -33,6 +43,8 @@ public:
 
     [[nodiscard]] bool open(const QString& path, OpenMode mode = OpenMode::ReadWrite);
     [[nodiscard]] bool openInMemory();
+    // A private, read-only copy of a database image (the bytes of a database file) held in memory.
+    [[nodiscard]] bool openImage(const QByteArray& image);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
@@ -74,14 +86,27 @@ public:
     // that made SQLite roll the whole transaction back.
     bool inTransaction() const;
 
+    // A statement (or exec) that spends more than `milliseconds` working inside the database in one
+    // run, from its first step to its reset or end, is stopped and fails with queryTimeoutMessage().
+    // Time the caller spends between two rows does not count. 0: no limit.
+    void setQueryTimeLimit(int milliseconds);
+    int queryTimeLimit() const;
+    // The limit of every connection opened from now on (the tool's --timeout); 0 at start.
+    static void setDefaultQueryTimeLimit(int milliseconds);
+    static int defaultQueryTimeLimit();
+
     qint64 lastInsertRowId() const;
     int changes() const;
     QString lastError() const { return m_lastError; }
 
 private:
+    [[nodiscard]] bool adopt(sqlite3* db, const QString& path, bool hardened = false);
+    [[nodiscard]] bool harden(sqlite3* db);
     void registerFunctions();
 
     sqlite3* m_db = nullptr;
+    // Shared with the statements, which may outlive the connection object.
+    std::shared_ptr<QueryClock> m_clock;
     QString m_path;
     QString m_lastError;
 };
@@ -130,11 +155,14 @@ public:
 
 private:
     friend class Connection;
-    Statement(sqlite3_stmt* stmt, sqlite3* db);
+    Statement(sqlite3_stmt* stmt, sqlite3* db, std::shared_ptr<QueryClock> clock);
+    int step();
     void fail();
 
     sqlite3_stmt* m_stmt = nullptr;
     sqlite3* m_db = nullptr;
+    std::shared_ptr<QueryClock> m_clock;
+    qint64 m_spentNs = 0; // database time of the current run
     QString m_lastError;
     bool m_failed = false;
 };

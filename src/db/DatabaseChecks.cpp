@@ -7,6 +7,40 @@
 
 namespace db {
 
+namespace {
+
+bool refuse(QString* reason, const QString& text)
+{
+    if (reason)
+        *reason = text;
+    return false;
+}
+
+// Every table the program reads must be an ordinary table of the file, and nothing in the file may
+// run on its own. The loaded schema has already been checked by SQLite against these rows, so their
+// type and name are what SQLite itself uses; a virtual table has no root page.
+bool checkSchemaObjects(Connection& c, QString* reason)
+{
+    Statement s = c.prepare(QStringLiteral(
+        "select type, name from sqlite_schema where type = 'trigger' "
+        "or (name collate nocase in ('Languages', 'SentenceCodes', 'Sentences', 'Substances', 'Titles', "
+        "'UITextStrings') and (type <> 'table' or rootpage < 1)) "
+        "order by type = 'trigger', name limit 1"));
+    if (s.next()) {
+        const QString type = s.text(0);
+        const QString name = s.text(1);
+        if (type == QLatin1String("trigger"))
+            return refuse(reason, QStringLiteral("the database carries a trigger ('%1')").arg(name));
+        return refuse(reason, QStringLiteral("'%1' is a %2, not a plain table")
+                                  .arg(name, type == QLatin1String("table") ? QStringLiteral("virtual table") : type));
+    }
+    if (s.hasError() || !s.isValid())
+        return refuse(reason, s.lastError());
+    return true;
+}
+
+} // namespace
+
 bool checkDataAccess()
 {
     int errors = 0;
@@ -19,10 +53,20 @@ bool checkDataAccess()
     return errors == 0;
 }
 
-bool checkDatabase(const QString& path)
+bool checkDatabase(const QString& path, QString* reason)
 {
     Connection c;
     if (!c.open(path, Connection::OpenMode::ReadOnly))
+        return refuse(reason, c.lastError());
+    return checkDatabase(c, reason);
+}
+
+bool checkDatabase(Connection& c, QString* reason)
+{
+    // The probe reads no rows; a crafted schema still must not hold it up.
+    if (c.queryTimeLimit() == 0)
+        c.setQueryTimeLimit(probeTimeLimitMs);
+    if (!checkSchemaObjects(c, reason))
         return false;
     static const char* const probes[] = {
         "select TitleRef, LanguageCode, TitleName, TitleNameSearch from Titles where 1=2",
@@ -33,11 +77,10 @@ bool checkDatabase(const QString& path)
     };
     for (const char* probe : probes) {
         Statement s = c.prepare(QString::fromLatin1(probe));
-        if (!s.isValid())
-            return false;
-        (void)s.next();
-        if (s.hasError())
-            return false;
+        if (s.isValid())
+            (void)s.next();
+        if (!s.isValid() || s.hasError())
+            return refuse(reason, s.lastError());
     }
     return true;
 }

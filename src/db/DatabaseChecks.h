@@ -7,12 +7,21 @@
 
 namespace db {
 
+class Connection;
+
 // True when the database layer can open a connection and prepare a statement.
 bool checkDataAccess();
 
-// True when `path` names an existing database file of this program: the four probe selects run.
-// Never creates or changes a file.
-bool checkDatabase(const QString& path);
+// True when `path` names an existing database file of this program: its tables are plain tables
+// (no view or virtual table in their place), it carries no trigger, and the four probe selects run.
+// Never creates or changes a file. On false, `reason` (when given) says why, for a log.
+bool checkDatabase(const QString& path, QString* reason = nullptr);
+// The same check on a connection already open (a database image in memory). Gives it the probe's
+// time limit when it has none.
+bool checkDatabase(Connection& connection, QString* reason = nullptr);
+
+// How long the probe may work on one file, in milliseconds, when no other limit is set.
+constexpr int probeTimeLimitMs = 5000;
 
 // SQLite's check of every page of the file `path`, opened read-only (see
 // Connection::integrityProblems): the empty list when it is sound, else the first problems found.

@@ -22,11 +22,23 @@ void Session::close()
 void Session::connect(const QString& fileName, qint16 language)
 {
     close();
+    // The main window only reads; the update works on its own copy. A file that cannot be opened
+    // leaves every list empty.
+    Connection connection;
+    (void)connection.open(fileName, Connection::OpenMode::ReadOnly);
+    connect(std::move(connection), fileName, language);
+}
+
+void Session::connect(Connection connection, const QString& fileName, qint16 language)
+{
+    close();
+    m_connection = std::move(connection);
     m_fileName = fileName;
-    // The main window only reads; the update works on its own copy.
-    if (m_connection.open(fileName, Connection::OpenMode::ReadOnly)) {
+    if (m_connection.isOpen()) {
+        // A query of the window stops with an error instead of freezing it.
+        m_connection.setQueryTimeLimit(queryTimeLimitMs);
         // The whole file may stay in memory between searches: it is read often and never written here.
-        (void)m_connection.exec(QStringLiteral("PRAGMA cache_size = -65536; PRAGMA mmap_size = 268435456;"));
+        (void)m_connection.setPragma(QStringLiteral("cache_size"), -65536);
     }
 
     m_unNumbers = QStringList{QString()};

@@ -36,6 +36,9 @@ public:
     // lists, the languages, the database date and the UI texts of `language`. Never fails towards
     // the caller: a step that fails leaves its part empty and the next step goes on.
     void connect(const QString& fileName, qint16 language);
+    // The same on a connection already open (a database image held in memory), which the session
+    // takes over; `fileName` is what fileName() answers.
+    void connect(Connection connection, const QString& fileName, qint16 language);
     // Closes the connection and empties everything (shut-down).
     void close();
 
@@ -56,6 +59,9 @@ public:
     const QStringList& tavcs() const { return m_tavcs; }
     // Displayable languages in ascending order of ID.
     const QList<LanguageEntry>& languages() const { return m_languages; }
+
+    // How long one query of the window may work, in milliseconds, before it is stopped.
+    static constexpr int queryTimeLimitMs = 5000;
 
 private:
     QStringList readTextList(const QString& column);

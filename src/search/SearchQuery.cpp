@@ -167,6 +167,12 @@ SearchResult runSearch(db::Connection& connection, const SearchCriteria& criteri
     for (int i = 0; i < query.values.size(); ++i)
         s.bind(i + 1, query.values.at(i));
     while (s.next()) {
+        if (result.rows.size() == maxResultRows) {
+            // Each substance has one name per language and its own 16-bit identifier; more rows
+            // come only from a crafted file, and reading on would only fill the memory.
+            result.error = QStringLiteral("the search found more than %1 rows").arg(maxResultRows);
+            break;
+        }
         QStringList row;
         row.reserve(resultColumnCount);
         for (int col = 0; col < resultColumnCount; ++col)
@@ -176,8 +182,9 @@ SearchResult runSearch(db::Connection& connection, const SearchCriteria& criteri
     if (s.hasError() || !s.isValid()) {
         // A query that cannot run finds nothing.
         result.error = s.lastError().isEmpty() ? connection.lastError() : s.lastError();
-        result.rows.clear();
     }
+    if (!result.error.isEmpty())
+        result.rows.clear();
     result.count = qint32(result.rows.size());
     return result;
 }

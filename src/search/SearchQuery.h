@@ -37,6 +37,9 @@ struct Query {
 };
 Query buildQuery(const SearchCriteria& criteria, qint16 language, const QList<int>& columnOrder);
 
+// The most rows a search gives; a query that finds more fails.
+constexpr qint32 maxResultRows = 32767;
+
 // The rows of one search, each cell as text, columns in the order asked for.
 struct SearchResult {
     QList<int> columnOrder;

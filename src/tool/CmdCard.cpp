@@ -7,6 +7,7 @@
 #include "card/CardText.h"
 #include "card/RtfWriter.h"
 #include "db/Connection.h"
+#include "db/DatabaseChecks.h"
 #include "db/UiTextRow.h"
 
 #include <QCommandLineParser>
@@ -82,6 +83,11 @@ int runCard(const QStringList& args)
     }
 
     db::Connection connection;
+    QString reason;
+    if (!db::checkDatabase(positional.first(), &reason)) {
+        err << "vantoris-tool card: cannot open " << positional.first() << ": " << reason << "\n";
+        return 1;
+    }
     if (!connection.open(positional.first(), db::Connection::OpenMode::ReadOnly)) {
         err << "vantoris-tool card: cannot open " << positional.first() << ": " << connection.lastError() << "\n";
         return 1;

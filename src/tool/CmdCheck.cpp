@@ -18,8 +18,11 @@ int runCheck(const QStringList& args)
     const QString& path = args.at(0);
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);
-    if (!db::checkDatabase(path)) {
+    QString reason;
+    if (!db::checkDatabase(path, &reason)) {
         out << QDir::toNativeSeparators(path) << ": not a usable database\n";
+        out.flush();
+        QTextStream(stderr) << "vantoris-tool check: " << reason << "\n";
         return 1;
     }
     const QStringList problems = db::integrityProblems(path, db::Connection::IntegrityCheck::Quick);

@@ -126,9 +126,12 @@ int runPrint(const QStringList& args)
 
     const QString databasePath = parser.positionalArguments().first();
     db::Connection connection;
-    if (!db::checkDatabase(databasePath)
+    QString reason;
+    if (!db::checkDatabase(databasePath, &reason)
         || !connection.open(databasePath, db::Connection::OpenMode::ReadOnly)) {
         err << "The database could not be opened!\n";
+        if (!reason.isEmpty())
+            err << "vantoris-tool print: " << reason << "\n";
         return 1;
     }
     criteria.nameIsEntry = search::isNameEntry(connection, language, criteria.nameText);

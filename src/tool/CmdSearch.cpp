@@ -33,8 +33,9 @@ int runSearch(const QStringList& args)
     }
     const qint16 language = *code;
 
-    if (!db::checkDatabase(databasePath)) {
-        err << "The database could not be opened!\n";
+    QString reason;
+    if (!db::checkDatabase(databasePath, &reason)) {
+        err << "The database could not be opened!\n" << "vantoris-tool search: " << reason << "\n";
         return 1;
     }
     db::Connection connection;
@@ -59,7 +60,8 @@ int runSearch(const QStringList& args)
     }
     writeResultTable(result);
     err << search::statusText(result.count) << "\n";
-    return 0;
+    // A search that failed (stopped by --timeout, a damaged file) found nothing: not a success.
+    return result.error.isEmpty() ? 0 : 1;
 }
 
 } // namespace tool

@@ -1,6 +1,7 @@
 #include "tool/Commands.h"
 
 #include "app/CommandLine.h"
+#include "db/Connection.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -38,6 +39,9 @@ QString usageText()
     QString text = QStringLiteral("usage: vantoris-tool COMMAND ...\n");
     for (const Command& c : commands)
         text += QStringLiteral("  vantoris-tool ") + QLatin1String(c.usage) + QLatin1Char('\n');
+    text += QStringLiteral(
+        "  any command also takes --timeout SECONDS: a database query that works longer is stopped (0: no limit, the "
+        "default)\n");
     return text;
 }
 
@@ -64,6 +68,33 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& t
         QTextStream(stderr) << text << "\n";
 }
 
+// Takes "--timeout SECONDS" out of `args` (before or after the command) and sets the time limit
+// of every database connection the command opens. False when the value is not a number of seconds.
+bool takeTimeout(QStringList& args)
+{
+    const QString name = QStringLiteral("--timeout");
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args.at(i).startsWith(name + QLatin1Char('='))) {
+            const QString value = args.at(i).mid(name.size() + 1);
+            args[i] = name;
+            args.insert(i + 1, value);
+        }
+    }
+    const qsizetype at = args.indexOf(name);
+    if (at < 0)
+        return true;
+    if (at + 1 >= args.size())
+        return false;
+    bool ok = false;
+    const double seconds = args.at(at + 1).toDouble(&ok);
+    // Up to a day; a larger bound is no bound for a query.
+    if (!ok || !(seconds >= 0) || seconds > 86400)
+        return false;
+    args.remove(at, 2);
+    db::Connection::setDefaultQueryTimeLimit(seconds > 0 ? qMax(1, qRound(seconds * 1000)) : 0);
+    return args.indexOf(name) < 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -85,6 +116,10 @@ int main(int argc, char* argv[])
 
     QStringList args = QGuiApplication::arguments();
     args.removeFirst();
+    if (!takeTimeout(args)) {
+        QTextStream(stderr) << "vantoris-tool: --timeout takes a number of seconds from 0 to 86400, once\n";
+        return usage();
+    }
     if (args.isEmpty())
         return usage();
     const QString name = args.takeFirst();

@@ -25,6 +25,8 @@
 #include <QStatusBar>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 using units::toPixels;
 using units::toTwips;
 
@@ -556,10 +558,30 @@ private slots:
         QVERIFY(m_window->session().connection().isOpen());
         QCOMPARE(m_window->lastDialogFileName(), QDir::toNativeSeparators(bad));
 
+        // A complete database whose Substances is a view over an endless query: refused the same way,
+        // at once, instead of the first search never coming back.
+        const QString trap = m_dir.filePath(QStringLiteral("trap.mdb"));
+        QVERIFY(fixture::createDatabase(trap, fixture::Options{}));
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(trap).constData(), &raw), SQLITE_OK);
+        const int rc = sqlite3_exec(
+            raw,
+            "drop table Substances; create view Substances as with recursive n(i) as (select 1 union all "
+            "select i + 1 from n) select i as ID, 10 as TitleRef, i as NumberValue, '33' as HIN, '3' as Label, "
+            "'3' as Class, 'T301' as Reference, 0 as DefaultValue, 'F1' as CC, 'II' as PG, '3' as ADRClass from n;",
+            nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+        QCOMPARE(rc, SQLITE_OK);
+        FileDialog::setNextFileName(trap);
+        child<QAction>("mnuFileOpen")->trigger();
+        QCOMPARE(m_prompter.texts(), QStringList(2, QStringLiteral("The database could not be opened!")));
+        QCOMPARE(items(child<QComboBox>("dcName")), before);
+        QVERIFY(m_window->session().fileName() != QDir::toNativeSeparators(trap));
+
         // Cancel changes nothing.
         FileDialog::setNextFileName(QString());
         child<QAction>("mnuFileOpen")->trigger();
-        QCOMPARE(m_prompter.shown.size(), 1);
+        QCOMPARE(m_prompter.shown.size(), 2);
 
         // Another good file refills the lists; the grid keeps the previous results.
         search(QString(), QStringLiteral("1090"));
@@ -569,7 +591,7 @@ private slots:
         QVERIFY(fixture::createDatabase(other, options));
         FileDialog::setNextFileName(other);
         child<QAction>("mnuFileOpen")->trigger();
-        QCOMPARE(m_prompter.shown.size(), 1);
+        QCOMPARE(m_prompter.shown.size(), 2);
         QVERIFY(items(child<QComboBox>("dcName")).contains(QStringLiteral("XYLENE")));
         QCOMPARE(m_window->session().fileName(), QDir::toNativeSeparators(other));
         QCOMPARE(grid()->dataRowCount(), 2);

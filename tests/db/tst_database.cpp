@@ -1,6 +1,7 @@
 #include "db/BackgroundCheck.h"
 #include "db/Connection.h"
 #include "db/DatabaseChecks.h"
+#include "db/Session.h"
 
 #include "support/TestSupport.h"
 
@@ -27,6 +28,16 @@ class TestDatabase : public QObject
                                      "insert into Substances (ID, TitleRef, NumberValue, Reference) values (1, 10, 1090, 'C-1');"
                                      "insert into SentenceCodes values ('C-1', 'A1', 0);"
                                      "insert into Sentences values ('A1', 1, 'Keep upwind');"));
+    }
+
+    // A database with the schema and no rows, made once.
+    QString emptyDatabase()
+    {
+        static QTemporaryDir dir;
+        static const QString path = dir.filePath(QStringLiteral("empty.mdb"));
+        if (!QFile::exists(path))
+            (void)testsupport::createEmptyDatabase(path);
+        return path;
     }
 
 private slots:
@@ -302,6 +313,140 @@ private slots:
         check.start(sound);
         QTRY_COMPARE(spy.count(), 3);
         QCOMPARE(spy.at(2).at(0).toString(), sound);
+    }
+
+    // Every way of opening gives the same defensive connection.
+    void defensiveSettings_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("answer"); // the first value of the last statement; empty: it fails
+        QTest::newRow("views are not used") << "create view v as select 1; select * from v" << QString();
+        QTest::newRow("triggers do not fire")
+            << "create table t (x); create table seen (x); "
+               "create trigger w after insert on t begin insert into seen values (1); end; "
+               "insert into t values (1); select count(*) from seen"
+            << "0";
+        QTest::newRow("no extension is loaded") << "select load_extension('libc.so.6')" << QString();
+        QTest::newRow("the schema is not writable")
+            << "pragma writable_schema = on; create table t (x); "
+               "update sqlite_schema set sql = 'create table t (y)' where name = 't'; "
+               "select count(*) from sqlite_schema where sql = 'create table t (y)'"
+            << "0";
+        QTest::newRow("schema functions are not trusted") << "pragma trusted_schema" << "0";
+        QTest::newRow("cell sizes are checked") << "pragma cell_size_check" << "1";
+        QTest::newRow("a text of 1 MB is too big") << "select length(zeroblob(1000001))" << QString();
+        QTest::newRow("a text just under 1 MB is not") << "select length(zeroblob(1000000))" << "1000000";
+        QTest::newRow("a statement of over 100 kB is too long")
+            << "select '" + QString(100000, QLatin1Char('x')) + "'" << QString();
+        QTest::newRow("expressions nest at most 100 deep")
+            << "select 1" + QStringLiteral(" + 1").repeated(150) << QString();
+        QTest::newRow("compound selects of at most 10 terms")
+            << "select 1" + QStringLiteral(" union all select 1").repeated(10) << QString();
+        QTest::newRow("results of at most 100 columns") << "select 1" + QStringLiteral(", 1").repeated(100) << QString();
+    }
+    void defensiveSettings()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, answer);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Vantori.mdb"));
+        QVERIFY(QFile::copy(emptyDatabase(), path));
+        Connection file;
+        QVERIFY(file.open(path));
+        Connection memory;
+        QVERIFY(memory.openInMemory());
+        Connection image;
+        QVERIFY(image.openImage(testsupport::readFile(path)));
+        for (Connection* c : {&file, &memory, &image}) {
+            // The image is read-only: what it must write goes into a temporary table.
+            const QString text = c == &image ? QString(sql).replace(QStringLiteral("create table"),
+                                                                    QStringLiteral("create temp table"))
+                                             : sql;
+            // The statements before the last may fail: the answer tells what they achieved.
+            const qsizetype last = text.lastIndexOf(QLatin1Char(';'));
+            if (last >= 0)
+                (void)c->exec(text.left(last));
+            db::Statement s = c->prepare(text.mid(last + 1));
+            const bool row = s.next();
+            QCOMPARE(row ? s.text(0) : QString(), answer);
+            QCOMPARE(row, !answer.isEmpty());
+        }
+    }
+
+    // A crafted file must not be read through memory mapping, not even by the main window's
+    // connection, which keeps the file in its cache.
+    void noMemoryMappedReads()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Vantori.mdb"));
+        QVERIFY(testsupport::createEmptyDatabase(path));
+        db::Session session;
+        session.connect(path, 1);
+        db::Statement s = session.connection().prepare(QStringLiteral("pragma mmap_size"));
+        QVERIFY(s.next());
+        QCOMPARE(s.integer(0), qint64(0));
+        QCOMPARE(session.connection().queryTimeLimit(), db::Session::queryTimeLimitMs);
+    }
+
+    // A statement stopped for its time fails like any other, with the reason, and the connection
+    // goes on working.
+    void timeLimitStopsAStatement()
+    {
+        Connection c;
+        QVERIFY(c.openInMemory());
+        QCOMPARE(c.queryTimeLimit(), 0);
+        c.setQueryTimeLimit(20);
+        QCOMPARE(c.queryTimeLimit(), 20);
+        const QString endless =
+            QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n");
+        db::Statement s = c.prepare(endless);
+        QVERIFY(!s.next());
+        QVERIFY(s.hasError());
+        QCOMPARE(s.lastError(), db::queryTimeoutMessage());
+        QVERIFY(!c.exec(endless));
+        QCOMPARE(c.lastError(), db::queryTimeoutMessage());
+        // Rows handed out one by one count towards the same run.
+        db::Statement rows = c.prepare(
+            QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n) select i from n"));
+        while (rows.next()) {
+        }
+        QCOMPARE(rows.lastError(), db::queryTimeoutMessage());
+        db::Statement after = c.prepare(QStringLiteral("select 42"));
+        QVERIFY(after.next());
+        QCOMPARE(after.integer(0), qint64(42));
+        // A failure of another kind keeps its own description.
+        QVERIFY(!c.exec(QStringLiteral("select * from nowhere")));
+        QVERIFY(c.lastError().contains(QStringLiteral("no such table")));
+    }
+
+    void defaultTimeLimitAppliesToNewConnections()
+    {
+        Connection::setDefaultQueryTimeLimit(1500);
+        Connection c;
+        QVERIFY(c.openInMemory());
+        Connection::setDefaultQueryTimeLimit(0);
+        QCOMPARE(c.queryTimeLimit(), 1500);
+        Connection d;
+        QVERIFY(d.openInMemory());
+        QCOMPARE(d.queryTimeLimit(), 0);
+    }
+
+    void imageOfADatabase()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Vantori.mdb"));
+        QVERIFY(testsupport::createEmptyDatabase(path));
+        Connection image;
+        QVERIFY(image.openImage(testsupport::readFile(path)));
+        QVERIFY(db::checkDatabase(image));
+        QVERIFY(!image.exec(QStringLiteral("insert into Languages values (1, 'English', -1)"))); // read-only
+        for (const QByteArray& junk : {QByteArray(), QByteArray("not a database at all")}) {
+            Connection c;
+            QVERIFY(c.openImage(junk));
+            QString reason;
+            QVERIFY(!db::checkDatabase(c, &reason));
+            QVERIFY(!reason.isEmpty());
+        }
     }
 
     void pathBesideProgram()

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 using namespace testsupport;
 
 namespace {
@@ -186,6 +188,10 @@ private slots:
         QTest::newRow("create with unknown option") << QStringList{"create", "x.mdb", "a.dat", "--force"};
         QTest::newRow("check without arguments") << QStringList{"check"};
         QTest::newRow("check with two") << QStringList{"check", "a", "b"};
+        QTest::newRow("timeout without seconds") << QStringList{"check", "x.mdb", "--timeout"};
+        QTest::newRow("timeout not a number") << QStringList{"check", "x.mdb", "--timeout", "soon"};
+        QTest::newRow("negative timeout") << QStringList{"--timeout", "-1", "check", "x.mdb"};
+        QTest::newRow("timeout given twice") << QStringList{"check", "x.mdb", "--timeout", "1", "--timeout=2"};
     }
 
     void usageErrors()
@@ -222,6 +228,47 @@ private slots:
         QVERIFY2(r.out.contains("damaged database\n"), r.out.constData());
         QVERIFY2(r.out.contains("Page "), r.out.constData());
         QVERIFY(run({"check", good}, dir.path()).out.endsWith("usable database\n"));
+        QCOMPARE(run({"check", good, "--timeout", "2.5"}, dir.path()).exitCode, 0);
+        QCOMPARE(run({"--timeout=0", "check", good}, dir.path()).exitCode, 0);
+
+        // A file that carries a trigger is refused, with the reason.
+        const QString trap = dir.filePath(QStringLiteral("trap.mdb"));
+        QVERIFY(QFile::copy(good, trap));
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(trap).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "create trigger Watch after delete on Titles begin select 1; end", nullptr, nullptr,
+                              nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        const ToolRun trapped = run({"check", trap}, dir.path());
+        QCOMPARE(trapped.exitCode, 1);
+        QVERIFY2(trapped.err.contains("the database carries a trigger ('Watch')"), trapped.err.constData());
+    }
+
+    // --timeout stops a query that works too long; the command reports it like any failing query.
+    void timeoutStopsASlowQuery()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("slow.mdb"));
+        QString error;
+        QVERIFY2(createDatabaseFromData(path, validData, &error), qPrintable(error));
+        // 300 substances under one reference with 1000 names each, and no index for the order: the
+        // search sorts 300,000 rows before it can give the first.
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        const char* craft =
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 299) "
+            "insert into Substances select ID + i, TitleRef, NumberValue, HIN, Label, Class, Reference, "
+            "DefaultValue, CC, PG, ADRClass from Substances, n; "
+            "drop table Titles; create table Titles (TitleRef, LanguageCode, TitleName, TitleNameSearch); "
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
+            "insert into Titles select 10, 1, 'A' || i, 'A' || i from n; drop index SubstancesByNumber;";
+        QCOMPARE(sqlite3_exec(db, craft, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const ToolRun r = run({"search", path, "--name", "a", "--language", "1", "--timeout", "0.001"}, dir.path());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("the query took too long and was stopped"), r.err.constData());
+        QVERIFY(!r.out.contains("\tA1\t"));
     }
 };
 

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 using namespace update;
 
 namespace {
@@ -51,6 +53,7 @@ enum class Setup {
     ReadOnlyFolder,
     WorkingCopyIsFolder,
     InvalidDatabase,
+    TrappedDatabase,
     AllBackupsTaken,
     LeftoversOfBrokenRun,
     TwoBackups,
@@ -186,6 +189,11 @@ private slots:
             << Setup::InvalidDatabase << "01-07-2005" << QList<bool>{} << QString() << false
             << QStringList{"Error copying existing database:\r\nInvalid data"} << none << Mdb::Old << none
             << Work::Copy;
+        // The import empties Titles first: the file's trigger would run on the update's writes.
+        QTest::newRow("database carries a trigger")
+            << Setup::TrappedDatabase << "01-07-2005" << QList<bool>{} << QString() << false
+            << QStringList{"Error copying existing database:\r\nInvalid data"} << none << Mdb::Old << none
+            << Work::Copy;
         QTest::newRow("all 1000 backups taken")
             << Setup::AllBackupsTaken << "01-07-2005" << QList<bool>{} << QString() << false
             << QStringList{"Error making database backup:\r\nAll backup names from Vantori.000 to Vantori.999 are taken."}
@@ -221,6 +229,15 @@ private slots:
             QVERIFY(c.exec(QStringLiteral("create table Titles (TitleRef, LanguageCode, TitleName, TitleNameSearch)")));
         } else {
             QVERIFY(makeOldDatabase(mdbPath));
+        }
+        if (setup == Setup::TrappedDatabase) {
+            sqlite3* raw = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(mdbPath).constData(), &raw), SQLITE_OK);
+            const int rc = sqlite3_exec(raw, "create table Seen (x); create trigger Watch before delete on Titles "
+                                             "begin insert into Seen values (old.TitleName); end;",
+                                        nullptr, nullptr, nullptr);
+            sqlite3_close(raw);
+            QCOMPARE(rc, SQLITE_OK);
         }
         const QByteArray mdbBefore = testsupport::readFile(mdbPath);
         QMap<QString, QByteArray> backupsBefore;
