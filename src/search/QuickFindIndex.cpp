@@ -364,6 +364,14 @@ struct QuickFindIndex::Data {
     void typoMatches(const QString& typed, int allowed, std::vector<quint8>& quality,
                      std::vector<std::pair<int, quint8>>& out) const;
     int exactWord(const QString& word) const;
+
+    // Building, stage by stage. The readers give the failing statement's error, empty when fine.
+    QString readSubstances(db::Connection& connection, std::vector<qint64>& refs);
+    QString readTitles(db::Connection& connection, const std::vector<qint64>& refs);
+    void numberWords();
+    void sortWords(const std::vector<QStringView>& wordsAsMet);
+    void listTitlesOfWords();
+    void indexCodes();
 };
 
 QuickFindIndex::QuickFindIndex() : d(std::make_unique<Data>()) {}
@@ -396,20 +404,40 @@ int QuickFindIndex::wordCount() const
     return int(d->words.size());
 }
 
+namespace {
+
+QString statementError(const db::Statement& s, const db::Connection& connection)
+{
+    const QString reason = !s.lastError().isEmpty() ? s.lastError() : connection.lastError();
+    return reason.isEmpty() ? QStringLiteral("the database is not open") : reason;
+}
+
+} // namespace
+
 bool QuickFindIndex::build(db::Connection& connection)
 {
     d = std::make_unique<Data>();
-    Data& x = *d;
-    auto fail = [&](const db::Statement& s) {
-        const QString reason = !s.lastError().isEmpty() ? s.lastError() : connection.lastError();
+    std::vector<qint64> refs;
+    QString error = d->readSubstances(connection, refs);
+    if (error.isEmpty())
+        error = d->readTitles(connection, refs);
+    if (!error.isEmpty()) {
         d = std::make_unique<Data>();
-        d->error = reason.isEmpty() ? QStringLiteral("the database is not open") : reason;
+        d->error = error;
         return false;
-    };
+    }
+    d->numberWords();
+    d->listTitlesOfWords();
+    d->indexCodes();
+    d->built = true;
+    return true;
+}
 
+QString QuickFindIndex::Data::readSubstances(db::Connection& connection, std::vector<qint64>& refs)
+{
     // Substances, with their cells exactly as the search shows them. A title reference is a
     // group: its place among the references the substances use, in ascending order.
-    std::vector<qint64> refs;
+    refs.clear();
     {
         QStringList select;
         for (int column = 0; column < resultColumnCount; ++column)
@@ -425,28 +453,32 @@ bool QuickFindIndex::build(db::Connection& connection)
             sub.id = s.integer(idColumn);
             sub.un = s.isNull(resultColumnCount + 1) ? -1 : s.integer(resultColumnCount + 1);
             refs.push_back(s.integer(resultColumnCount));
-            x.substanceById.insert(sub.id, int(x.substances.size()));
-            x.substances.push_back(std::move(sub));
+            substanceById.insert(sub.id, int(substances.size()));
+            substances.push_back(std::move(sub));
         }
         if (s.hasError() || !s.isValid())
-            return fail(s);
+            return statementError(s, connection);
     }
     const std::vector<qint64> substanceRefs = refs;
     std::sort(refs.begin(), refs.end());
     refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
     std::vector<std::vector<int>> groupMembers(refs.size());
-    for (size_t i = 0; i < x.substances.size(); ++i) {
+    for (size_t i = 0; i < substances.size(); ++i) {
         const int group = int(std::lower_bound(refs.begin(), refs.end(), substanceRefs[i]) - refs.begin());
-        x.substances[i].group = group;
+        substances[i].group = group;
         groupMembers[size_t(group)].push_back(int(i));
     }
-    x.groupSubstanceBegin.reserve(groupMembers.size() + 1);
+    groupSubstanceBegin.reserve(groupMembers.size() + 1);
     for (const std::vector<int>& members : groupMembers) {
-        x.groupSubstanceBegin.push_back(int(x.groupSubstances.size()));
-        x.groupSubstances.insert(x.groupSubstances.end(), members.begin(), members.end());
+        groupSubstanceBegin.push_back(int(groupSubstances.size()));
+        groupSubstances.insert(groupSubstances.end(), members.begin(), members.end());
     }
-    x.groupSubstanceBegin.push_back(int(x.groupSubstances.size()));
+    groupSubstanceBegin.push_back(int(groupSubstances.size()));
+    return QString();
+}
 
+QString QuickFindIndex::Data::readTitles(db::Connection& connection, const std::vector<qint64>& refs)
+{
     // Titles of every language, by group and language; those of no substance are left out. Read in
     // the table's own order (quicker than through its index) and put in order here.
     {
@@ -463,7 +495,7 @@ bool QuickFindIndex::build(db::Connection& connection)
             read.push_back(Data::Title{int(group - refs.begin()), int(language), s.text(2)});
         }
         if (s.hasError() || !s.isValid())
-            return fail(s);
+            return statementError(s, connection);
         std::vector<int> order(read.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = int(i);
@@ -472,49 +504,57 @@ bool QuickFindIndex::build(db::Connection& connection)
             const Data::Title& tb = read[size_t(b)];
             return ta.group != tb.group ? ta.group < tb.group : ta.language < tb.language;
         });
-        x.titles.reserve(read.size());
+        titles.reserve(read.size());
         for (const int i : order)
-            x.titles.push_back(std::move(read[size_t(i)]));
+            titles.push_back(std::move(read[size_t(i)]));
     }
-    x.groupTitleBegin.assign(groupMembers.size() + 1, int(x.titles.size()));
-    for (int t = int(x.titles.size()) - 1; t >= 0; --t)
-        x.groupTitleBegin[size_t(x.titles[size_t(t)].group)] = t;
-    for (int g = int(groupMembers.size()) - 1; g >= 0; --g)
-        x.groupTitleBegin[size_t(g)] = std::min(x.groupTitleBegin[size_t(g)], x.groupTitleBegin[size_t(g) + 1]);
+    groupTitleBegin.assign(refs.size() + 1, int(titles.size()));
+    for (int t = int(titles.size()) - 1; t >= 0; --t)
+        groupTitleBegin[size_t(titles[size_t(t)].group)] = t;
+    for (int g = int(refs.size()) - 1; g >= 0; --g)
+        groupTitleBegin[size_t(g)] = std::min(groupTitleBegin[size_t(g)], groupTitleBegin[size_t(g) + 1]);
+    return QString();
+}
 
+void QuickFindIndex::Data::numberWords()
+{
     // Every title folded into one text; its words are numbered as met, as views into that text,
     // then renumbered in sorted order.
-    x.titleTextStart.reserve(x.titles.size());
+    titleTextStart.reserve(titles.size());
     qsizetype total = 0;
     qsizetype longest = 0;
-    for (const Data::Title& title : x.titles) {
+    for (const Data::Title& title : titles) {
         total += title.name.size() + 1;
         longest = std::max(longest, title.name.size());
     }
     // Room for the few letters that fold to two (ß, æ ...) and for the last title's worst case, so
     // that the text is never copied while it grows.
-    x.titleText.reserve(total + total / 4 + 3 * longest + 16);
-    for (const Data::Title& title : x.titles) {
-        x.titleText += QChar(1);
-        x.titleTextStart.push_back(int(x.titleText.size()));
-        appendFolded(title.name, x.titleText);
+    titleText.reserve(total + total / 4 + 3 * longest + 16);
+    for (const Data::Title& title : titles) {
+        titleText += QChar(1);
+        titleTextStart.push_back(int(titleText.size()));
+        appendFolded(title.name, titleText);
     }
-    WordNumbers wordNumber(x.titles.size() * 2);
+    WordNumbers wordNumber(titles.size() * 2);
     std::vector<QStringView> wordsAsMet;
-    x.titleWordBegin.reserve(x.titles.size() + 1);
-    x.titleWords.reserve(x.titles.size() * 4);
-    const QStringView allTitles(x.titleText);
-    for (size_t t = 0; t < x.titles.size(); ++t) {
-        const int start = x.titleTextStart[t];
-        const int end = t + 1 < x.titles.size() ? x.titleTextStart[t + 1] - 1 : int(x.titleText.size());
+    titleWordBegin.reserve(titles.size() + 1);
+    titleWords.reserve(titles.size() * 4);
+    const QStringView allTitles(titleText);
+    for (size_t t = 0; t < titles.size(); ++t) {
+        const int start = titleTextStart[t];
+        const int end = t + 1 < titles.size() ? titleTextStart[t + 1] - 1 : int(titleText.size());
         const QStringView folded = allTitles.mid(start, end - start);
-        x.titleWordBegin.push_back(int(x.titleWords.size()));
+        titleWordBegin.push_back(int(titleWords.size()));
         forEachWord(folded, [&](qsizetype at, qsizetype length) {
-            x.titleWords.push_back(wordNumber.number(folded.mid(at, length), wordsAsMet));
+            titleWords.push_back(wordNumber.number(folded.mid(at, length), wordsAsMet));
         });
     }
-    x.titleWordBegin.push_back(int(x.titleWords.size()));
+    titleWordBegin.push_back(int(titleWords.size()));
+    sortWords(wordsAsMet);
+}
 
+void QuickFindIndex::Data::sortWords(const std::vector<QStringView>& wordsAsMet)
+{
     // Sorted by their first four letters as one number, the rest compared only on a tie.
     struct Sorting {
         quint64 head;
@@ -541,91 +581,94 @@ bool QuickFindIndex::build(db::Connection& connection)
     qsizetype wordChars = 0;
     for (const QStringView w : wordsAsMet)
         wordChars += w.size() + 1;
-    x.wordText.reserve(wordChars + 1);
-    x.wordStart.reserve(sorted.size() + 1);
+    wordText.reserve(wordChars + 1);
+    wordStart.reserve(sorted.size() + 1);
     for (size_t i = 0; i < sorted.size(); ++i) {
         renumber[size_t(sorted[i].number)] = int(i);
-        x.wordText += QChar(1);
-        x.wordStart.push_back(int(x.wordText.size()));
-        x.wordText += sorted[i].word;
+        wordText += QChar(1);
+        wordStart.push_back(int(wordText.size()));
+        wordText += sorted[i].word;
     }
     const size_t wordTotal = sorted.size();
-    x.wordStart.push_back(int(x.wordText.size()) + 1);
-    for (int& w : x.titleWords)
+    wordStart.push_back(int(wordText.size()) + 1);
+    for (int& w : titleWords)
         w = renumber[size_t(w)];
 
     // The sorted words as views into their own text, which stays where it is from here on.
-    x.words.reserve(wordTotal);
-    x.commonPrefix.assign(wordTotal, 0);
-    const QStringView allWords(x.wordText);
+    words.reserve(wordTotal);
+    commonPrefix.assign(wordTotal, 0);
+    const QStringView allWords(wordText);
     for (size_t i = 0; i < wordTotal; ++i) {
-        const QStringView w = allWords.mid(x.wordStart[i], x.wordStart[i + 1] - 1 - x.wordStart[i]);
-        x.words.push_back(w);
-        x.longestWord = std::max(x.longestWord, int(w.size()));
+        const QStringView w = allWords.mid(wordStart[i], wordStart[i + 1] - 1 - wordStart[i]);
+        words.push_back(w);
+        longestWord = std::max(longestWord, int(w.size()));
         if (i > 0) {
-            const QStringView before = x.words[i - 1];
+            const QStringView before = words[i - 1];
             int n = 0;
             const int most = int(std::min(before.size(), w.size()));
             while (n < most && before[n] == w[n])
                 ++n;
-            x.commonPrefix[i] = n;
+            commonPrefix[i] = n;
         }
     }
+}
 
+void QuickFindIndex::Data::listTitlesOfWords()
+{
     // Titles of each word, each title once, in title order.
-    x.postingBegin.assign(x.words.size() + 1, 0);
-    std::vector<int> lastTitle(x.words.size(), -1);
-    for (int t = 0; t < int(x.titles.size()); ++t) {
-        for (int i = x.titleWordBegin[size_t(t)]; i < x.titleWordBegin[size_t(t) + 1]; ++i) {
-            const int w = x.titleWords[size_t(i)];
+    postingBegin.assign(words.size() + 1, 0);
+    std::vector<int> lastTitle(words.size(), -1);
+    for (int t = 0; t < int(titles.size()); ++t) {
+        for (int i = titleWordBegin[size_t(t)]; i < titleWordBegin[size_t(t) + 1]; ++i) {
+            const int w = titleWords[size_t(i)];
             if (lastTitle[size_t(w)] != t) {
                 lastTitle[size_t(w)] = t;
-                ++x.postingBegin[size_t(w) + 1];
+                ++postingBegin[size_t(w) + 1];
             }
         }
     }
-    for (size_t w = 0; w < x.words.size(); ++w)
-        x.postingBegin[w + 1] += x.postingBegin[w];
-    x.postings.resize(size_t(x.postingBegin.back()));
-    std::vector<int> fill(x.postingBegin.begin(), x.postingBegin.end() - 1);
+    for (size_t w = 0; w < words.size(); ++w)
+        postingBegin[w + 1] += postingBegin[w];
+    postings.resize(size_t(postingBegin.back()));
+    std::vector<int> fill(postingBegin.begin(), postingBegin.end() - 1);
     std::fill(lastTitle.begin(), lastTitle.end(), -1);
-    for (int t = 0; t < int(x.titles.size()); ++t) {
-        for (int i = x.titleWordBegin[size_t(t)]; i < x.titleWordBegin[size_t(t) + 1]; ++i) {
-            const int w = x.titleWords[size_t(i)];
+    for (int t = 0; t < int(titles.size()); ++t) {
+        for (int i = titleWordBegin[size_t(t)]; i < titleWordBegin[size_t(t) + 1]; ++i) {
+            const int w = titleWords[size_t(i)];
             if (lastTitle[size_t(w)] != t) {
                 lastTitle[size_t(w)] = t;
-                x.postings[size_t(fill[size_t(w)]++)] = t;
+                postings[size_t(fill[size_t(w)]++)] = t;
             }
         }
     }
+}
 
+void QuickFindIndex::Data::indexCodes()
+{
     // Codes, folded and without blanks, as the user may type them.
     auto codeKey = [](const QString& text) {
         QString key = foldText(text);
         key.remove(QLatin1Char(' '));
         return key;
     };
-    for (int i = 0; i < int(x.substances.size()); ++i) {
-        const QStringList& cells = x.substances[size_t(i)].cells;
+    for (int i = 0; i < int(substances.size()); ++i) {
+        const QStringList& cells = substances[size_t(i)].cells;
         if (const QString hin = codeKey(cells.at(2)); !hin.isEmpty())
-            x.byHin[hin].push_back(i);
+            byHin[hin].push_back(i);
         if (const QString label = codeKey(cells.at(3)); !label.isEmpty()) {
-            x.byLabel[label].push_back(i);
+            byLabel[label].push_back(i);
             const QStringList parts = label.split(QLatin1Char('+'), Qt::SkipEmptyParts);
             if (parts.size() > 1) {
                 for (const QString& part : parts) {
-                    std::vector<int>& list = x.byLabel[part];
+                    std::vector<int>& list = byLabel[part];
                     if (list.empty() || list.back() != i)
                         list.push_back(i);
                 }
             }
         }
         if (const QString card = codeKey(cells.at(5)); !card.isEmpty())
-            x.byCardCode[card].push_back(i);
+            byCardCode[card].push_back(i);
     }
-
-    x.built = true;
-    return true;
 }
 
 void QuickFindIndex::Data::matchCodes(const QString& folded, Ranking& ranking) const
