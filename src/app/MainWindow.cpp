@@ -203,33 +203,6 @@ void MainWindow::buildControls()
         app::fitToRoom(button, button->width() - 12);
     connect(m_cmdFind, &QPushButton::clicked, this, &MainWindow::cmdFind_Click);
     connect(m_cmdClear, &QPushButton::clicked, this, &MainWindow::cmdClear_Click);
-    // A main window has no default or cancel button of its own: Enter finds, Esc starts anew.
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* find = new QShortcut(QKeySequence(key), this);
-        connect(find, &QShortcut::activated, m_cmdFind, &QPushButton::click);
-    }
-    auto* clear = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(clear, &QShortcut::activated, this, [this] {
-        // An open list takes the first Esc for itself; the next one starts a new search.
-        for (QComboBox* box : {m_dcName, m_dcUNNumber, m_dcHIN, m_dcADRLabel, m_dcTAVC}) {
-            QAbstractItemView* completions = box->completer() ? box->completer()->popup() : nullptr;
-            if (completions && completions->isVisible()) {
-                completions->hide();
-                return;
-            }
-            if (box->view()->isVisible()) {
-                box->hidePopup();
-                return;
-            }
-        }
-        m_cmdClear->click();
-    });
-    auto* quickFind = new QShortcut(QKeySequence::Find, this);
-    connect(quickFind, &QShortcut::activated, this, [this] {
-        m_quickFind->setFocus(Qt::ShortcutFocusReason);
-        m_quickFind->selectAll();
-    });
-
     m_optAny = new QRadioButton(QStringLiteral("Select substances matching any of the criteria"), form);
     m_optAny->setObjectName(QStringLiteral("opt1_0"));
     m_optAll = new QRadioButton(QStringLiteral("Select substances matching all of the criteria"), form);
@@ -263,6 +236,38 @@ void MainWindow::buildControls()
     m_statusLabel->setObjectName(QStringLiteral("sbStatusBarText"));
     bar->addWidget(m_statusLabel, 1);
     setStatusBar(bar);
+
+    buildKeyboard();
+}
+
+void MainWindow::buildKeyboard()
+{
+    // A main window has no default or cancel button of its own: Enter finds, Esc starts anew.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* find = new QShortcut(QKeySequence(key), this);
+        connect(find, &QShortcut::activated, m_cmdFind, &QPushButton::click);
+    }
+    auto* clear = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(clear, &QShortcut::activated, this, [this] {
+        // An open list takes the first Esc for itself; the next one starts a new search.
+        for (QComboBox* box : {m_dcName, m_dcUNNumber, m_dcHIN, m_dcADRLabel, m_dcTAVC}) {
+            QAbstractItemView* completions = box->completer() ? box->completer()->popup() : nullptr;
+            if (completions && completions->isVisible()) {
+                completions->hide();
+                return;
+            }
+            if (box->view()->isVisible()) {
+                box->hidePopup();
+                return;
+            }
+        }
+        m_cmdClear->click();
+    });
+    auto* quickFind = new QShortcut(QKeySequence::Find, this);
+    connect(quickFind, &QShortcut::activated, this, [this] {
+        m_quickFind->setFocus(Qt::ShortcutFocusReason);
+        m_quickFind->selectAll();
+    });
 
     setTabOrder(m_quickFind, m_dcName);
     setTabOrder(m_dcName, m_dcUNNumber);

@@ -81,6 +81,8 @@ protected:
 
 private:
     void buildControls();
+    // Shortcuts (Enter, Esc, Ctrl+F) and the tab order, once every control exists.
+    void buildKeyboard();
     void buildMenus();
     void restorePlace();
     void updateMinimumSize();

@@ -185,6 +185,8 @@ QPainterPath flamePath(qreal cx, qreal top, qreal bottom)
     return flame.united(base);
 }
 
+// One case per symbol, each a few shapes on the placard's 100-unit grid. Longer than most functions
+// here on purpose: side by side, the symbols' sizes and positions can be compared at a glance.
 void drawSymbol(QPainter& p, const PlacardStyle& s)
 {
     p.setPen(Qt::NoPen);

@@ -30,6 +30,88 @@ QImage blankImage(qreal width, int height, const QColor& fill)
     return image;
 }
 
+// Each kind of picture: 0 with `image` drawn, else the exit code after the message on `err`.
+int drawLabels(const QString& value, int height, QImage& image, QTextStream& err)
+{
+    const QStringList codes = card::adrLabelCodes(value);
+    if (codes.isEmpty()) {
+        err << "vantoris-tool picture: --label names no label\n";
+        return 1;
+    }
+    for (const QString& code : codes) {
+        if (!card::isAdrLabelCode(code)) {
+            err << "vantoris-tool picture: \"" << code << "\" is not an ADR label code\n";
+            return 1;
+        }
+    }
+    // One placard per label, side by side.
+    const qreal gap = height * 0.06;
+    image = blankImage(codes.size() * height + (codes.size() - 1) * gap, height, Qt::transparent);
+    QPainter painter(&image);
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        card::paintPlacard(painter, QRectF(i * (height + gap), 0, height, height), codes.at(i));
+    return 0;
+}
+
+int drawPlate(const QString& value, int height, QImage& image, QTextStream& err)
+{
+    const QStringList parts = value.split(u'/');
+    const QString hin = parts.value(0).trimmed();
+    const QString un = parts.value(1).trimmed();
+    const bool unValid = !un.isEmpty() && un.size() <= 4 && isWholeNumber(un) && !un.startsWith(u'-')
+        && !un.startsWith(u'+');
+    if (parts.size() != 2 || (!hin.isEmpty() && !card::isValidHin(hin)) || !unValid) {
+        err << "vantoris-tool picture: --plate takes a HIN and a UN number of up to four digits, as in 33/1203\n";
+        return 1;
+    }
+    image = blankImage(height * 4.0 / 3.0, height, Qt::transparent);
+    QPainter painter(&image);
+    card::paintOrangePlate(painter, QRectF(0, 0, image.width(), height), card::normalisedHin(hin),
+                           db::formatUnNumber(qint64(numberAtStart(un))));
+    return 0;
+}
+
+int drawBand(const QString& idText, const QString& lang, const QString& database, int height, QImage& image,
+             QTextStream& err)
+{
+    if (!isWholeNumber(idText)) {
+        err << "vantoris-tool picture: --id takes a whole number\n";
+        return usageError;
+    }
+    card::HinLanguage language = card::HinLanguage::English;
+    std::optional<card::HinLanguage> chosen;
+    if (!lang.isNull()) {
+        chosen = card::hinLanguageFromCode(lang);
+        if (!chosen) {
+            err << "vantoris-tool picture: --lang takes en, de or fr\n";
+            return usageError;
+        }
+    }
+    db::Connection connection;
+    if (!connection.open(database, db::Connection::OpenMode::ReadOnly)) {
+        err << "vantoris-tool picture: cannot open " << database << ": " << connection.lastError() << "\n";
+        return 1;
+    }
+    if (chosen) {
+        language = *chosen;
+    } else {
+        // The program's language, as the card window shows the band.
+        settings::loadSettings();
+        language = card::bandLanguage(connection, settings::currentLanguage());
+    }
+    QString error;
+    const std::optional<card::HazardBand> band =
+        card::readHazardBand(connection, int32AtStart(idText, 0), language, &error);
+    if (!band) {
+        err << "vantoris-tool picture: " << error << "\n";
+        return 1;
+    }
+    image = blankImage(card::naturalBandWidth(height, *band), height, Qt::white);
+    QPainter painter(&image);
+    card::paintHazardBand(painter, QRectF(image.rect()), *band, card::BandColours{});
+    return 0;
+}
+
 } // namespace
 
 int runPicture(const QStringList& args)
@@ -71,77 +153,13 @@ int runPicture(const QStringList& args)
     }
 
     QImage image;
-    if (parser.isSet(labelOption)) {
-        const QStringList codes = card::adrLabelCodes(parser.value(labelOption));
-        if (codes.isEmpty()) {
-            err << "vantoris-tool picture: --label names no label\n";
-            return 1;
-        }
-        for (const QString& code : codes) {
-            if (!card::isAdrLabelCode(code)) {
-                err << "vantoris-tool picture: \"" << code << "\" is not an ADR label code\n";
-                return 1;
-            }
-        }
-        // One placard per label, side by side.
-        const qreal gap = height * 0.06;
-        image = blankImage(codes.size() * height + (codes.size() - 1) * gap, height, Qt::transparent);
-        QPainter painter(&image);
-        for (qsizetype i = 0; i < codes.size(); ++i)
-            card::paintPlacard(painter, QRectF(i * (height + gap), 0, height, height), codes.at(i));
-    } else if (parser.isSet(plateOption)) {
-        const QStringList parts = parser.value(plateOption).split(u'/');
-        const QString hin = parts.value(0).trimmed();
-        const QString un = parts.value(1).trimmed();
-        const bool unValid = !un.isEmpty() && un.size() <= 4 && isWholeNumber(un) && !un.startsWith(u'-')
-            && !un.startsWith(u'+');
-        if (parts.size() != 2 || (!hin.isEmpty() && !card::isValidHin(hin)) || !unValid) {
-            err << "vantoris-tool picture: --plate takes a HIN and a UN number of up to four digits, as in 33/1203\n";
-            return 1;
-        }
-        image = blankImage(height * 4.0 / 3.0, height, Qt::transparent);
-        QPainter painter(&image);
-        card::paintOrangePlate(painter, QRectF(0, 0, image.width(), height), card::normalisedHin(hin),
-                               db::formatUnNumber(qint64(numberAtStart(un))));
-    } else {
-        const QString idText = parser.value(idOption);
-        if (!isWholeNumber(idText)) {
-            err << "vantoris-tool picture: --id takes a whole number\n";
-            return usageError;
-        }
-        card::HinLanguage language = card::HinLanguage::English;
-        std::optional<card::HinLanguage> chosen;
-        if (parser.isSet(langOption)) {
-            chosen = card::hinLanguageFromCode(parser.value(langOption));
-            if (!chosen) {
-                err << "vantoris-tool picture: --lang takes en, de or fr\n";
-                return usageError;
-            }
-        }
-        db::Connection connection;
-        const QString database = parser.value(databaseOption);
-        if (!connection.open(database, db::Connection::OpenMode::ReadOnly)) {
-            err << "vantoris-tool picture: cannot open " << database << ": " << connection.lastError() << "\n";
-            return 1;
-        }
-        if (chosen) {
-            language = *chosen;
-        } else {
-            // The program's language, as the card window shows the band.
-            settings::loadSettings();
-            language = card::bandLanguage(connection, settings::currentLanguage());
-        }
-        QString error;
-        const std::optional<card::HazardBand> band =
-            card::readHazardBand(connection, int32AtStart(idText, 0), language, &error);
-        if (!band) {
-            err << "vantoris-tool picture: " << error << "\n";
-            return 1;
-        }
-        image = blankImage(card::naturalBandWidth(height, *band), height, Qt::white);
-        QPainter painter(&image);
-        card::paintHazardBand(painter, QRectF(image.rect()), *band, card::BandColours{});
-    }
+    const int failed = parser.isSet(labelOption) ? drawLabels(parser.value(labelOption), height, image, err)
+        : parser.isSet(plateOption)              ? drawPlate(parser.value(plateOption), height, image, err)
+                                                 : drawBand(parser.value(idOption),
+                                                            parser.isSet(langOption) ? parser.value(langOption) : QString(),
+                                                            parser.value(databaseOption), height, image, err);
+    if (failed != 0)
+        return failed;
 
     const QString out = parser.value(pngOption);
     if (!image.save(out, "PNG")) {
