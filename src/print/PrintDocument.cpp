@@ -35,6 +35,9 @@ int twipsOf(qreal mm)
     return qRound(mmToTwips(mm));
 }
 
+// How far inside the page the text clip lies, in pixels of the laid-out document.
+constexpr qreal pageEdgeInset = 0.5;
+
 qreal twipsToPixels(qreal twips)
 {
     return units::toPixelsExact(twips);
@@ -514,7 +517,10 @@ bool PrintDocument::print(QPagedPaintDevice& device) const
                 painter.setClipRect(view);
                 drawRules(painter, tables, view);
                 QAbstractTextDocumentLayout::PaintContext context;
-                context.clip = view;
+                // The layout draws every block and line that touches the clip, and the first line of
+                // the next page starts exactly at this page's foot: a clip a little inside the page
+                // keeps it (and its text in a PDF) off this page.
+                context.clip = view.adjusted(0, pageEdgeInset, 0, -pageEdgeInset);
                 // Black text on white paper, whatever the system's palette says.
                 context.palette.setColor(QPalette::Text, Qt::black);
                 layout->draw(&painter, context);

@@ -48,6 +48,21 @@ QString tool(const QString& name)
     return QStandardPaths::findExecutable(name);
 }
 
+// The text lines of each page of `pdf`, as pdftotext reads them.
+QList<QStringList> pdfPageLines(const QString& pdf)
+{
+    QProcess text;
+    text.start(tool(QStringLiteral("pdftotext")), {pdf, QStringLiteral("-")});
+    text.waitForFinished();
+    QList<QStringList> pages;
+    for (const QString& page : QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'))) {
+        QStringList lines = page.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (!lines.isEmpty())
+            pages.append(lines);
+    }
+    return pages;
+}
+
 } // namespace
 
 class TestPrintDocument : public QObject
@@ -62,6 +77,8 @@ private slots:
     void longCardFlowsOn();
     void discardLeavesNoDocument();
     void pdfHasPagesAndText();
+    void eachLineIsPrintedOnOnePageOnly_data();
+    void eachLineIsPrintedOnOnePageOnly();
 };
 
 void TestPrintDocument::tableFromSeparatorTexts()
@@ -270,6 +287,52 @@ void TestPrintDocument::pdfHasPagesAndText()
         QVERIFY2(page.trimmed().startsWith(QLatin1String("Head1")), qPrintable(page.left(80)));
     QVERIFY(all.contains(QLatin1String("R000")));
     QVERIFY(all.contains(QLatin1String("Row text 399")));
+}
+
+void TestPrintDocument::eachLineIsPrintedOnOnePageOnly_data()
+{
+    QTest::addColumn<QList<int>>("cardLines");
+    QTest::newRow("short cards") << QList<int>{5, 3, 4};
+    QTest::newRow("a long card flows on") << QList<int>{150, 2};
+}
+
+void TestPrintDocument::eachLineIsPrintedOnOnePageOnly()
+{
+    if (tool(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QFETCH(QList<int>, cardLines);
+    PrintDocument doc;
+    doc.startDocument();
+    QStringList expected;
+    for (int i = 0; i < cardLines.size(); ++i) {
+        QTextDocument card;
+        card.setDocumentMargin(4);
+        const QString title = QStringLiteral("Card%1").arg(i + 1);
+        fillCard(card, title, cardLines.at(i));
+        expected.append(card.toPlainText().split(QLatin1Char('\n')));
+        if (i > 0)
+            doc.newPage();
+        doc.appendDocument(card);
+    }
+    doc.endDocument();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cards.pdf"));
+    QVERIFY(doc.writePdf(pdf));
+
+    // A line drawn at the edge of a page it does not belong to would show twice in the text.
+    const QList<QStringList> pages = pdfPageLines(pdf);
+    QCOMPARE(pages.size(), doc.pageCount());
+    QStringList printed;
+    for (const QStringList& page : pages)
+        printed += page;
+    QCOMPARE(printed, expected);
+    // Every card starts at the top of a page.
+    for (int i = 0, page = 0; i < cardLines.size(); ++i) {
+        while (page < pages.size() && !pages.at(page).contains(QStringLiteral("Card%1").arg(i + 1)))
+            ++page;
+        QVERIFY(page < pages.size());
+        QCOMPARE(pages.at(page).first(), QStringLiteral("Card%1").arg(i + 1));
+    }
 }
 
 QTEST_MAIN(TestPrintDocument)
