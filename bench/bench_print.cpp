@@ -70,7 +70,7 @@ Timing runOnce(const print::PrintJob& job, const QString& pdf)
     QElapsedTimer clock;
     const std::clock_t cpuStart = std::clock();
     clock.start();
-    if (!print::buildPrintout(document, job, progress))
+    if (!print::buildPrintout(document, job, progress).printable())
         return t;
     t.build = clock.nsecsElapsed() / 1e9;
     clock.restart();

@@ -10,11 +10,18 @@ namespace print {
 
 namespace {
 
-bool cancelPath(PrintDocument& document)
+bool cancelPath(PrintDocument& document, QString* failure = nullptr, const QString& reason = QString())
 {
     document.discardDocument();
     setPrintCancelled(true);
+    if (failure)
+        *failure = reason;
     return false;
+}
+
+QString unreadable(const QString& error)
+{
+    return QStringLiteral("the cards to print cannot be read: %1").arg(error);
 }
 
 } // namespace
@@ -81,10 +88,12 @@ CardSelection cardSelection(PrintChoice choice, int order, qint16 languageCode,
 }
 
 bool printCards(PrintDocument& document, db::Connection& connection, const CardSelection& selection,
-                const ComposeCard& compose, ProgressReporter& progress)
+                const ComposeCard& compose, ProgressReporter& progress, QString* failure)
 {
+    if (failure)
+        failure->clear();
     if (!selection.valid || !compose)
-        return cancelPath(document);
+        return cancelPath(document, failure, QStringLiteral("there are no cards to select for this choice."));
 
     // The whole selection is read before the first card: the composer runs statements of its own
     // on the same connection.
@@ -92,13 +101,13 @@ bool printCards(PrintDocument& document, db::Connection& connection, const CardS
     {
         db::Statement query = connection.prepare(selection.sql);
         if (!query.isValid())
-            return cancelPath(document);
+            return cancelPath(document, failure, unreadable(connection.lastError()));
         for (int i = 0; i < selection.values.size(); ++i)
             query.bind(i + 1, selection.values.at(i));
         while (query.next())
             keys.append(selection.perCard ? QVariant(query.text(0)) : QVariant(query.integer(0)));
         if (query.hasError())
-            return cancelPath(document);
+            return cancelPath(document, failure, unreadable(query.lastError()));
     }
 
     document.startDocument();
@@ -118,8 +127,12 @@ bool printCards(PrintDocument& document, db::Connection& connection, const CardS
             return cancelPath(document);
 
         card.clear();
-        if (!compose(card, keys.at(i - 1), selection.perCard, nullptr))
-            return cancelPath(document);
+        QString error;
+        if (!compose(card, keys.at(i - 1), selection.perCard, &error)) {
+            if (error.isEmpty())
+                error = QStringLiteral("%1 %2 of %3 cannot be composed.").arg(what).arg(i).arg(total);
+            return cancelPath(document, failure, error);
+        }
 
         if (stopRequested(progress))
             return cancelPath(document);

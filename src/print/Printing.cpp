@@ -1,5 +1,6 @@
 #include "print/Printing.h"
 
+#include "app/Dialogs.h"
 #include "print/PreviewWindow.h"
 #include "print/PrintDocument.h"
 #include "print/PrintState.h"
@@ -38,6 +39,13 @@ QPageLayout printingLayout()
         layout.setMargins(QMarginsF(20, 20, 20, 20));
     }
     return layout;
+}
+
+QString nothingToPrint()
+{
+    PrintOutcome empty;
+    empty.kind = PrintOutcome::Kind::Empty;
+    return empty.message();
 }
 
 void centreOn(QWidget* window, QWidget* owner)
@@ -121,8 +129,10 @@ bool sendToPrinter(QWidget* parent)
 {
     PrintDocument& document = sharedDocument();
     // An empty selection leaves an empty document: there is nothing to put on paper.
-    if (!document.isComplete() || document.document().isEmpty())
+    if (!document.isComplete() || document.document().isEmpty()) {
+        appPrompter().showMessage(nothingToPrint(), MessageIcon::Exclamation);
         return false;
+    }
     QPrinter& printer = sharedPrinter();
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         // Without an installed printer the document would go nowhere: let the user pick a printer
@@ -146,16 +156,20 @@ void printOut(const PrintJob& job, bool preview, QWidget* mainWindow)
     setPrintCancelled(false);
     PrintDocument& document = sharedDocument();
     document.setPageLayout(printingLayout());
+    PrintOutcome outcome;
     {
         ProgressWindow progress(mainWindow);
         centreOn(&progress, mainWindow);
         progress.show();
         QCoreApplication::processEvents();
-        (void)buildPrintout(document, job, progress);
+        outcome = buildPrintout(document, job, progress);
         // Closing would count as the user's Cancel; the run's end only takes the window away.
         progress.hide();
     }
-    if (printCancelled())
+    // An empty or failed run says so; a blank preview would only leave the user guessing.
+    if (!outcome.message().isEmpty())
+        appPrompter().showMessage(outcome.message(), MessageIcon::Exclamation);
+    if (!outcome.printable() || printCancelled())
         return;
     if (preview) {
         preparePreview(mainWindow);
@@ -173,6 +187,10 @@ bool printCardDocument(const QTextDocument& card, QWidget* mainWindow)
     preparePreview(mainWindow);
     PrintDocument& document = sharedDocument();
     document.setPageLayout(printingLayout());
+    if (card.isEmpty()) {
+        appPrompter().showMessage(nothingToPrint(), MessageIcon::Exclamation);
+        return false;
+    }
     document.startDocument();
     document.appendDocument(card);
     document.endDocument();

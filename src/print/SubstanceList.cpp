@@ -35,29 +35,38 @@ QString cellText(const db::Statement& statement, int column)
     return statement.isNull(column) ? QString() : statement.text(column);
 }
 
+QString unreadable(const QString& error)
+{
+    return QStringLiteral("the substances cannot be read: %1").arg(error);
+}
+
 bool holdsSeparator(const QString& text)
 {
     return text.contains(QLatin1Char('|')) || text.contains(QLatin1Char('~'));
 }
 
-bool cancelPath(PrintDocument& document)
+bool cancelPath(PrintDocument& document, QString* failure = nullptr, const QString& reason = QString())
 {
     setPrintCancelled(true);
     document.discardDocument();
+    if (failure)
+        *failure = reason;
     return false;
 }
 
 } // namespace
 
 bool printSubstanceList(PrintDocument& document, db::Connection& connection, qint16 languageCode, int order,
-                        ProgressReporter& progress)
+                        ProgressReporter& progress, QString* failure)
 {
+    if (failure)
+        failure->clear();
     // The rows are read in full first, so that their number is known before the first is printed.
     QList<ListRow> rows;
     {
         db::Statement query = connection.prepare(listQuery(languageCode, order));
         if (!query.isValid())
-            return cancelPath(document);
+            return cancelPath(document, failure, unreadable(connection.lastError()));
         while (query.next()) {
             ListRow row;
             // A missing UN number prints as an empty cell rather than as 0000.
@@ -71,7 +80,7 @@ bool printSubstanceList(PrintDocument& document, db::Connection& connection, qin
             rows.append(row);
         }
         if (query.hasError())
-            return cancelPath(document);
+            return cancelPath(document, failure, unreadable(query.lastError()));
     }
 
     const qint64 total = rows.size();

@@ -56,21 +56,17 @@ std::optional<int> wholeNumber(const QString& text, int low, int high)
     return *value;
 }
 
-// Builds the printout of `job` and writes it to `pdfPath`; the exit status. `composeError` holds
-// the card composer's last complaint.
-int writePrintout(const print::PrintJob& job, const QString& pdfPath, const QString& composeError)
+// Builds the printout of `job` and writes it to `pdfPath`; the exit status.
+int writePrintout(const print::PrintJob& job, const QString& pdfPath)
 {
     QTextStream err(stderr);
     print::PrintDocument document;
     SilentProgress progress;
     print::setPrintCancelled(false);
-    if (!print::buildPrintout(document, job, progress)) {
-        err << "vantoris-tool print: the printout failed"
-            << (composeError.isEmpty() ? QString() : QStringLiteral(": ") + composeError) << "\n";
-        return 1;
-    }
-    if (document.document().isEmpty()) {
-        err << "vantoris-tool print: nothing to print, the selection is empty; no file written\n";
+    const print::PrintOutcome outcome = print::buildPrintout(document, job, progress);
+    if (!outcome.printable()) {
+        // The same words the program shows; no file is written.
+        err << "vantoris-tool print: " << outcome.message() << "\n";
         return 1;
     }
     QString error;
@@ -156,16 +152,9 @@ int runPrint(const QStringList& args)
         job.lastSearch = search::buildCondition(criteria);
     const db::UiTextRow uiTexts = db::UiTextRow::load(connection, language);
     card::CardComposer composer(connection, uiTexts, language);
-    QString composeError;
-    job.compose = [&composer, &composeError](QTextDocument& card, const QVariant& key, bool perCard, QString*) {
-        const bool composed = perCard ? composer.initTav(card, key.toString(), true, &composeError)
-                                      : composer.initCard(card, key.toInt(), &composeError);
-        if (composed)
-            composeError.clear();
-        return composed;
-    };
+    job.compose = print::composeWith(composer);
 
-    return writePrintout(job, parser.value(pdfOption), composeError);
+    return writePrintout(job, parser.value(pdfOption));
 }
 
 } // namespace tool

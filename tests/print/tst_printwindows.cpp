@@ -1,4 +1,6 @@
 #include "PrintFixture.h"
+#include "app/Dialogs.h"
+#include "support/ScriptedPrompter.h"
 #include "print/PreviewWindow.h"
 #include "print/PrintDocument.h"
 #include "print/PrintSelection.h"
@@ -50,6 +52,7 @@ private slots:
     void secondRunIsRefusedWhileOneIsUnderWay();
     void closeBoxHidesPreviewAndShowsMainWindow();
     void printingWithoutPrinterAsksForOne();
+    void emptyRunSaysSoAndShowsNoPreview();
 
 private:
     print::PrintJob listJob();
@@ -57,6 +60,7 @@ private:
     QTemporaryDir m_dir;
     db::Connection m_db;
     QWidget m_main;
+    ScriptedPrompter m_prompter;
 };
 
 void TestPrintWindows::initTestCase()
@@ -78,6 +82,8 @@ void TestPrintWindows::init()
 {
     print::setPrintCancelled(false);
     print::setPrinterChooser(nullptr);
+    m_prompter.shown.clear();
+    setAppPrompter(&m_prompter);
 }
 
 void TestPrintWindows::cleanupTestCase()
@@ -296,6 +302,19 @@ void TestPrintWindows::printingWithoutPrinterAsksForOne()
     });
     QVERIFY(!print::printCardDocument(card, &m_main));
     QCOMPARE(asked, 2);
+}
+
+void TestPrintWindows::emptyRunSaysSoAndShowsNoPreview()
+{
+    print::preparePreview(&m_main);
+    print::PrintJob job = listJob();
+    job.languageCode = 99; // no names in this language: nothing to list
+    print::printOut(job, true, &m_main);
+    QCOMPARE(m_prompter.texts(), QStringList{"Nothing to print."});
+    QVERIFY(!print::previewWindow()->isVisible());
+    // Print from an empty document says the same and sends nothing.
+    QVERIFY(!print::sendToPrinter(&m_main));
+    QCOMPARE(m_prompter.texts(), (QStringList{"Nothing to print.", "Nothing to print."}));
 }
 
 QTEST_MAIN(TestPrintWindows)
