@@ -85,6 +85,9 @@ private:
     void showCardWindow();
     void recomposeOpenCard();
     void shutDown();
+    // While a print run is under way nothing may change the session it prints from.
+    void printRunChanged(bool active);
+    bool refusedDuringPrintRun();
 
     db::Session m_session;
     WindowPlace* m_place; // the outer place in twips, as the stored settings and the layout rules count it
@@ -112,4 +115,5 @@ private:
     bool m_columnsInitialised = false;
     qint16 m_currentCardId = 0;
     QString m_lastDialogFileName;
+    bool m_closeAfterPrintRun = false;
 };
