@@ -1,6 +1,8 @@
 #include "print/PrintDocument.h"
 
+#include "app/ProgressReporter.h"
 #include "app/Twips.h"
+#include "print/PageSetup.h"
 #include "print/TableLayout.h"
 #include "print/TableRules.h"
 
@@ -100,15 +102,9 @@ void fillCells(QTextTable& table, const QList<QStringList>& texts, const QList<i
     }
 }
 
-QPageLayout defaultLayout()
-{
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
-                       QPageLayout::Millimeter);
-}
-
 } // namespace
 
-PrintDocument::PrintDocument() : m_layout(defaultLayout()), m_font(QStringLiteral("Arial"))
+PrintDocument::PrintDocument() : m_layout(defaultPageLayout()), m_font(QStringLiteral("Arial"))
 {
     m_font.setPointSizeF(10);
     resetDocument();
@@ -482,8 +478,10 @@ int PrintDocument::pageCount() const
     return m_document->pageCount();
 }
 
-bool PrintDocument::print(QPagedPaintDevice& device) const
+bool PrintDocument::print(QPagedPaintDevice& device, ProgressReporter* progress, bool* stopped) const
 {
+    if (stopped)
+        *stopped = false;
     if (!m_complete)
         return false;
     // The pages were laid out for this layout; the device prints them at its own resolution. The
@@ -504,6 +502,11 @@ bool PrintDocument::print(QPagedPaintDevice& device) const
             for (int i = 0; i < pages && painted; ++i) {
                 if (!ranges.isEmpty() && !ranges.contains(i + 1))
                     continue;
+                if (progress && progress->reportProgress(printingPageLine(i + 1, pages))) {
+                    if (stopped)
+                        *stopped = true;
+                    break;
+                }
                 if (!firstPage && !device.newPage()) {
                     painted = false;
                     break;

@@ -33,7 +33,7 @@ const char* const printUsage =
     "           4  the card of every substance matching the criteria\n"
     "  --order  0  by UN number (default), 1 by substance name (choices 0, 2 and 4)\n"
     "  Choices 3 and 4 need at least one criterion; --name counts as a list entry when it is a\n"
-    "  name of the language. Pages are A4 portrait with 20 mm margins.\n"
+    "  name of the language. Pages are A4 portrait with 15 mm margins.\n"
     "exit status: 0 the PDF file was written; 1 nothing was written (the database cannot be\n"
     "  read, the selection is empty, or the printout failed); 2 usage error\n";
 

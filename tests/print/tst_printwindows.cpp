@@ -19,6 +19,9 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QWindow>
+#include <QAction>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace printfixture;
@@ -53,6 +56,9 @@ private slots:
     void closeBoxHidesPreviewAndShowsMainWindow();
     void printingWithoutPrinterAsksForOne();
     void emptyRunSaysSoAndShowsNoPreview();
+    void printingShowsItsStatusAndStopsAfterThePage_data();
+    void printingShowsItsStatusAndStopsAfterThePage();
+    void previewSetupKeepsThePreviewAndLaysItOutAgain();
 
 private:
     print::PrintJob listJob();
@@ -315,6 +321,113 @@ void TestPrintWindows::emptyRunSaysSoAndShowsNoPreview()
     // Print from an empty document says the same and sends nothing.
     QVERIFY(!print::sendToPrinter(&m_main));
     QCOMPARE(m_prompter.texts(), (QStringList{"Nothing to print.", "Nothing to print."}));
+}
+
+void TestPrintWindows::printingShowsItsStatusAndStopsAfterThePage_data()
+{
+    QTest::addColumn<int>("cancelOnPage"); // 0: never
+    QTest::newRow("all pages") << 0;
+    QTest::newRow("cancel on page 2") << 2;
+}
+
+void TestPrintWindows::printingShowsItsStatusAndStopsAfterThePage()
+{
+    QFETCH(int, cancelOnPage);
+    const QString pdf = m_dir.filePath(QStringLiteral("status.pdf"));
+    QFile::remove(pdf);
+    int asked = 0;
+    // The print dialog comes first, also from the preview.
+    print::setPrinterChooser([&](QPrinter& printer, QWidget*) {
+        ++asked;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    print::printOut(listJob(), true, &m_main);
+    QTRY_VERIFY(print::previewWindow()->isVisible());
+    const int pages = print::sharedDocument().pageCount();
+    QVERIFY(pages >= 3);
+
+    QStringList pageLines;
+    QString caption;
+    QString device;
+    bool activeWhilePrinting = false;
+    // Each page gives the event loop a turn: the status window is watched from a timer.
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto* status = qobject_cast<QDialog*>(findTopLevel(QStringLiteral("dlgPrinting")));
+        if (!status || !status->isVisible())
+            return;
+        caption = status->windowTitle();
+        device = status->findChild<QLabel*>(QStringLiteral("lblDevice"))->text();
+        const QString line = status->findChild<QLabel*>(QStringLiteral("lblPage"))->text();
+        if (!line.isEmpty() && (pageLines.isEmpty() || pageLines.last() != line))
+            pageLines.append(line);
+        activeWhilePrinting = activeWhilePrinting || print::printRunActive();
+        if (cancelOnPage > 0 && line == QStringLiteral("Now printing Page %1 of %2").arg(cancelOnPage).arg(pages))
+            status->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+    });
+    watch.start(0);
+    print::previewWindow()->findChild<QAction*>(QStringLiteral("actPrint"))->trigger();
+    watch.stop();
+
+    QCOMPARE(asked, 1);
+    QCOMPARE(caption, QStringLiteral("Printing..."));
+    QCOMPARE(device, QStringLiteral("on the PDF file on status.pdf"));
+    QVERIFY(activeWhilePrinting);
+    QVERIFY(!print::printRunActive());
+    QCOMPARE(pageLines.first(), QStringLiteral("Now printing Page 1 of %1").arg(pages));
+    const int printedPages = cancelOnPage > 0 ? cancelOnPage - 1 : pages;
+    QCOMPARE(pageLines.last(), QStringLiteral("Now printing Page %1 of %2").arg(cancelOnPage > 0 ? cancelOnPage : pages).arg(pages));
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (!pdfinfo.isEmpty()) {
+        QProcess info;
+        info.start(pdfinfo, {pdf});
+        QVERIFY(info.waitForFinished());
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(printedPages))),
+                 qPrintable(text));
+    }
+    // The preview stays where it was.
+    QVERIFY(print::previewWindow()->isVisible());
+}
+
+void TestPrintWindows::previewSetupKeepsThePreviewAndLaysItOutAgain()
+{
+    QPrinter& printer = print::sharedPrinter();
+    const QPageLayout before = printer.pageLayout();
+    // The session starts with margins of at least 15 mm on the printer's own paper.
+    const QMarginsF margins = before.margins(QPageLayout::Millimeter);
+    QVERIFY(margins.left() >= 15 && margins.top() >= 15 && margins.right() >= 15 && margins.bottom() >= 15);
+
+    print::PrintJob job = listJob();
+    print::printOut(job, true, &m_main);
+    print::PreviewWindow* preview = print::previewWindow();
+    QTRY_VERIFY(preview->isVisible());
+    const int portraitPages = print::sharedDocument().pageCount();
+
+    bool setupShown = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* setup = qobject_cast<QDialog*>(findTopLevel(QStringLiteral("dlgPrintSetup")));
+        QVERIFY(setup);
+        setupShown = true;
+        // What the page set-up dialog does when the user picks landscape.
+        QVERIFY(preview->isVisible());
+        QPageLayout landscape = printer.pageLayout();
+        landscape.setOrientation(QPageLayout::Landscape);
+        printer.setPageLayout(landscape);
+        setup->accept();
+    });
+    preview->findChild<QAction*>(QStringLiteral("actSetup"))->trigger();
+    QVERIFY(setupShown);
+    QVERIFY(preview->isVisible());
+    QCOMPARE(print::sharedDocument().pageLayout().orientation(), QPageLayout::Landscape);
+    QVERIFY(print::sharedDocument().pageCount() > portraitPages);
+    QCOMPARE(preview->previewWidget()->pageCount(), print::sharedDocument().pageCount());
+    // The choice is kept for the next run of the session.
+    print::printOut(job, true, &m_main);
+    QCOMPARE(print::sharedDocument().pageLayout().orientation(), QPageLayout::Landscape);
+    printer.setPageLayout(before);
 }
 
 QTEST_MAIN(TestPrintWindows)
