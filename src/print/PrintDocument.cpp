@@ -17,6 +17,7 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextBlock>
 #include <QTextLayout>
 #include <QTextTable>
 
@@ -102,6 +103,23 @@ void fillCells(QTextTable& table, const QList<QStringList>& texts, const QList<i
     }
 }
 
+// A heading of a card: a paragraph of text set in bold throughout.
+bool isHeading(const QTextBlock& block)
+{
+    if (block.length() <= 1)
+        return false;
+    bool any = false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        if (fragment.charFormat().fontWeight() < QFont::Bold)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 } // namespace
 
 PrintDocument::PrintDocument() : m_layout(defaultPageLayout()), m_font(QStringLiteral("Arial"))
@@ -160,9 +178,63 @@ void PrintDocument::endDocument()
 {
     if (m_inTable)
         endTable();
+    keepHeadingsWithText();
     // Ending a document that was never started (an empty selection) leaves an empty, complete one.
     m_started = true;
     m_complete = true;
+}
+
+void PrintDocument::keepHeadingsWithText()
+{
+    if (!m_hasContent)
+        return;
+    const qreal pageHeight = m_document->pageSize().height();
+    if (pageHeight <= 0)
+        return;
+    QAbstractTextDocumentLayout* layout = m_document->documentLayout();
+    auto pageOf = [pageHeight](qreal y) { return int(std::floor(y / pageHeight)); };
+    // Moving a heading moves what follows it, which may leave a later heading alone in turn; a few
+    // passes settle it. Most documents need none: their headings are checked once.
+    for (int pass = 0; pass < 4; ++pass) {
+        QList<QTextBlock> moves;
+        QTextFrame* root = m_document->rootFrame();
+        for (auto it = root->begin(); !it.atEnd(); ++it) {
+            const QTextBlock heading = it.currentBlock();
+            if (!heading.isValid() || !isHeading(heading))
+                continue;
+            if (heading.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                continue;
+            const QRectF headingRect = layout->blockBoundingRect(heading);
+            const int headingPage = pageOf(headingRect.top() + 0.5);
+            // Already at the top of its page: moving it would gain nothing.
+            if (headingRect.top() - headingPage * pageHeight < 1)
+                continue;
+            // The bottom of the second line of text after the heading (or of the last there is).
+            qreal lastBottom = -1;
+            int lines = 0;
+            for (QTextBlock next = heading.next(); next.isValid() && lines < 2; next = next.next()) {
+                if (next.text().isEmpty())
+                    break;
+                const QRectF rect = layout->blockBoundingRect(next);
+                QTextLayout* textLayout = next.layout();
+                for (int i = 0; i < textLayout->lineCount() && lines < 2; ++i, ++lines)
+                    lastBottom = rect.top() + textLayout->lineAt(i).rect().bottom();
+            }
+            if (lines > 0 && pageOf(lastBottom - 0.5) != headingPage)
+                moves.append(heading);
+        }
+        if (moves.isEmpty())
+            return;
+        QTextCursor cursor(m_document.get());
+        cursor.beginEditBlock();
+        QTextBlockFormat breakBefore;
+        breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        for (const QTextBlock& block : std::as_const(moves)) {
+            cursor.setPosition(block.position());
+            cursor.mergeBlockFormat(breakBefore);
+        }
+        cursor.endEditBlock();
+    }
 }
 
 void PrintDocument::discardDocument()

@@ -103,6 +103,9 @@ private:
     };
 
     void resetDocument();
+    // Moves each heading that would end a page, without at least two lines of the text after it,
+    // to the top of the next page.
+    void keepHeadingsWithText();
     // The height each row of the table being built will take, for columns of `widths`.
     QList<qreal> rowHeights(const QList<tablelayout::ColumnWidth>& widths, qreal padding, qreal spacing) const;
     // Writes the rows into one table of `format` per page of `pages`, each starting with the

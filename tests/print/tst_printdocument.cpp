@@ -1,6 +1,7 @@
 #include "print/PrintDocument.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QProcess>
@@ -79,6 +80,8 @@ private slots:
     void pdfHasPagesAndText();
     void eachLineIsPrintedOnOnePageOnly_data();
     void eachLineIsPrintedOnOnePageOnly();
+    void headingKeepsItsFirstTwoLines_data();
+    void headingKeepsItsFirstTwoLines();
 };
 
 void TestPrintDocument::tableFromSeparatorTexts()
@@ -332,6 +335,59 @@ void TestPrintDocument::eachLineIsPrintedOnOnePageOnly()
             ++page;
         QVERIFY(page < pages.size());
         QCOMPARE(pages.at(page).first(), QStringLiteral("Card%1").arg(i + 1));
+    }
+}
+
+void TestPrintDocument::headingKeepsItsFirstTwoLines_data()
+{
+    QTest::addColumn<int>("linesAfter");
+    QTest::newRow("one line after the heading") << 1;
+    QTest::newRow("several lines after the heading") << 4;
+}
+
+void TestPrintDocument::headingKeepsItsFirstTwoLines()
+{
+    QFETCH(int, linesAfter);
+    // Every length of text before the heading, so that it falls on each of the last lines of a page.
+    const PrintDocument probe;
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9.75);
+    const int linesPerPage = int(probe.document().pageSize().height() / QFontMetricsF(font).height()) + 2;
+    for (int before = linesPerPage - 6; before <= linesPerPage + 2; ++before) {
+        QTextDocument card;
+        card.setDefaultFont(font);
+        QTextCursor cursor(&card);
+        cursor.insertText(QStringLiteral("Top"));
+        for (int i = 1; i < before; ++i) {
+            cursor.insertBlock();
+            cursor.insertText(QStringLiteral("Text %1").arg(i));
+        }
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("2\tHeading"), bold);
+        for (int i = 1; i <= linesAfter; ++i) {
+            cursor.insertBlock();
+            cursor.insertText(QStringLiteral("After %1").arg(i), QTextCharFormat());
+        }
+        PrintDocument doc;
+        doc.startDocument();
+        doc.appendDocument(card);
+        doc.endDocument();
+
+        const QTextDocument& printed = doc.document();
+        QAbstractTextDocumentLayout* layout = printed.documentLayout();
+        const qreal page = printed.pageSize().height();
+        auto pageOf = [&](const QString& text, bool bottom) {
+            const QTextBlock block = printed.find(text).block();
+            const QRectF rect = layout->blockBoundingRect(block);
+            return int(std::floor((bottom ? rect.bottom() - 1 : rect.top() + 1) / page));
+        };
+        const QString kept = linesAfter >= 2 ? QStringLiteral("After 2") : QStringLiteral("After 1");
+        QVERIFY2(pageOf(QStringLiteral("Heading"), false) == pageOf(kept, true),
+                 qPrintable(QStringLiteral("%1 lines before the heading").arg(before)));
+        // Nothing is lost or added.
+        QCOMPARE(printed.blockCount(), card.blockCount());
     }
 }
 
