@@ -20,6 +20,9 @@ struct ColumnWidth {
 // spacing and the closing rule take, so the table never runs over `available`.
 QList<ColumnWidth> columnWidths(const QList<qreal>& asked, int columnCount, qreal available, qreal spacing);
 
+// Room left free at the foot of every page for the layout's rounding, in pixels.
+constexpr qreal spareRoomPixels = 2;
+
 // How the rows of a table are cut into pages.
 struct PageCut {
     qreal pageHeight = 0;
