@@ -91,7 +91,11 @@ void TestPrintTool::exitCodes_data()
                                             << 1 << false << "Nothing to print.";
     QTest::newRow("a substance without UN number")
         << QStringList{"BROKEN", "--choice", "2", "--pdf", "OUT"} << 1 << false << "The printout stopped: Substance";
+    QTest::newRow("unknown paper") << QStringList{"DB", "--choice", "0", "--paper", "B9", "--pdf", "OUT"} << 2
+                                   << false << "usage:";
     QTest::newRow("list") << QStringList{"DB", "--choice", "0", "--pdf", "OUT"} << 0 << true << "pages written";
+    QTest::newRow("list on A5, lying") << QStringList{"DB", "--choice", "0", "--paper", "a5", "--landscape", "--pdf", "OUT"}
+                                       << 0 << true << "pages written";
 }
 
 void TestPrintTool::exitCodes()
