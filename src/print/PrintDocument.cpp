@@ -435,6 +435,9 @@ void PrintDocument::endTable()
     tablelayout::PageCut cut;
     cut.pageHeight = m_document->pageSize().height();
     cut.spacing = spacing;
+    // The layout starts a page's table on the next page unless a few pixels are left below it;
+    // 8 was found to be the least that never leaves a page blank, 10 leaves a little to spare.
+    cut.spare = 10;
     // The first page may already hold content above the table.
     if (m_hasContent && !m_pageBreakPending && m_document->pageCount() > 0)
         cut.usedOnFirstPage = std::fmod(m_document->documentLayout()->documentSize().height(), cut.pageHeight);

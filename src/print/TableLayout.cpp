@@ -35,9 +35,7 @@ QList<QList<int>> cutIntoPages(const QList<qreal>& rowHeights, int headingRows, 
     qreal headingHeight = 0;
     for (int r = 0; r < headingRows; ++r)
         headingHeight += rowHeights.at(r);
-    // Two pixels are kept free on each page for the layout's rounding; a share of the page would
-    // cost a row on every page.
-    const qreal room = cut.pageHeight - spareRoomPixels - 2 * cut.spacing - headingHeight;
+    const qreal room = cut.pageHeight - cut.spare - 2 * cut.spacing - headingHeight;
     const qreal firstRoom = room - cut.usedOnFirstPage;
 
     QList<QList<int>> pages;

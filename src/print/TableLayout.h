@@ -20,15 +20,15 @@ struct ColumnWidth {
 // spacing and the closing rule take, so the table never runs over `available`.
 QList<ColumnWidth> columnWidths(const QList<qreal>& asked, int columnCount, qreal available, qreal spacing);
 
-// Room left free at the foot of every page for the layout's rounding, in pixels.
-constexpr qreal spareRoomPixels = 2;
-
 // How the rows of a table are cut into pages.
 struct PageCut {
     qreal pageHeight = 0;
     qreal spacing = 0;
     // The height taken on the first page by what stands above the table.
     qreal usedOnFirstPage = 0;
+    // Room left free at the foot of every page for what the estimate cannot see. A fixed amount
+    // rather than a share of the page, which would cost a row on every tall page.
+    qreal spare = 2;
 };
 
 // Cuts the rows `headingRows` onwards into pages, given every row's height (`rowHeights`, the

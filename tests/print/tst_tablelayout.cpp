@@ -121,10 +121,11 @@ void TestTableLayout::aFullPageTakesEveryRowThatFits()
     PageCut cut;
     cut.pageHeight = 1009;
     const QList<qreal> heights(200, 22.0);
+    cut.spare = 10;
     const QList<QList<int>> pages = print::tablelayout::cutIntoPages(heights, 1, cut);
-    const int rowsPerPage = int((cut.pageHeight - spareRoomPixels - 22) / 22);
+    const int rowsPerPage = int((cut.pageHeight - cut.spare - 22) / 22);
     QCOMPARE(pages.first().size(), rowsPerPage);
-    QVERIFY(22.0 * (rowsPerPage + 2) > cut.pageHeight - spareRoomPixels);
+    QVERIFY(22.0 * (rowsPerPage + 2) > cut.pageHeight - cut.spare);
 }
 
 QTEST_APPLESS_MAIN(TestTableLayout)
