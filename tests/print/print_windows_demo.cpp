@@ -51,6 +51,8 @@ int main(int argc, char* argv[])
     if (mode == QLatin1String("selection")) {
         print::PrintSelection dialog(false, &mainWindow);
         dialog.show();
+        if (qEnvironmentVariableIsSet("DEMO_GRAB"))
+            QTimer::singleShot(500, [&] { dialog.grab().save(qEnvironmentVariable("DEMO_GRAB")); app.quit(); });
         return app.exec();
     }
 

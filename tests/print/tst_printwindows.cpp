@@ -56,6 +56,7 @@ private slots:
     void closeBoxHidesPreviewAndShowsMainWindow();
     void printingWithoutPrinterAsksForOne();
     void emptyRunSaysSoAndShowsNoPreview();
+    void selectionKeepsItsDesignedSize();
     void printingShowsItsStatusAndStopsAfterThePage_data();
     void printingShowsItsStatusAndStopsAfterThePage();
     void previewSetupKeepsThePreviewAndLaysItOutAgain();
@@ -308,6 +309,32 @@ void TestPrintWindows::printingWithoutPrinterAsksForOne()
     });
     QVERIFY(!print::printCardDocument(card, &m_main));
     QCOMPARE(asked, 2);
+}
+
+void TestPrintWindows::selectionKeepsItsDesignedSize()
+{
+    print::PrintSelection dialog(true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // 354 x 235 at 96 dpi, grown only where the font needs it.
+    QVERIFY(dialog.width() >= 354 && dialog.height() >= 235);
+    QVERIFY(dialog.width() <= 354 + 120 && dialog.height() <= 235 + 80);
+    const QRect inside = dialog.rect();
+    QList<QRect> placed;
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (!qobject_cast<QRadioButton*>(w) && !qobject_cast<QPushButton*>(w) && !qobject_cast<QGroupBox*>(w))
+            continue;
+        const QRect r(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+        QVERIFY2(inside.contains(r), qPrintable(w->objectName()));
+        // Every text fits its control.
+        QVERIFY2(w->width() >= w->sizeHint().width() || qobject_cast<QGroupBox*>(w), qPrintable(w->objectName()));
+        if (!qobject_cast<QGroupBox*>(w)) {
+            for (const QRect& other : std::as_const(placed))
+                QVERIFY2(!other.intersects(r), qPrintable(w->objectName()));
+            placed.append(r);
+        }
+    }
+    QCOMPARE(placed.size(), 11);
 }
 
 void TestPrintWindows::emptyRunSaysSoAndShowsNoPreview()
