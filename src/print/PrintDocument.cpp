@@ -266,9 +266,13 @@ void PrintDocument::appendDocument(const QTextDocument& card)
     }
     const int start = cursor.position();
     cursor.insertFragment(QTextDocumentFragment(&card));
+    QTextCursor first(m_document.get());
+    first.setPosition(start);
+    // The card's first paragraph lands in the block made for it above, whose format is not the
+    // card's: its tab stop and indents are taken over here.
+    if (m_hasContent && card.begin().isValid())
+        first.setBlockFormat(card.begin().blockFormat());
     if (breakBefore) {
-        QTextCursor first(m_document.get());
-        first.setPosition(start);
         QTextBlockFormat format;
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         first.mergeBlockFormat(format);

@@ -191,6 +191,11 @@ void TestPrintDocument::cardsStartOnPagesOfTheirOwn()
     for (int i = 1; i <= 3; ++i) {
         QTextDocument card;
         fillCard(card, QStringLiteral("Card%1").arg(i), 3);
+        // The first paragraph's own tab stop and indent, as a card's "Substance" line has.
+        QTextBlockFormat firstLine;
+        firstLine.setTabPositions({QTextOption::Tab(100, QTextOption::LeftTab)});
+        firstLine.setLeftMargin(7);
+        QTextCursor(&card).setBlockFormat(firstLine);
         if (i > 1)
             doc.newPage();
         doc.appendDocument(card);
@@ -204,6 +209,8 @@ void TestPrintDocument::cardsStartOnPagesOfTheirOwn()
             ++breaks;
             QVERIFY2(block.text().startsWith(QLatin1String("Card")), qPrintable(block.text()));
             QVERIFY(block.text() != QLatin1String("Card1"));
+            QCOMPARE(block.blockFormat().tabPositions().size(), 1);
+            QCOMPARE(block.blockFormat().leftMargin(), 7.0);
         }
     }
     QCOMPARE(breaks, 2);
