@@ -1,7 +1,8 @@
-// bench_print DATABASE [--runs N] [--language N] [--out DIR] [--only list|cards]
+// bench_print DATABASE [--runs N] [--language N] [--out DIR] [--only list|cards|substances]
 //
 // Times the printouts on a database (made with gen_fullsize and vantoris-tool create): the
-// complete substance list and all cards per card code, each written to a PDF file, and prints the
+// complete substance list, all cards per card code and all cards per substance, each written to a
+// PDF file, and prints the
 // median of N runs with where the time goes (reading and building the document, laying it out
 // over pages, rendering the PDF) and the peak memory of the process; each figure also as a RESULT
 // line for scripts/bench.sh.
@@ -70,7 +71,7 @@ Timing runOnce(const print::PrintJob& job, const QString& pdf)
     QElapsedTimer clock;
     const std::clock_t cpuStart = std::clock();
     clock.start();
-    if (!print::buildPrintout(document, job, progress))
+    if (!print::buildPrintout(document, job, progress).printable())
         return t;
     t.build = clock.nsecsElapsed() / 1e9;
     clock.restart();
@@ -128,13 +129,13 @@ int main(int argc, char* argv[])
                                             QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("folder for the PDF files"),
                                        QStringLiteral("DIR"), QDir::tempPath());
-    const QCommandLineOption onlyOption(QStringLiteral("only"), QStringLiteral("time one printout: list or cards"),
+    const QCommandLineOption onlyOption(QStringLiteral("only"), QStringLiteral("time one printout: list, cards or substances"),
                                         QStringLiteral("WHICH"));
     parser.addOptions({runsOption, languageOption, outOption, onlyOption});
     parser.process(app);
     QTextStream err(stderr);
     if (parser.positionalArguments().size() != 1) {
-        err << "usage: bench_print DATABASE [--runs N] [--language N] [--out DIR] [--only list|cards]\n";
+        err << "usage: bench_print DATABASE [--runs N] [--language N] [--out DIR] [--only list|cards|substances]\n";
         return 2;
     }
     db::Connection connection;
@@ -164,7 +165,7 @@ int main(int argc, char* argv[])
             err << "the substance list failed\n";
             return 1;
         }
-        report(stdOut, "print.list", QStringLiteral("substance list to PDF"), list, 3.0);
+        report(stdOut, "print.list", QStringLiteral("substance list to PDF"), list, 1.2);
     }
 
     if (only.isEmpty() || only == QLatin1String("cards")) {
@@ -176,15 +177,28 @@ int main(int argc, char* argv[])
             err << "the card printout failed\n";
             return 1;
         }
-        report(stdOut, "print.cards", QStringLiteral("all cards per card code to PDF"), cards, 5.0);
+        report(stdOut, "print.cards", QStringLiteral("all cards per card code to PDF"), cards, 1.0);
+    }
+
+    if (only.isEmpty() || only == QLatin1String("substances")) {
+        job.choice = print::PrintChoice::AllSubstanceCards;
+        job.order = 1;
+        std::vector<Timing> substances;
+        for (int i = 0; i < runs; ++i)
+            substances.push_back(runOnce(job, out.filePath(QStringLiteral("bench_substances.pdf"))));
+        if (substances.front().pages == 0) {
+            err << "the cards per substance failed\n";
+            return 1;
+        }
+        report(stdOut, "print.substances", QStringLiteral("all cards per substance to PDF"), substances, 4.0);
     }
 
     const double peak = peakMemoryMb();
     stdOut << "peak memory: " << (peak < 0 ? QStringLiteral("not measured on this platform")
                                           : QString::number(peak, 'f', 0) + QStringLiteral(" MB"))
-           << "; limit 400 MB\n";
+           << "; limit 150 MB\n";
     if (peak >= 0)
-        stdOut << "RESULT print.peak " << QString::number(peak, 'f', 1) << " MB 400 - " << runs
-               << " peak memory of both printouts\n";
+        stdOut << "RESULT print.peak " << QString::number(peak, 'f', 1) << " MB 150 - " << runs
+               << " peak memory of the printouts\n";
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "card/HazardFacts.h"
 #include "db/BackgroundCheck.h"
 #include "db/DatabaseChecks.h"
+#include "print/PrintState.h"
 #include "print/Printing.h"
 #include "search/QuickFindBox.h"
 #include "search/ResultsGrid.h"
@@ -40,6 +41,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -146,6 +148,8 @@ MainWindow::MainWindow(QWidget* parent)
         if (const QTextDocument* card = window.cardDocument())
             print::printCardDocument(*card, this);
     });
+    connect(&print::printRunNotifier(), &print::PrintRunNotifier::runActiveChanged, this,
+            &MainWindow::printRunChanged);
 }
 
 MainWindow::~MainWindow() = default;
@@ -466,6 +470,10 @@ void MainWindow::checkLanguageEntry(qint16 language)
 
 void MainWindow::mnuLangSel_Click(qint16 id)
 {
+    if (refusedDuringPrintRun()) {
+        checkLanguageEntry(settings::currentLanguage());
+        return;
+    }
     settings::setLanguage(id);
     refreshLanguage();
 }
@@ -501,6 +509,8 @@ search::SearchCriteria MainWindow::readCriteria() const
 
 void MainWindow::cmdFind_Click()
 {
+    if (refusedDuringPrintRun())
+        return;
     // A completion list still open over the form would swallow the next click on the results.
     for (QComboBox* box : {m_dcName, m_dcUNNumber, m_dcHIN, m_dcADRLabel, m_dcTAVC}) {
         if (box->completer() && box->completer()->popup())
@@ -659,6 +669,8 @@ void MainWindow::recomposeOpenCard()
 
 void MainWindow::mnuFileOpen_Click()
 {
+    if (refusedDuringPrintRun())
+        return;
     FileDialog::Options options;
     options.title = QStringLiteral("Open Database");
     options.filter = QStringLiteral("Database Files (*.mdb)");
@@ -677,6 +689,8 @@ void MainWindow::mnuFileOpen_Click()
 
 void MainWindow::mnuUpdate_Click()
 {
+    if (refusedDuringPrintRun())
+        return;
     // The Update Database dialog hides this window and shows itself, modeless.
     update::UpdateEnvironment environment;
     environment.mainWindow = this;
@@ -724,8 +738,39 @@ void MainWindow::mnuDisclaimer_Click()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // The run still reads the database: it stops at its next page, and the window closes then.
+    if (print::printRunActive()) {
+        print::setPrintCancelled(true);
+        m_closeAfterPrintRun = true;
+        event->ignore();
+        return;
+    }
     shutDown();
     QMainWindow::closeEvent(event);
+}
+
+void MainWindow::printRunChanged(bool active)
+{
+    for (const char* name : {"mnuFileOpen", "mnuUpdate", "mnuFilePrint", "mnuFilePageSetup"}) {
+        if (QAction* action = findChild<QAction*>(QLatin1String(name)))
+            action->setEnabled(!active);
+    }
+    m_languageMenu->setEnabled(!active);
+    m_cmdFind->setEnabled(!active);
+    m_quickFind->setEnabled(!active);
+    if (!active && m_closeAfterPrintRun) {
+        m_closeAfterPrintRun = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+bool MainWindow::refusedDuringPrintRun()
+{
+    if (!print::printRunActive())
+        return false;
+    appPrompter().showMessage(QStringLiteral("Please wait until the printout has finished."),
+                              MessageIcon::Exclamation);
+    return true;
 }
 
 void MainWindow::shutDown()

@@ -107,6 +107,9 @@ private:
     // The hazard band of the card of currentCardId(), its meanings in the current language.
     std::optional<card::HazardBand> cardBand();
     void shutDown();
+    // While a print run is under way nothing may change the session it prints from.
+    void printRunChanged(bool active);
+    bool refusedDuringPrintRun();
 
     db::Session m_session;
     WindowPlace* m_place; // the outer place in twips, as the stored settings and the layout rules count it
@@ -138,4 +141,5 @@ private:
     qint16 m_currentCardId = 0;
     QString m_lastDialogFileName;
     bool m_shuttingDown = false;
+    bool m_closeAfterPrintRun = false;
 };

@@ -11,18 +11,14 @@ namespace print {
 
 namespace {
 
-bool cancelPath(PrintDocument& document)
+bool cancelPath(PrintDocument& document, QString* failure = nullptr, const QString& reason = QString())
 {
     document.discardDocument();
     setPrintCancelled(true);
-    return false;
-}
-
-// A failure ends the run as a cancel does, and is told.
-bool failPath(PrintDocument& document, const QString& reason)
-{
-    document.discardDocument();
-    setPrintFailure(reason);
+    if (failure)
+        *failure = reason;
+    if (!reason.isEmpty())
+        setPrintFailure(reason);
     return false;
 }
 
@@ -90,10 +86,12 @@ CardSelection cardSelection(PrintChoice choice, int order, qint16 languageCode,
 }
 
 bool printCards(PrintDocument& document, db::Connection& connection, const CardSelection& selection,
-                const ComposeCard& compose, ProgressReporter& progress)
+                const ComposeCard& compose, ProgressReporter& progress, QString* failure)
 {
+    if (failure)
+        failure->clear();
     if (!selection.valid || !compose)
-        return cancelPath(document);
+        return cancelPath(document, failure, QStringLiteral("there are no cards to select for this choice."));
 
     // The whole selection is read before the first card: the composer runs statements of its own
     // on the same connection.
@@ -101,13 +99,13 @@ bool printCards(PrintDocument& document, db::Connection& connection, const CardS
     {
         db::Statement query = connection.prepare(selection.sql);
         if (!query.isValid())
-            return failPath(document, db::unreadableDatabaseMessage(query.lastError()));
+            return cancelPath(document, failure, db::unreadableDatabaseMessage(query.lastError()));
         for (int i = 0; i < selection.values.size(); ++i)
             query.bind(i + 1, selection.values.at(i));
         while (query.next())
             keys.append(selection.perCard ? QVariant(query.text(0)) : QVariant(query.integer(0)));
         if (query.hasError())
-            return failPath(document, db::unreadableDatabaseMessage(query.lastError()));
+            return cancelPath(document, failure, db::unreadableDatabaseMessage(query.lastError()));
     }
 
     document.startDocument();
@@ -128,8 +126,11 @@ bool printCards(PrintDocument& document, db::Connection& connection, const CardS
 
         card.clear();
         QString error;
-        if (!compose(card, keys.at(i - 1), selection.perCard, &error))
-            return failPath(document, QStringLiteral("The card could not be composed:\r\n") + error);
+        if (!compose(card, keys.at(i - 1), selection.perCard, &error)) {
+            if (error.isEmpty())
+                error = QStringLiteral("%1 %2 of %3 cannot be composed.").arg(what).arg(i).arg(total);
+            return cancelPath(document, failure, error);
+        }
 
         if (stopRequested(progress))
             return cancelPath(document);

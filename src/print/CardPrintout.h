@@ -43,8 +43,9 @@ using ComposeCard = std::function<bool(QTextDocument& card, const QVariant& key,
 
 // Prints one card per row of `selection`, each on a page of its own. Builds a complete document
 // in `document`; on cancellation or failure sets printCancelled(), discards the document and
-// returns false. An empty selection leaves an empty complete document.
+// returns false; `failure`, when given, then says what failed (it stays empty when the user stopped
+// the run). An empty selection leaves an empty complete document.
 bool printCards(PrintDocument& document, db::Connection& connection, const CardSelection& selection,
-                const ComposeCard& compose, ProgressReporter& progress);
+                const ComposeCard& compose, ProgressReporter& progress, QString* failure = nullptr);
 
 } // namespace print

@@ -1,9 +1,7 @@
-#include "card/CardComposer.h"
 #include "print/PrintSelection.h"
 #include "print/PrintState.h"
 #include "print/Printing.h"
 
-#include <memory>
 #include <optional>
 
 namespace print {
@@ -38,11 +36,7 @@ void openPrintSelection(const PrintContext& context)
     job.order = order;
     if (context.lastCriteria)
         job.lastSearch = search::buildCondition(*context.lastCriteria);
-    std::unique_ptr<card::CardComposer> composer;
-    if (context.uiTexts) {
-        composer = std::make_unique<card::CardComposer>(*context.connection, *context.uiTexts, context.languageCode);
-        job.compose = composeWith(*composer);
-    }
+    // The run composes its cards with the UI texts of its own language.
     printOut(job, preview, context.mainWindow);
 }
 

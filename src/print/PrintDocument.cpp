@@ -1,6 +1,8 @@
 #include "print/PrintDocument.h"
 
+#include "app/ProgressReporter.h"
 #include "app/Twips.h"
+#include "print/PageSetup.h"
 #include "print/TableLayout.h"
 #include "print/TableRules.h"
 
@@ -15,6 +17,7 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextBlock>
 #include <QTextLayout>
 #include <QTextTable>
 
@@ -34,6 +37,9 @@ int twipsOf(qreal mm)
 {
     return qRound(mmToTwips(mm));
 }
+
+// How far inside the page the text clip lies, in pixels of the laid-out document.
+constexpr qreal pageEdgeInset = 0.5;
 
 qreal twipsToPixels(qreal twips)
 {
@@ -97,15 +103,26 @@ void fillCells(QTextTable& table, const QList<QStringList>& texts, const QList<i
     }
 }
 
-QPageLayout defaultLayout()
+// A heading of a card: a paragraph of text set in bold throughout.
+bool isHeading(const QTextBlock& block)
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
-                       QPageLayout::Millimeter);
+    if (block.length() <= 1)
+        return false;
+    bool any = false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        if (fragment.charFormat().fontWeight() < QFont::Bold)
+            return false;
+        any = true;
+    }
+    return any;
 }
 
 } // namespace
 
-PrintDocument::PrintDocument() : m_layout(defaultLayout()), m_font(QStringLiteral("Arial"))
+PrintDocument::PrintDocument() : m_layout(defaultPageLayout()), m_font(QStringLiteral("Arial"))
 {
     m_font.setPointSizeF(10);
     resetDocument();
@@ -161,9 +178,63 @@ void PrintDocument::endDocument()
 {
     if (m_inTable)
         endTable();
+    keepHeadingsWithText();
     // Ending a document that was never started (an empty selection) leaves an empty, complete one.
     m_started = true;
     m_complete = true;
+}
+
+void PrintDocument::keepHeadingsWithText()
+{
+    if (!m_hasContent)
+        return;
+    const qreal pageHeight = m_document->pageSize().height();
+    if (pageHeight <= 0)
+        return;
+    QAbstractTextDocumentLayout* layout = m_document->documentLayout();
+    auto pageOf = [pageHeight](qreal y) { return int(std::floor(y / pageHeight)); };
+    // Moving a heading moves what follows it, which may leave a later heading alone in turn; a few
+    // passes settle it. Most documents need none: their headings are checked once.
+    for (int pass = 0; pass < 4; ++pass) {
+        QList<QTextBlock> moves;
+        QTextFrame* root = m_document->rootFrame();
+        for (auto it = root->begin(); !it.atEnd(); ++it) {
+            const QTextBlock heading = it.currentBlock();
+            if (!heading.isValid() || !isHeading(heading))
+                continue;
+            if (heading.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                continue;
+            const QRectF headingRect = layout->blockBoundingRect(heading);
+            const int headingPage = pageOf(headingRect.top() + 0.5);
+            // Already at the top of its page: moving it would gain nothing.
+            if (headingRect.top() - headingPage * pageHeight < 1)
+                continue;
+            // The bottom of the second line of text after the heading (or of the last there is).
+            qreal lastBottom = -1;
+            int lines = 0;
+            for (QTextBlock next = heading.next(); next.isValid() && lines < 2; next = next.next()) {
+                if (next.text().isEmpty())
+                    break;
+                const QRectF rect = layout->blockBoundingRect(next);
+                QTextLayout* textLayout = next.layout();
+                for (int i = 0; i < textLayout->lineCount() && lines < 2; ++i, ++lines)
+                    lastBottom = rect.top() + textLayout->lineAt(i).rect().bottom();
+            }
+            if (lines > 0 && pageOf(lastBottom - 0.5) != headingPage)
+                moves.append(heading);
+        }
+        if (moves.isEmpty())
+            return;
+        QTextCursor cursor(m_document.get());
+        cursor.beginEditBlock();
+        QTextBlockFormat breakBefore;
+        breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        for (const QTextBlock& block : std::as_const(moves)) {
+            cursor.setPosition(block.position());
+            cursor.mergeBlockFormat(breakBefore);
+        }
+        cursor.endEditBlock();
+    }
 }
 
 void PrintDocument::discardDocument()
@@ -195,9 +266,13 @@ void PrintDocument::appendDocument(const QTextDocument& card)
     }
     const int start = cursor.position();
     cursor.insertFragment(QTextDocumentFragment(&card));
+    QTextCursor first(m_document.get());
+    first.setPosition(start);
+    // The card's first paragraph lands in the block made for it above, whose format is not the
+    // card's: its tab stop and indents are taken over here.
+    if (m_hasContent && card.begin().isValid())
+        first.setBlockFormat(card.begin().blockFormat());
     if (breakBefore) {
-        QTextCursor first(m_document.get());
-        first.setPosition(start);
         QTextBlockFormat format;
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         first.mergeBlockFormat(format);
@@ -364,6 +439,9 @@ void PrintDocument::endTable()
     tablelayout::PageCut cut;
     cut.pageHeight = m_document->pageSize().height();
     cut.spacing = spacing;
+    // The layout starts a page's table on the next page unless a few pixels are left below it;
+    // 8 was found to be the least that never leaves a page blank, 10 leaves a little to spare.
+    cut.spare = 10;
     // The first page may already hold content above the table.
     if (m_hasContent && !m_pageBreakPending && m_document->pageCount() > 0)
         cut.usedOnFirstPage = std::fmod(m_document->documentLayout()->documentSize().height(), cut.pageHeight);
@@ -479,8 +557,10 @@ int PrintDocument::pageCount() const
     return m_document->pageCount();
 }
 
-bool PrintDocument::print(QPagedPaintDevice& device) const
+bool PrintDocument::print(QPagedPaintDevice& device, ProgressReporter* progress, bool* stopped) const
 {
+    if (stopped)
+        *stopped = false;
     if (!m_complete)
         return false;
     // The pages were laid out for this layout; the device prints them at its own resolution. The
@@ -501,6 +581,11 @@ bool PrintDocument::print(QPagedPaintDevice& device) const
             for (int i = 0; i < pages && painted; ++i) {
                 if (!ranges.isEmpty() && !ranges.contains(i + 1))
                     continue;
+                if (progress && progress->reportProgress(printingPageLine(i + 1, pages))) {
+                    if (stopped)
+                        *stopped = true;
+                    break;
+                }
                 if (!firstPage && !device.newPage()) {
                     painted = false;
                     break;
@@ -514,7 +599,10 @@ bool PrintDocument::print(QPagedPaintDevice& device) const
                 painter.setClipRect(view);
                 drawRules(painter, tables, view);
                 QAbstractTextDocumentLayout::PaintContext context;
-                context.clip = view;
+                // The layout draws every block and line that touches the clip, and the first line of
+                // the next page starts exactly at this page's foot: a clip a little inside the page
+                // keeps it (and its text in a PDF) off this page.
+                context.clip = view.adjusted(0, pageEdgeInset, 0, -pageEdgeInset);
                 // Black text on white paper, whatever the system's palette says.
                 context.palette.setColor(QPalette::Text, Qt::black);
                 layout->draw(&painter, context);

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class ProgressReporter;
 class QPagedPaintDevice;
 class QTextCursor;
 class QTextTable;
@@ -28,6 +29,7 @@ struct ColumnWidth;
 class PrintDocument
 {
 public:
+    // Pages start as A4 portrait with the default margins.
     PrintDocument();
     ~PrintDocument();
     PrintDocument(const PrintDocument&) = delete;
@@ -86,8 +88,11 @@ public:
 
     // Renders the complete document on `device`, one page per page of the layout, with the ruled
     // lines of the tables; only the pages of the device's page ranges when it has any. False when
-    // there is no complete document or the device cannot be painted on.
-    [[nodiscard]] bool print(QPagedPaintDevice& device) const;
+    // there is no complete document or the device cannot be painted on. With `progress`, each page
+    // is announced ("Now printing Page n of m") before it is drawn; when the progress answers stop,
+    // the printout ends after the pages already drawn and `stopped` is set.
+    [[nodiscard]] bool print(QPagedPaintDevice& device, ProgressReporter* progress = nullptr,
+                             bool* stopped = nullptr) const;
     // Writes the complete document to a PDF file.
     [[nodiscard]] bool writePdf(const QString& fileName, QString* error = nullptr) const;
 
@@ -98,6 +103,9 @@ private:
     };
 
     void resetDocument();
+    // Moves each heading that would end a page, without at least two lines of the text after it,
+    // to the top of the next page.
+    void keepHeadingsWithText();
     // The height each row of the table being built will take, for columns of `widths`.
     QList<qreal> rowHeights(const QList<tablelayout::ColumnWidth>& widths, qreal padding, qreal spacing) const;
     // Writes the rows into one table of `format` per page of `pages`, each starting with the

@@ -3,6 +3,8 @@
 #include "print/CardPrintout.h"
 #include "search/SearchCriteria.h"
 
+#include <QString>
+
 #include <optional>
 
 namespace card {
@@ -22,9 +24,26 @@ struct PrintJob {
     ComposeCard compose;                         // for the choices of cards
 };
 
-// Builds the document of `job` in `document`. False when the run was cancelled or failed (then
-// printCancelled() is set and no document is left) or the choice is unknown.
-bool buildPrintout(PrintDocument& document, const PrintJob& job, ProgressReporter& progress);
+// How a print run's building ended.
+struct PrintOutcome {
+    enum class Kind {
+        Printable, // a complete document with something on it
+        Empty,     // a complete document with nothing on it: the selection had no rows
+        Stopped,   // the user stopped the run; no document is left
+        Failed,    // the run ended on an error (`reason`); no document is left
+    };
+    Kind kind = Kind::Failed;
+    QString reason;
+
+    bool printable() const { return kind == Kind::Printable; }
+    // What the user is told when the run leaves nothing to show or print: "Nothing to print." or
+    // "The printout stopped: " and the reason. Empty when the run is printable or the user stopped it.
+    QString message() const;
+};
+
+// Builds the document of `job` in `document`. Unless the outcome is printable or empty,
+// printCancelled() is set and no document is left.
+PrintOutcome buildPrintout(PrintDocument& document, const PrintJob& job, ProgressReporter& progress);
 
 // Composes cards with `composer`: initTav stand-alone per card code, initCard per substance.
 ComposeCard composeWith(card::CardComposer& composer);

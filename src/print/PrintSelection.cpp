@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace print {
 
@@ -27,14 +26,12 @@ PrintSelection::PrintSelection(bool selectionExists, QWidget* parent)
 
     m_frame1 = new QGroupBox(QStringLiteral("What would you like to print?"), this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
-    auto* selectLayout = new QVBoxLayout(m_frame1);
     auto* selectGroup = new QButtonGroup(this);
     const char* selectTexts[5] = {"Complete list of substance data", "All Vantoris", "All Vantoris per substance",
                                   "Vantoris selected", "Vantoris per substance selected"};
     for (int i = 0; i < 5; ++i) {
         m_select[i] = new QRadioButton(QString::fromLatin1(selectTexts[i]), m_frame1);
         m_select[i]->setObjectName(QStringLiteral("optSelect_%1").arg(i));
-        selectLayout->addWidget(m_select[i]);
         selectGroup->addButton(m_select[i], i);
     }
     m_select[0]->setChecked(true);
@@ -47,13 +44,11 @@ PrintSelection::PrintSelection(bool selectionExists, QWidget* parent)
 
     m_frame2 = new QGroupBox(QStringLiteral("Print Order"), this);
     m_frame2->setObjectName(QStringLiteral("Frame2"));
-    auto* orderLayout = new QVBoxLayout(m_frame2);
     auto* orderGroup = new QButtonGroup(this);
     const char* orderTexts[2] = {"Order by UN Number", "Order by Substance name"};
     for (int i = 0; i < 2; ++i) {
         m_order[i] = new QRadioButton(QString::fromLatin1(orderTexts[i]), m_frame2);
         m_order[i]->setObjectName(QStringLiteral("optOrder_%1").arg(i));
-        orderLayout->addWidget(m_order[i]);
         orderGroup->addButton(m_order[i], i);
     }
     m_order[0]->setChecked(true);
@@ -61,7 +56,6 @@ PrintSelection::PrintSelection(bool selectionExists, QWidget* parent)
     auto makeButton = [this](const QString& text, const QString& name) {
         auto* button = new QPushButton(text, this);
         button->setObjectName(name);
-        button->setMinimumWidth(px(1215));
         return button;
     };
     QPushButton* ok = makeButton(QStringLiteral("Print"), QStringLiteral("OKButton"));
@@ -77,22 +71,47 @@ PrintSelection::PrintSelection(bool selectionExists, QWidget* parent)
             setup();
     });
 
-    auto* frames = new QVBoxLayout;
-    frames->addWidget(m_frame1);
-    frames->addSpacing(px(225));
-    frames->addWidget(m_frame2);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    buttons->addWidget(preview);
-    buttons->addWidget(setupButton);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(px(240), px(240), px(240), px(240));
-    layout->setSpacing(px(345));
-    layout->addLayout(frames, 1);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The designed places and sizes (in twips), each grown only as far as the system's font needs.
+    int optionHeight = px(195);
+    int optionWidth = px(2955);
+    for (QRadioButton* option : m_select) {
+        optionHeight = qMax(optionHeight, option->sizeHint().height());
+        optionWidth = qMax(optionWidth, option->sizeHint().width());
+    }
+    for (QRadioButton* option : m_order) {
+        optionHeight = qMax(optionHeight, option->sizeHint().height());
+        optionWidth = qMax(optionWidth, option->sizeHint().width());
+    }
+    const int pitch = qMax(px(300), optionHeight + 2);
+    const int optionLeft = px(120);
+    const int frameWidth = qMax(px(3315), optionLeft + optionWidth + px(120));
+    for (int i = 0; i < 5; ++i)
+        m_select[i]->setGeometry(optionLeft, px(300) + i * pitch, optionWidth, optionHeight);
+    const int frame1Height = qMax(px(1935), px(300) + 4 * pitch + optionHeight + px(240));
+    m_frame1->setGeometry(px(240), px(240), frameWidth, frame1Height);
+    for (int i = 0; i < 2; ++i)
+        m_order[i]->setGeometry(optionLeft, px(240) + i * pitch, optionWidth, optionHeight);
+    const int frame2Height = qMax(px(915), px(240) + pitch + optionHeight + px(120));
+    const int frame2Top = m_frame1->geometry().bottom() + 1 + px(225);
+    m_frame2->setGeometry(px(240), frame2Top, frameWidth, frame2Height);
+
+    QPushButton* buttons[4] = {ok, cancel, preview, setupButton};
+    int buttonWidth = px(1215);
+    int buttonHeight = px(375);
+    for (QPushButton* button : buttons) {
+        buttonWidth = qMax(buttonWidth, button->sizeHint().width());
+        buttonHeight = qMax(buttonHeight, button->sizeHint().height());
+    }
+    const int buttonLeft = px(240) + frameWidth + px(345);
+    const int grown = frame2Top - px(2400); // how far the font pushed the order frame down
+    const int buttonTops[4] = {px(240), px(240) + qMax(px(480), buttonHeight + 7), px(2310) + grown,
+                               px(2310) + grown + qMax(px(510), buttonHeight + 7)};
+    for (int i = 0; i < 4; ++i)
+        buttons[i]->setGeometry(buttonLeft, buttonTops[i], buttonWidth, buttonHeight);
+
+    const int right = buttonLeft + buttonWidth + px(195);
+    const int bottom = qMax(m_frame2->geometry().bottom(), setupButton->geometry().bottom()) + 1 + px(210);
+    setFixedSize(right, bottom);
 }
 
 PrintChoice PrintSelection::choice() const

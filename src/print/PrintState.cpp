@@ -49,16 +49,26 @@ bool printRunActive()
     return g_runActive;
 }
 
+PrintRunNotifier& printRunNotifier()
+{
+    static PrintRunNotifier notifier;
+    return notifier;
+}
+
 PrintRunGuard::PrintRunGuard() : m_acquired(!g_runActive)
 {
-    if (m_acquired)
+    if (m_acquired) {
         g_runActive = true;
+        emit printRunNotifier().runActiveChanged(true);
+    }
 }
 
 PrintRunGuard::~PrintRunGuard()
 {
-    if (m_acquired)
+    if (m_acquired) {
         g_runActive = false;
+        emit printRunNotifier().runActiveChanged(false);
+    }
 }
 
 bool stopRequested(ProgressReporter& progress, const QString& text)

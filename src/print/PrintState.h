@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 class ProgressReporter;
@@ -26,6 +27,18 @@ void setPreviewLoaded(bool loaded);
 
 // True while a print run builds or outputs its document.
 bool printRunActive();
+
+// Tells the windows when a print run starts and ends, so that they can hold back what would change
+// the session (language, database, search) under a run: one run keeps one language and one
+// database from start to end.
+class PrintRunNotifier : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void runActiveChanged(bool active);
+};
+PrintRunNotifier& printRunNotifier();
 
 // Marks a print run as under way for its lifetime. `acquired()` is false when another run already
 // holds the guard; that run goes on and this one must not start.

@@ -1,19 +1,27 @@
 #include "print/Printing.h"
 
 #include "app/Dialogs.h"
+#include "card/CardComposer.h"
+#include "db/UiTextRow.h"
+#include "print/PageSetup.h"
 #include "print/PreviewWindow.h"
 #include "print/PrintDocument.h"
+#include "print/PrintSetupDialog.h"
 #include "print/PrintState.h"
+#include "print/PrintStatusWindow.h"
 #include "print/ProgressWindow.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
-#include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+
+#include <memory>
+#include <optional>
 
 namespace print {
 
@@ -21,24 +29,33 @@ namespace {
 
 QPointer<PreviewWindow> g_preview;
 PrinterChooser g_chooser;
+// What the preview shows, so that a change of page set-up there can lay it out again.
+std::optional<PrintJob> g_previewedJob;
 
 bool choosePrinterWithDialog(QPrinter& printer, QWidget* parent)
 {
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Print"));
+    // Copies and a page range are the printer's to honour; the rest of the options need nothing of ours.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     return dialog.exec() == QDialog::Accepted;
 }
 
-// The page layout of the shared printer, with margins when the printer reports none.
+// The page set-up every document of the session is laid out for: the shared printer's, which starts
+// with the default margins and then keeps what the user chose in Print Setup.
 QPageLayout printingLayout()
 {
-    QPageLayout layout = sharedPrinter().pageLayout();
-    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
-    if (margins.left() <= 0 && margins.right() <= 0 && margins.top() <= 0 && margins.bottom() <= 0) {
-        layout.setUnits(QPageLayout::Millimeter);
-        layout.setMargins(QMarginsF(20, 20, 20, 20));
-    }
-    return layout;
+    return sharedPrinter().pageLayout();
+}
+
+QString nothingToPrint()
+{
+    PrintOutcome empty;
+    empty.kind = PrintOutcome::Kind::Empty;
+    return empty.message();
 }
 
 void centreOn(QWidget* window, QWidget* owner)
@@ -51,11 +68,53 @@ void centreOn(QWidget* window, QWidget* owner)
         window->move(area.center() - window->rect().center());
 }
 
+// The printer's name and where its output goes, for the status window.
+void describeDevice(const QPrinter& printer, QString* name, QString* port)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty()) {
+        *name = QStringLiteral("PDF file");
+        *port = QFileInfo(printer.outputFileName()).fileName();
+        return;
+    }
+    *name = printer.printerName();
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
+    *port = info.location().isEmpty() ? info.makeAndModel() : info.location();
+    if (port->isEmpty())
+        *port = printer.printerName();
+}
+
+void showPreview(QWidget* mainWindow)
+{
+    if (!g_preview)
+        preparePreview(mainWindow);
+    g_preview->showDocument();
+}
+
+// The preview's own Print Setup: the preview stays, and after OK it shows its document laid out
+// again for the new page set-up.
+void previewSetup(QWidget* mainWindow)
+{
+    if (printRunActive() || !g_preview)
+        return;
+    PrintSetupDialog dialog(sharedPrinter(), g_preview);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (g_previewedJob) {
+        const PrintJob job = *g_previewedJob;
+        printOut(job, true, mainWindow);
+    }
+}
+
 } // namespace
 
 QPrinter& sharedPrinter()
 {
     static QPrinter printer(QPrinter::HighResolution);
+    static const bool prepared = [] {
+        printer.setPageLayout(withMinimumMargins(printer.pageLayout()));
+        return true;
+    }();
+    (void)prepared;
     return printer;
 }
 
@@ -84,7 +143,10 @@ void preparePreview(QWidget* mainWindow)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     g_preview = new PreviewWindow(sharedDocument(), sharedPrinter(), mainWindow);
     g_preview->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(g_preview, &QObject::destroyed, [] { setPreviewLoaded(false); });
+    QObject::connect(g_preview, &QObject::destroyed, [] {
+        setPreviewLoaded(false);
+        g_previewedJob.reset();
+    });
     QObject::connect(g_preview, &PreviewWindow::printRequested, g_preview, [] {
         if (!printRunActive()) {
             const PrintRunGuard guard;
@@ -92,7 +154,7 @@ void preparePreview(QWidget* mainWindow)
         }
     });
     QObject::connect(g_preview, &PreviewWindow::setupRequested, g_preview,
-                     [mainWindow] { (void)printerSetup(mainWindow); });
+                     [mainWindow] { previewSetup(mainWindow); });
     QCoreApplication::processEvents();
     g_preview->setWindowState(Qt::WindowMaximized);
     QGuiApplication::restoreOverrideCursor();
@@ -105,6 +167,7 @@ void closePreview()
         g_preview->unload();
         delete g_preview.data();
     }
+    g_previewedJob.reset();
     setPreviewLoaded(false);
 }
 
@@ -114,7 +177,7 @@ bool printerSetup(QWidget* mainWindow)
     if (printRunActive())
         return false;
     preparePreview(mainWindow);
-    QPageSetupDialog dialog(&sharedPrinter(), mainWindow);
+    PrintSetupDialog dialog(sharedPrinter(), mainWindow);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -122,20 +185,30 @@ bool sendToPrinter(QWidget* parent)
 {
     PrintDocument& document = sharedDocument();
     // An empty selection leaves an empty document: there is nothing to put on paper.
-    if (!document.isComplete() || document.document().isEmpty())
+    if (!document.isComplete() || document.document().isEmpty()) {
+        appPrompter().showMessage(nothingToPrint(), MessageIcon::Exclamation);
         return false;
-    QPrinter& printer = sharedPrinter();
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        // Without an installed printer the document would go nowhere: let the user pick a printer
-        // or a PDF file.
-        const bool chosen = g_chooser ? g_chooser(printer, parent) : choosePrinterWithDialog(printer, parent);
-        if (!chosen)
-            return false;
     }
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool printed = document.print(printer);
-    QGuiApplication::restoreOverrideCursor();
-    return printed;
+    // The user picks the printer, the copies and the pages (or a PDF file where no printer is
+    // installed) before anything is sent.
+    QPrinter& printer = sharedPrinter();
+    printer.setFromTo(0, 0);
+    printer.setPageRanges(QPageRanges());
+    const bool chosen = g_chooser ? g_chooser(printer, parent) : choosePrinterWithDialog(printer, parent);
+    if (!chosen)
+        return false;
+
+    QString name;
+    QString port;
+    describeDevice(printer, &name, &port);
+    PrintStatusWindow status(name, port, parent);
+    centreOn(&status, parent);
+    status.show();
+    QCoreApplication::processEvents();
+    bool stopped = false;
+    const bool printed = document.print(printer, &status, &stopped);
+    status.hide();
+    return printed && !stopped;
 }
 
 void printOut(const PrintJob& job, bool preview, QWidget* mainWindow)
@@ -147,24 +220,45 @@ void printOut(const PrintJob& job, bool preview, QWidget* mainWindow)
     setPrintCancelled(false);
     PrintDocument& document = sharedDocument();
     document.setPageLayout(printingLayout());
+
+    // Cards are composed with the run's own language and UI texts, read once at its start.
+    PrintJob run = job;
+    std::unique_ptr<db::UiTextRow> uiTexts;
+    std::unique_ptr<card::CardComposer> composer;
+    if (!run.compose && run.connection && run.choice != PrintChoice::SubstanceList) {
+        uiTexts = std::make_unique<db::UiTextRow>(db::UiTextRow::load(*run.connection, run.languageCode));
+        composer = std::make_unique<card::CardComposer>(*run.connection, *uiTexts, run.languageCode);
+        run.compose = composeWith(*composer);
+    }
+
+    PrintOutcome outcome;
     {
         ProgressWindow progress(mainWindow);
         centreOn(&progress, mainWindow);
         progress.show();
         QCoreApplication::processEvents();
-        (void)buildPrintout(document, job, progress);
+        outcome = buildPrintout(document, run, progress);
         // Closing would count as the user's Cancel; the run's end only takes the window away.
         progress.hide();
     }
-    if (printCancelled()) {
-        if (!printFailure().isEmpty())
-            appPrompter().showMessage(printFailure(), MessageIcon::Exclamation);
+    // An empty or failed run says so; a blank preview would only leave the user guessing.
+    if (!outcome.message().isEmpty())
+        appPrompter().showMessage(outcome.message(), MessageIcon::Exclamation);
+    if (!outcome.printable() || printCancelled()) {
+        // A preview still open would show a document that is gone.
+        if (g_preview)
+            g_preview->hide();
+        g_previewedJob.reset();
         return;
     }
     if (preview) {
-        preparePreview(mainWindow);
-        g_preview->showDocument();
+        g_previewedJob = job;
+        // The composer lives only as long as this run; a new layout composes again.
+        if (composer)
+            g_previewedJob->compose = nullptr;
+        showPreview(mainWindow);
     } else {
+        g_previewedJob.reset();
         (void)sendToPrinter(mainWindow);
     }
 }
@@ -175,6 +269,12 @@ bool printCardDocument(const QTextDocument& card, QWidget* mainWindow)
     if (!guard.acquired())
         return false;
     preparePreview(mainWindow);
+    if (card.isEmpty()) {
+        appPrompter().showMessage(nothingToPrint(), MessageIcon::Exclamation);
+        return false;
+    }
+    // The preview's document is replaced: it has nothing left to show.
+    g_previewedJob.reset();
     PrintDocument& document = sharedDocument();
     document.setPageLayout(printingLayout());
     document.startDocument();

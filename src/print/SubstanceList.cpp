@@ -8,12 +8,17 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace print {
 
 namespace {
 
 // Columns 1 to 5; the sixth takes the rest of the printable width.
+constexpr int fixedColumns[5] = {1000, 800, 700, 850, 1350};
 constexpr int fixedColumnsTwips = 1000 + 800 + 700 + 850 + 1350;
+// The Substance Name never gets less of the printable width than this.
+constexpr double minimumNameShare = 0.35;
 
 struct ListRow {
     QString cells[6];
@@ -41,32 +46,53 @@ bool holdsSeparator(const QString& text)
     return text.contains(QLatin1Char('|')) || text.contains(QLatin1Char('~'));
 }
 
-bool cancelPath(PrintDocument& document)
+bool cancelPath(PrintDocument& document, QString* failure = nullptr, const QString& reason = QString())
 {
     setPrintCancelled(true);
     document.discardDocument();
-    return false;
-}
-
-// A list that cannot be read in full is not printed in part.
-bool failPath(PrintDocument& document, const db::Statement& query)
-{
-    setPrintFailure(db::unreadableDatabaseMessage(query.lastError()));
-    document.discardDocument();
+    if (failure)
+        *failure = reason;
+    if (!reason.isEmpty())
+        setPrintFailure(reason);
     return false;
 }
 
 } // namespace
 
-bool printSubstanceList(PrintDocument& document, db::Connection& connection, qint16 languageCode, int order,
-                        ProgressReporter& progress)
+QList<int> substanceListColumns(int printableTwips)
 {
+    const int printable = qMax(0, printableTwips);
+    const int minimumName = int(std::ceil(printable * minimumNameShare));
+    QList<int> widths;
+    if (printable - fixedColumnsTwips >= minimumName) {
+        for (int width : fixedColumns)
+            widths.append(width);
+        widths.append(printable - fixedColumnsTwips);
+        return widths;
+    }
+    // Narrow paper: the five short columns give up room in proportion, the name keeps its share.
+    const int rest = printable - minimumName;
+    int used = 0;
+    for (int width : fixedColumns) {
+        const int scaled = int(qint64(width) * rest / fixedColumnsTwips);
+        widths.append(scaled);
+        used += scaled;
+    }
+    widths.append(printable - used);
+    return widths;
+}
+
+bool printSubstanceList(PrintDocument& document, db::Connection& connection, qint16 languageCode, int order,
+                        ProgressReporter& progress, QString* failure)
+{
+    if (failure)
+        failure->clear();
     // The rows are read in full first, so that their number is known before the first is printed.
     QList<ListRow> rows;
     {
         db::Statement query = connection.prepare(listQuery(languageCode, order));
         if (!query.isValid())
-            return failPath(document, query);
+            return cancelPath(document, failure, db::unreadableDatabaseMessage(query.lastError()));
         while (query.next()) {
             ListRow row;
             // A missing UN number prints as an empty cell rather than as 0000.
@@ -80,7 +106,7 @@ bool printSubstanceList(PrintDocument& document, db::Connection& connection, qin
             rows.append(row);
         }
         if (query.hasError())
-            return failPath(document, query);
+            return cancelPath(document, failure, db::unreadableDatabaseMessage(query.lastError()));
     }
 
     const qint64 total = rows.size();
@@ -91,9 +117,15 @@ bool printSubstanceList(PrintDocument& document, db::Connection& connection, qin
         document.setTableSeparators(QStringLiteral("|~"));
         document.setTableCellSpacing(0);
         document.beginTable();
-        const int lastWidth = document.pageWidthTwips() - document.leftMarginTwips() - document.rightMarginTwips()
-                              - fixedColumnsTwips;
-        document.addTable(QStringLiteral("<1000|<800|<700|<850|<1350|%1~").arg(qMax(0, lastWidth)),
+        const QList<int> widths = substanceListColumns(document.pageWidthTwips() - document.leftMarginTwips()
+                                                       - document.rightMarginTwips());
+        document.addTable(QStringLiteral("<%1|<%2|<%3|<%4|<%5|%6~")
+                              .arg(widths.at(0))
+                              .arg(widths.at(1))
+                              .arg(widths.at(2))
+                              .arg(widths.at(3))
+                              .arg(widths.at(4))
+                              .arg(widths.at(5)),
                           QStringLiteral("UN No.|HIN|TAVC|Default|Label|Substance Name~"), QString(), false);
         document.setRowIsHeading(0, true);
 

@@ -35,8 +35,7 @@ QList<QList<int>> cutIntoPages(const QList<qreal>& rowHeights, int headingRows, 
     qreal headingHeight = 0;
     for (int r = 0; r < headingRows; ++r)
         headingHeight += rowHeights.at(r);
-    // A little room is kept free on each page for what the estimate cannot see.
-    const qreal room = cut.pageHeight * 0.98 - 2 * cut.spacing - headingHeight;
+    const qreal room = cut.pageHeight - cut.spare - 2 * cut.spacing - headingHeight;
     const qreal firstRoom = room - cut.usedOnFirstPage;
 
     QList<QList<int>> pages;

@@ -26,6 +26,9 @@ struct PageCut {
     qreal spacing = 0;
     // The height taken on the first page by what stands above the table.
     qreal usedOnFirstPage = 0;
+    // Room left free at the foot of every page for what the estimate cannot see. A fixed amount
+    // rather than a share of the page, which would cost a row on every tall page.
+    qreal spare = 2;
 };
 
 // Cuts the rows `headingRows` onwards into pages, given every row's height (`rowHeights`, the

@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "db/DatabaseChecks.h"
 #include "db/UiTextRow.h"
+#include "print/PageSetup.h"
 #include "print/PrintDocument.h"
 #include "print/PrintJob.h"
 #include "print/PrintState.h"
@@ -15,6 +16,9 @@
 #include "tool/CriteriaOptions.h"
 
 #include <QCommandLineParser>
+#include <QMap>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QTextStream>
 
 #include <memory>
@@ -26,7 +30,7 @@ namespace {
 const char* const printUsage =
     "usage: vantoris-tool print DATABASE --choice N [--order N] [--language N]\n"
     "                          [--name TEXT] [--un TEXT] [--label TEXT] [--hin TEXT] [--tavc TEXT] [--all]\n"
-    "                          --pdf OUT.pdf\n"
+    "                          [--paper A4|A5|A6|Letter|Legal] [--landscape] --pdf OUT.pdf\n"
     "  --choice 0  complete list of substance data\n"
     "           1  all cards, once per card code\n"
     "           2  the card of every substance\n"
@@ -34,7 +38,7 @@ const char* const printUsage =
     "           4  the card of every substance matching the criteria\n"
     "  --order  0  by UN number (default), 1 by substance name (choices 0, 2 and 4)\n"
     "  Choices 3 and 4 need at least one criterion; --name counts as a list entry when it is a\n"
-    "  name of the language. Pages are A4 portrait with 20 mm margins.\n"
+    "  name of the language. Pages are A4 portrait (or --paper, --landscape) with 15 mm margins.\n"
     "exit status: 0 the PDF file was written; 1 nothing was written (the database cannot be\n"
     "  read, the selection is empty, or the printout failed); 2 usage error\n";
 
@@ -58,21 +62,19 @@ std::optional<int> wholeNumber(const QString& text, int low, int high)
 }
 
 // Builds the printout of `job` and writes it to `pdfPath`; the exit status.
-int writePrintout(const print::PrintJob& job, const QString& pdfPath)
+int writePrintout(const print::PrintJob& job, const QPageLayout& layout, const QString& pdfPath)
 {
     QTextStream err(stderr);
     print::PrintDocument document;
+    document.setPageLayout(layout);
     SilentProgress progress;
     print::setPrintCancelled(false);
-    if (!print::buildPrintout(document, job, progress)) {
-        QString failure = print::printFailure();
-        failure.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        err << "vantoris-tool print: the printout failed"
-            << (failure.isEmpty() ? QString() : QStringLiteral(": ") + failure) << "\n";
-        return 1;
-    }
-    if (document.document().isEmpty()) {
-        err << "vantoris-tool print: nothing to print, the selection is empty; no file written\n";
+    const print::PrintOutcome outcome = print::buildPrintout(document, job, progress);
+    if (!outcome.printable()) {
+        // The same words the program shows, on one line; no file is written.
+        QString message = outcome.message();
+        message.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        err << "vantoris-tool print: " << message << "\n";
         return 1;
     }
     QString error;
@@ -96,10 +98,13 @@ int runPrint(const QStringList& args)
     const QCommandLineOption orderOption(QStringLiteral("order"), QStringLiteral("print order"), QStringLiteral("N"),
                                          QStringLiteral("0"));
     const CriteriaOptions criteriaOptions;
+    const QCommandLineOption paperOption(QStringLiteral("paper"), QStringLiteral("paper size"),
+                                         QStringLiteral("NAME"), QStringLiteral("A4"));
+    const QCommandLineOption landscapeOption(QStringLiteral("landscape"), QStringLiteral("landscape pages"));
     const QCommandLineOption pdfOption(QStringLiteral("pdf"), QStringLiteral("output file"), QStringLiteral("OUT.pdf"));
     parser.addOptions({choiceOption, orderOption});
     criteriaOptions.addTo(parser);
-    parser.addOption(pdfOption);
+    parser.addOptions({paperOption, landscapeOption, pdfOption});
     if (!parser.parse(QStringList{QStringLiteral("print")} + args))
         return usageFailure(parser.errorText());
     if (parser.positionalArguments().size() != 1)
@@ -110,6 +115,17 @@ int runPrint(const QStringList& args)
     const auto choice = choiceNumber ? print::printChoiceFromNumber(*choiceNumber) : std::nullopt;
     if (!choice)
         return usageFailure(QStringLiteral("--choice must be 0, 1, 2, 3 or 4"));
+    const QMap<QString, QPageSize::PageSizeId> papers{{QStringLiteral("a4"), QPageSize::A4},
+                                                      {QStringLiteral("a5"), QPageSize::A5},
+                                                      {QStringLiteral("a6"), QPageSize::A6},
+                                                      {QStringLiteral("letter"), QPageSize::Letter},
+                                                      {QStringLiteral("legal"), QPageSize::Legal}};
+    const QString paper = parser.value(paperOption).toLower();
+    if (!papers.contains(paper))
+        return usageFailure(QStringLiteral("--paper must be A4, A5, A6, Letter or Legal"));
+    QPageLayout layout = print::defaultPageLayout();
+    layout.setPageSize(QPageSize(papers.value(paper)));
+    layout.setOrientation(parser.isSet(landscapeOption) ? QPageLayout::Landscape : QPageLayout::Portrait);
     const auto order = wholeNumber(parser.value(orderOption), 0, 1);
     if (!order)
         return usageFailure(QStringLiteral("--order must be 0 or 1"));
@@ -147,7 +163,7 @@ int runPrint(const QStringList& args)
     card::CardComposer composer(connection, uiTexts, language);
     job.compose = print::composeWith(composer);
 
-    return writePrintout(job, parser.value(pdfOption));
+    return writePrintout(job, layout, parser.value(pdfOption));
 }
 
 } // namespace tool

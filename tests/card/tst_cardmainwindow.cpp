@@ -3,9 +3,14 @@
 #include "app/Dialogs.h"
 #include "app/MainWindow.h"
 #include "app/Settings.h"
+#include "card/CardComposer.h"
 #include "card/CardWindow.h"
 #include "card/HazardBandView.h"
 #include "search/QuickFindBox.h"
+#include "print/PreviewWindow.h"
+#include "print/PrintDocument.h"
+#include "print/PrintState.h"
+#include "print/Printing.h"
 #include "search/ResultsGrid.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
@@ -13,6 +18,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QTimer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QtTest>
@@ -82,6 +89,7 @@ private slots:
         m_window.reset();
         CardWindow::closeCardWindow();
         QTRY_VERIFY(!CardWindow::instance());
+        print::closePreview();
         setAppPrompter(nullptr);
         m_settings.reset();
     }
@@ -191,6 +199,59 @@ private slots:
         QTRY_VERIFY(!CardWindow::instance());
         QCOMPARE(settings::readSetting(settings::windowSection(), QStringLiteral("CardLeft"), {}),
                  QString::number(outer.x() * 15));
+    }
+
+    void printRunKeepsItsLanguageAndDatabase()
+    {
+        print::PrintJob job;
+        job.connection = &m_window->session().connection();
+        job.languageCode = settings::currentLanguage();
+        job.choice = print::PrintChoice::SelectedSubstanceCards;
+        search::SearchCriteria acetone;
+        acetone.unNumber = QStringLiteral("1090");
+        job.lastSearch = search::buildCondition(acetone);
+        card::CardComposer composer(*job.connection, m_window->session().uiTexts(), job.languageCode);
+        job.compose = print::composeWith(composer);
+
+        bool heldBack = false;
+        QTimer::singleShot(0, this, [&] {
+            QVERIFY(print::printRunActive());
+            QVERIFY(!child<QMenu>("mnuLanguage")->isEnabled());
+            for (const char* name : {"mnuFileOpen", "mnuUpdate", "mnuFilePrint", "mnuFilePageSetup"})
+                QVERIFY2(!child<QAction>(name)->isEnabled(), name);
+            QVERIFY(!child<QPushButton>("cmdFind")->isEnabled());
+            // Reached another way, the change is refused with a word.
+            m_window->mnuLangSel_Click(2);
+            QCOMPARE(settings::currentLanguage(), qint16(1));
+            QCOMPARE(m_prompter.texts(), QStringList{"Please wait until the printout has finished."});
+            heldBack = true;
+        });
+        print::printOut(job, true, m_window.get());
+        QVERIFY(heldBack);
+        QVERIFY2(m_prompter.texts().size() == 1, qPrintable(m_prompter.texts().join('/')));
+        const QString printed = print::sharedDocument().document().toPlainText();
+        QVERIFY(printed.contains(QStringLiteral("Intervention card")));
+        QVERIFY(!printed.contains(QStringLiteral("Einsatzkarte")));
+        // After the run everything is usable again.
+        QVERIFY(child<QMenu>("mnuLanguage")->isEnabled());
+        QVERIFY(child<QAction>("mnuFileOpen")->isEnabled());
+        QVERIFY(child<QPushButton>("cmdFind")->isEnabled());
+    }
+
+    void closingDuringAPrintRunStopsItFirst()
+    {
+        print::PrintJob job;
+        job.connection = &m_window->session().connection();
+        job.languageCode = settings::currentLanguage();
+        job.choice = print::PrintChoice::SubstanceList;
+        QTimer::singleShot(0, this, [&] {
+            m_window->close();
+            QVERIFY(m_window->isVisible());
+        });
+        print::printOut(job, true, m_window.get());
+        QVERIFY(print::printCancelled());
+        QVERIFY(!print::previewWindow() || !print::previewWindow()->isVisible());
+        QTRY_VERIFY(!m_window->isVisible());
     }
 };
 

@@ -1,9 +1,12 @@
-// print_windows_demo preview|progress|selection: shows one printing window with sample content,
+// print_windows_demo preview|progress|selection|status|setup: shows one printing window with sample content,
 // for looking at it (not a test).
 
 #include "PrintFixture.h"
 #include "print/PreviewWindow.h"
 #include "print/PrintSelection.h"
+#include "print/PrintSetupDialog.h"
+#include "print/PrintStatusWindow.h"
+#include "print/PageSetup.h"
 #include "print/Printing.h"
 #include "print/ProgressWindow.h"
 
@@ -30,9 +33,26 @@ int main(int argc, char* argv[])
             QTimer::singleShot(500, [&] { progress.grab().save(qEnvironmentVariable("DEMO_GRAB")); app.quit(); });
         return app.exec();
     }
+    if (mode == QLatin1String("status")) {
+        print::PrintStatusWindow status(QStringLiteral("Office laser"), QStringLiteral("ipp://printer.local"), &mainWindow);
+        (void)status.reportProgress(print::printingPageLine(1230, 4000));
+        status.show();
+        if (qEnvironmentVariableIsSet("DEMO_GRAB"))
+            QTimer::singleShot(500, [&] { status.grab().save(qEnvironmentVariable("DEMO_GRAB")); app.quit(); });
+        return app.exec();
+    }
+    if (mode == QLatin1String("setup")) {
+        print::PrintSetupDialog dialog(print::sharedPrinter(), &mainWindow);
+        dialog.show();
+        if (qEnvironmentVariableIsSet("DEMO_GRAB"))
+            QTimer::singleShot(500, [&] { dialog.grab().save(qEnvironmentVariable("DEMO_GRAB")); app.quit(); });
+        return app.exec();
+    }
     if (mode == QLatin1String("selection")) {
         print::PrintSelection dialog(false, &mainWindow);
         dialog.show();
+        if (qEnvironmentVariableIsSet("DEMO_GRAB"))
+            QTimer::singleShot(500, [&] { dialog.grab().save(qEnvironmentVariable("DEMO_GRAB")); app.quit(); });
         return app.exec();
     }
 

@@ -85,6 +85,8 @@ private slots:
     void emptySelectionGivesEmptyDocument();
     void unreadableSelectionIsTold();
     void searchValuesStayBound();
+    void outcomeSaysWhatTheUserIsTold_data();
+    void outcomeSaysWhatTheUserIsTold();
 
 private:
     QTemporaryDir m_dir;
@@ -152,7 +154,7 @@ void TestCardPrintout::selections()
     job.compose = composer.function();
     print::PrintDocument doc;
     ScriptedProgress progress;
-    const bool done = print::buildPrintout(doc, job, progress);
+    const bool done = print::buildPrintout(doc, job, progress).printable();
     QCOMPARE(composer.composed, expected);
     if (choice >= 3 && !withSearch) {
         // Without a search there is nothing to select: the run ends with nothing to show.
@@ -223,7 +225,7 @@ void TestCardPrintout::cancelAndFailureLeaveNoDocument_data()
     QTest::newRow("cancel before the second card") << "Card 2 of 3" << false << QVariant() << 1 << QString();
     QTest::newRow("cancel while composing the second") << "Card 2 of 3" << true << QVariant() << 2 << QString();
     QTest::newRow("composer fails on the third")
-        << QString() << false << QVariant("3-01") << 3 << "The card could not be composed:\r\nno card";
+        << QString() << false << QVariant("3-01") << 3 << "no card";
 }
 
 void TestCardPrintout::cancelAndFailureLeaveNoDocument()
@@ -291,6 +293,49 @@ void TestCardPrintout::searchValuesStayBound()
     const search::Condition hostile{QStringLiteral("(s.HIN = ?)"), {QStringLiteral("33') OR ('1'='1")}};
     QVERIFY(print::printCards(doc, m_db, print::cardSelection(print::PrintChoice::SelectedSubstanceCards, 0, 1, hostile), composer.function(), progress));
     QVERIFY(composer.composed.isEmpty());
+}
+
+void TestCardPrintout::outcomeSaysWhatTheUserIsTold_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("failFor");
+    QTest::addColumn<QString>("stopAt");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    using Kind = print::PrintOutcome::Kind;
+    QTest::newRow("printable") << 1 << QString() << QString() << QString() << int(Kind::Printable) << QString();
+    QTest::newRow("empty selection") << 4 << "999" << QString() << QString() << int(Kind::Empty)
+                                     << "Nothing to print.";
+    QTest::newRow("composer fails") << 1 << QString() << "3-01" << QString() << int(Kind::Failed)
+                                    << "The printout stopped: no card";
+    QTest::newRow("the user stops") << 1 << QString() << QString() << "Card 2 of 3" << int(Kind::Stopped) << QString();
+}
+
+void TestCardPrintout::outcomeSaysWhatTheUserIsTold()
+{
+    QFETCH(int, choice);
+    QFETCH(QString, search);
+    QFETCH(QString, failFor);
+    QFETCH(QString, stopAt);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    FakeComposer composer;
+    if (!failFor.isEmpty())
+        composer.failFor.append(failFor);
+    ScriptedProgress progress;
+    progress.cancelAt = stopAt;
+    print::PrintJob job;
+    job.connection = &m_db;
+    job.languageCode = 1;
+    job.choice = print::PrintChoice(choice);
+    if (!search.isEmpty())
+        job.lastSearch = search::Condition{QStringLiteral("(s.HIN = ?)"), {search}};
+    job.compose = composer.function();
+    print::PrintDocument doc;
+    const print::PrintOutcome outcome = print::buildPrintout(doc, job, progress);
+    QCOMPARE(int(outcome.kind), kind);
+    QCOMPARE(outcome.message(), message);
 }
 
 QTEST_MAIN(TestCardPrintout)

@@ -1,6 +1,7 @@
 #include "print/PrintDocument.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QProcess>
@@ -48,6 +49,21 @@ QString tool(const QString& name)
     return QStandardPaths::findExecutable(name);
 }
 
+// The text lines of each page of `pdf`, as pdftotext reads them.
+QList<QStringList> pdfPageLines(const QString& pdf)
+{
+    QProcess text;
+    text.start(tool(QStringLiteral("pdftotext")), {pdf, QStringLiteral("-")});
+    text.waitForFinished();
+    QList<QStringList> pages;
+    for (const QString& page : QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'))) {
+        QStringList lines = page.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (!lines.isEmpty())
+            pages.append(lines);
+    }
+    return pages;
+}
+
 } // namespace
 
 class TestPrintDocument : public QObject
@@ -62,6 +78,10 @@ private slots:
     void longCardFlowsOn();
     void discardLeavesNoDocument();
     void pdfHasPagesAndText();
+    void eachLineIsPrintedOnOnePageOnly_data();
+    void eachLineIsPrintedOnOnePageOnly();
+    void headingKeepsItsFirstTwoLines_data();
+    void headingKeepsItsFirstTwoLines();
 };
 
 void TestPrintDocument::tableFromSeparatorTexts()
@@ -171,6 +191,11 @@ void TestPrintDocument::cardsStartOnPagesOfTheirOwn()
     for (int i = 1; i <= 3; ++i) {
         QTextDocument card;
         fillCard(card, QStringLiteral("Card%1").arg(i), 3);
+        // The first paragraph's own tab stop and indent, as a card's "Substance" line has.
+        QTextBlockFormat firstLine;
+        firstLine.setTabPositions({QTextOption::Tab(100, QTextOption::LeftTab)});
+        firstLine.setLeftMargin(7);
+        QTextCursor(&card).setBlockFormat(firstLine);
         if (i > 1)
             doc.newPage();
         doc.appendDocument(card);
@@ -184,6 +209,8 @@ void TestPrintDocument::cardsStartOnPagesOfTheirOwn()
             ++breaks;
             QVERIFY2(block.text().startsWith(QLatin1String("Card")), qPrintable(block.text()));
             QVERIFY(block.text() != QLatin1String("Card1"));
+            QCOMPARE(block.blockFormat().tabPositions().size(), 1);
+            QCOMPARE(block.blockFormat().leftMargin(), 7.0);
         }
     }
     QCOMPARE(breaks, 2);
@@ -270,6 +297,105 @@ void TestPrintDocument::pdfHasPagesAndText()
         QVERIFY2(page.trimmed().startsWith(QLatin1String("Head1")), qPrintable(page.left(80)));
     QVERIFY(all.contains(QLatin1String("R000")));
     QVERIFY(all.contains(QLatin1String("Row text 399")));
+}
+
+void TestPrintDocument::eachLineIsPrintedOnOnePageOnly_data()
+{
+    QTest::addColumn<QList<int>>("cardLines");
+    QTest::newRow("short cards") << QList<int>{5, 3, 4};
+    QTest::newRow("a long card flows on") << QList<int>{150, 2};
+}
+
+void TestPrintDocument::eachLineIsPrintedOnOnePageOnly()
+{
+    if (tool(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QFETCH(QList<int>, cardLines);
+    PrintDocument doc;
+    doc.startDocument();
+    QStringList expected;
+    for (int i = 0; i < cardLines.size(); ++i) {
+        QTextDocument card;
+        card.setDocumentMargin(4);
+        const QString title = QStringLiteral("Card%1").arg(i + 1);
+        fillCard(card, title, cardLines.at(i));
+        expected.append(card.toPlainText().split(QLatin1Char('\n')));
+        if (i > 0)
+            doc.newPage();
+        doc.appendDocument(card);
+    }
+    doc.endDocument();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cards.pdf"));
+    QVERIFY(doc.writePdf(pdf));
+
+    // A line drawn at the edge of a page it does not belong to would show twice in the text.
+    const QList<QStringList> pages = pdfPageLines(pdf);
+    QCOMPARE(pages.size(), doc.pageCount());
+    QStringList printed;
+    for (const QStringList& page : pages)
+        printed += page;
+    QCOMPARE(printed, expected);
+    // Every card starts at the top of a page.
+    for (int i = 0, page = 0; i < cardLines.size(); ++i) {
+        while (page < pages.size() && !pages.at(page).contains(QStringLiteral("Card%1").arg(i + 1)))
+            ++page;
+        QVERIFY(page < pages.size());
+        QCOMPARE(pages.at(page).first(), QStringLiteral("Card%1").arg(i + 1));
+    }
+}
+
+void TestPrintDocument::headingKeepsItsFirstTwoLines_data()
+{
+    QTest::addColumn<int>("linesAfter");
+    QTest::newRow("one line after the heading") << 1;
+    QTest::newRow("several lines after the heading") << 4;
+}
+
+void TestPrintDocument::headingKeepsItsFirstTwoLines()
+{
+    QFETCH(int, linesAfter);
+    // Every length of text before the heading, so that it falls on each of the last lines of a page.
+    const PrintDocument probe;
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9.75);
+    const int linesPerPage = int(probe.document().pageSize().height() / QFontMetricsF(font).height()) + 2;
+    for (int before = linesPerPage - 6; before <= linesPerPage + 2; ++before) {
+        QTextDocument card;
+        card.setDefaultFont(font);
+        QTextCursor cursor(&card);
+        cursor.insertText(QStringLiteral("Top"));
+        for (int i = 1; i < before; ++i) {
+            cursor.insertBlock();
+            cursor.insertText(QStringLiteral("Text %1").arg(i));
+        }
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("2\tHeading"), bold);
+        for (int i = 1; i <= linesAfter; ++i) {
+            cursor.insertBlock();
+            cursor.insertText(QStringLiteral("After %1").arg(i), QTextCharFormat());
+        }
+        PrintDocument doc;
+        doc.startDocument();
+        doc.appendDocument(card);
+        doc.endDocument();
+
+        const QTextDocument& printed = doc.document();
+        QAbstractTextDocumentLayout* layout = printed.documentLayout();
+        const qreal page = printed.pageSize().height();
+        auto pageOf = [&](const QString& text, bool bottom) {
+            const QTextBlock block = printed.find(text).block();
+            const QRectF rect = layout->blockBoundingRect(block);
+            return int(std::floor((bottom ? rect.bottom() - 1 : rect.top() + 1) / page));
+        };
+        const QString kept = linesAfter >= 2 ? QStringLiteral("After 2") : QStringLiteral("After 1");
+        QVERIFY2(pageOf(QStringLiteral("Heading"), false) == pageOf(kept, true),
+                 qPrintable(QStringLiteral("%1 lines before the heading").arg(before)));
+        // Nothing is lost or added.
+        QCOMPARE(printed.blockCount(), card.blockCount());
+    }
 }
 
 QTEST_MAIN(TestPrintDocument)

@@ -24,6 +24,7 @@ private:
     QString pdfText(const QString& pdf, int* pages);
     QTemporaryDir m_dir;
     QString m_db;
+    QString m_brokenDb; // one substance without a UN number
     QString m_tool;
 };
 
@@ -38,6 +39,12 @@ void TestPrintTool::initTestCase()
     QVERIFY(!data.isEmpty());
     QString error;
     QVERIFY2(testsupport::createDatabaseFromData(m_db, data, &error), qPrintable(error));
+    m_brokenDb = m_dir.filePath(QStringLiteral("broken.db"));
+    QVERIFY(QFile::copy(m_db, m_brokenDb));
+    db::Connection broken;
+    QVERIFY(broken.open(m_brokenDb));
+    QVERIFY(broken.exec(QStringLiteral("UPDATE Substances SET NumberValue = NULL "
+                                       "WHERE ID = (SELECT MIN(ID) FROM Substances)")));
 }
 
 int TestPrintTool::run(const QStringList& args, QString* out)
@@ -71,16 +78,24 @@ void TestPrintTool::exitCodes_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("code");
     QTest::addColumn<bool>("fileWritten");
-    QTest::newRow("no pdf") << QStringList{"DB", "--choice", "0"} << 2 << false;
-    QTest::newRow("choice out of range") << QStringList{"DB", "--choice", "5", "--pdf", "OUT"} << 2 << false;
-    QTest::newRow("bad order") << QStringList{"DB", "--choice", "2", "--order", "x", "--pdf", "OUT"} << 2 << false;
-    QTest::newRow("selected without criteria") << QStringList{"DB", "--choice", "3", "--pdf", "OUT"} << 2 << false;
-    QTest::newRow("no such database") << QStringList{"missing.db", "--choice", "0", "--pdf", "OUT"} << 1 << false;
+    QTest::addColumn<QString>("says");
+    QTest::newRow("no pdf") << QStringList{"DB", "--choice", "0"} << 2 << false << "usage:";
+    QTest::newRow("choice out of range") << QStringList{"DB", "--choice", "5", "--pdf", "OUT"} << 2 << false << "usage:";
+    QTest::newRow("bad order") << QStringList{"DB", "--choice", "2", "--order", "x", "--pdf", "OUT"} << 2 << false << "usage:";
+    QTest::newRow("selected without criteria") << QStringList{"DB", "--choice", "3", "--pdf", "OUT"} << 2 << false << "usage:";
+    QTest::newRow("no such database") << QStringList{"missing.db", "--choice", "0", "--pdf", "OUT"} << 1 << false
+                                       << "The database could not be opened!";
     QTest::newRow("empty selection") << QStringList{"DB", "--choice", "4", "--un", "9999", "--pdf", "OUT"} << 1
-                                     << false;
+                                     << false << "Nothing to print.";
     QTest::newRow("language without names") << QStringList{"DB", "--choice", "0", "--language", "99", "--pdf", "OUT"}
-                                            << 1 << false;
-    QTest::newRow("list") << QStringList{"DB", "--choice", "0", "--pdf", "OUT"} << 0 << true;
+                                            << 1 << false << "Nothing to print.";
+    QTest::newRow("a substance without UN number")
+        << QStringList{"BROKEN", "--choice", "2", "--pdf", "OUT"} << 1 << false << "The printout stopped: Substance";
+    QTest::newRow("unknown paper") << QStringList{"DB", "--choice", "0", "--paper", "B9", "--pdf", "OUT"} << 2
+                                   << false << "usage:";
+    QTest::newRow("list") << QStringList{"DB", "--choice", "0", "--pdf", "OUT"} << 0 << true << "pages written";
+    QTest::newRow("list on A5, lying") << QStringList{"DB", "--choice", "0", "--paper", "a5", "--landscape", "--pdf", "OUT"}
+                                       << 0 << true << "pages written";
 }
 
 void TestPrintTool::exitCodes()
@@ -88,11 +103,14 @@ void TestPrintTool::exitCodes()
     QFETCH(QStringList, args);
     QFETCH(int, code);
     QFETCH(bool, fileWritten);
+    QFETCH(QString, says);
     const QString out = m_dir.filePath(QStringLiteral("exit.pdf"));
     QFile::remove(out);
     for (QString& a : args) {
         if (a == QLatin1String("DB"))
             a = m_db;
+        else if (a == QLatin1String("BROKEN"))
+            a = m_brokenDb;
         else if (a == QLatin1String("OUT"))
             a = out;
         else if (a == QLatin1String("missing.db"))
@@ -101,8 +119,7 @@ void TestPrintTool::exitCodes()
     QString text;
     QCOMPARE(run(args, &text), code);
     QCOMPARE(QFileInfo::exists(out), fileWritten);
-    if (code == 2)
-        QVERIFY2(text.contains(QLatin1String("usage:")), qPrintable(text));
+    QVERIFY2(text.contains(says), qPrintable(text));
 }
 
 void TestPrintTool::substanceListPdf()

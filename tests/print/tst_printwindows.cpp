@@ -19,6 +19,9 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QWindow>
+#include <QAction>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace printfixture;
@@ -53,6 +56,11 @@ private slots:
     void secondRunIsRefusedWhileOneIsUnderWay();
     void closeBoxHidesPreviewAndShowsMainWindow();
     void printingWithoutPrinterAsksForOne();
+    void emptyRunSaysSoAndShowsNoPreview();
+    void selectionKeepsItsDesignedSize();
+    void printingShowsItsStatusAndStopsAfterThePage_data();
+    void printingShowsItsStatusAndStopsAfterThePage();
+    void previewSetupKeepsThePreviewAndLaysItOutAgain();
 
 private:
     print::PrintJob listJob();
@@ -60,6 +68,7 @@ private:
     QTemporaryDir m_dir;
     db::Connection m_db;
     QWidget m_main;
+    ScriptedPrompter m_prompter;
 };
 
 void TestPrintWindows::initTestCase()
@@ -81,6 +90,8 @@ void TestPrintWindows::init()
 {
     print::setPrintCancelled(false);
     print::setPrinterChooser(nullptr);
+    m_prompter.shown.clear();
+    setAppPrompter(&m_prompter);
 }
 
 void TestPrintWindows::cleanupTestCase()
@@ -242,7 +253,7 @@ void TestPrintWindows::failedRunSaysWhy()
     print::printOut(job, true, &m_main);
     QVERIFY(print::printCancelled());
     QCOMPARE(prompter.texts().size(), 1);
-    QVERIFY2(prompter.texts().first().startsWith(QStringLiteral("The database could not be read: ")),
+    QVERIFY2(prompter.texts().first().startsWith(QStringLiteral("The printout stopped: The database could not be read: ")),
              qPrintable(prompter.texts().first()));
     QCOMPARE(prompter.shown.first().icon, MessageIcon::Exclamation);
     QVERIFY(!print::previewWindow()->isVisible());
@@ -318,6 +329,152 @@ void TestPrintWindows::printingWithoutPrinterAsksForOne()
     });
     QVERIFY(!print::printCardDocument(card, &m_main));
     QCOMPARE(asked, 2);
+}
+
+void TestPrintWindows::selectionKeepsItsDesignedSize()
+{
+    print::PrintSelection dialog(true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // 354 x 235 at 96 dpi, grown only where the font needs it.
+    QVERIFY(dialog.width() >= 354 && dialog.height() >= 235);
+    QVERIFY(dialog.width() <= 354 + 120 && dialog.height() <= 235 + 80);
+    const QRect inside = dialog.rect();
+    QList<QRect> placed;
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (!qobject_cast<QRadioButton*>(w) && !qobject_cast<QPushButton*>(w) && !qobject_cast<QGroupBox*>(w))
+            continue;
+        const QRect r(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+        QVERIFY2(inside.contains(r), qPrintable(w->objectName()));
+        // Every text fits its control.
+        QVERIFY2(w->width() >= w->sizeHint().width() || qobject_cast<QGroupBox*>(w), qPrintable(w->objectName()));
+        if (!qobject_cast<QGroupBox*>(w)) {
+            for (const QRect& other : std::as_const(placed))
+                QVERIFY2(!other.intersects(r), qPrintable(w->objectName()));
+            placed.append(r);
+        }
+    }
+    QCOMPARE(placed.size(), 11);
+}
+
+void TestPrintWindows::emptyRunSaysSoAndShowsNoPreview()
+{
+    print::preparePreview(&m_main);
+    print::PrintJob job = listJob();
+    job.languageCode = 99; // no names in this language: nothing to list
+    print::printOut(job, true, &m_main);
+    QCOMPARE(m_prompter.texts(), QStringList{"Nothing to print."});
+    QVERIFY(!print::previewWindow()->isVisible());
+    // Print from an empty document says the same and sends nothing.
+    QVERIFY(!print::sendToPrinter(&m_main));
+    QCOMPARE(m_prompter.texts(), (QStringList{"Nothing to print.", "Nothing to print."}));
+}
+
+void TestPrintWindows::printingShowsItsStatusAndStopsAfterThePage_data()
+{
+    QTest::addColumn<int>("cancelOnPage"); // 0: never
+    QTest::newRow("all pages") << 0;
+    QTest::newRow("cancel on page 2") << 2;
+}
+
+void TestPrintWindows::printingShowsItsStatusAndStopsAfterThePage()
+{
+    QFETCH(int, cancelOnPage);
+    const QString pdf = m_dir.filePath(QStringLiteral("status.pdf"));
+    QFile::remove(pdf);
+    int asked = 0;
+    // The print dialog comes first, also from the preview.
+    print::setPrinterChooser([&](QPrinter& printer, QWidget*) {
+        ++asked;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    print::printOut(listJob(), true, &m_main);
+    QTRY_VERIFY(print::previewWindow()->isVisible());
+    const int pages = print::sharedDocument().pageCount();
+    QVERIFY(pages >= 3);
+
+    QStringList pageLines;
+    QString caption;
+    QString device;
+    bool activeWhilePrinting = false;
+    // Each page gives the event loop a turn: the status window is watched from a timer.
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto* status = qobject_cast<QDialog*>(findTopLevel(QStringLiteral("dlgPrinting")));
+        if (!status || !status->isVisible())
+            return;
+        caption = status->windowTitle();
+        device = status->findChild<QLabel*>(QStringLiteral("lblDevice"))->text();
+        const QString line = status->findChild<QLabel*>(QStringLiteral("lblPage"))->text();
+        if (!line.isEmpty() && (pageLines.isEmpty() || pageLines.last() != line))
+            pageLines.append(line);
+        activeWhilePrinting = activeWhilePrinting || print::printRunActive();
+        if (cancelOnPage > 0 && line == QStringLiteral("Now printing Page %1 of %2").arg(cancelOnPage).arg(pages))
+            status->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+    });
+    watch.start(0);
+    print::previewWindow()->findChild<QAction*>(QStringLiteral("actPrint"))->trigger();
+    watch.stop();
+
+    QCOMPARE(asked, 1);
+    QCOMPARE(caption, QStringLiteral("Printing..."));
+    QCOMPARE(device, QStringLiteral("on the PDF file on status.pdf"));
+    QVERIFY(activeWhilePrinting);
+    QVERIFY(!print::printRunActive());
+    QCOMPARE(pageLines.first(), QStringLiteral("Now printing Page 1 of %1").arg(pages));
+    const int printedPages = cancelOnPage > 0 ? cancelOnPage - 1 : pages;
+    QCOMPARE(pageLines.last(), QStringLiteral("Now printing Page %1 of %2").arg(cancelOnPage > 0 ? cancelOnPage : pages).arg(pages));
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (!pdfinfo.isEmpty()) {
+        QProcess info;
+        info.start(pdfinfo, {pdf});
+        QVERIFY(info.waitForFinished());
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(printedPages))),
+                 qPrintable(text));
+    }
+    // The preview stays where it was.
+    QVERIFY(print::previewWindow()->isVisible());
+}
+
+void TestPrintWindows::previewSetupKeepsThePreviewAndLaysItOutAgain()
+{
+    QPrinter& printer = print::sharedPrinter();
+    const QPageLayout before = printer.pageLayout();
+    // The session starts with margins of at least 15 mm on the printer's own paper.
+    const QMarginsF margins = before.margins(QPageLayout::Millimeter);
+    QVERIFY(margins.left() >= 15 && margins.top() >= 15 && margins.right() >= 15 && margins.bottom() >= 15);
+
+    print::PrintJob job = listJob();
+    print::printOut(job, true, &m_main);
+    print::PreviewWindow* preview = print::previewWindow();
+    QTRY_VERIFY(preview->isVisible());
+    const int portraitPages = print::sharedDocument().pageCount();
+
+    bool setupShown = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* setup = qobject_cast<QDialog*>(findTopLevel(QStringLiteral("dlgPrintSetup")));
+        QVERIFY(setup);
+        setupShown = true;
+        // What the page set-up dialog does when the user picks landscape.
+        QVERIFY(preview->isVisible());
+        QPageLayout landscape = printer.pageLayout();
+        landscape.setOrientation(QPageLayout::Landscape);
+        printer.setPageLayout(landscape);
+        setup->accept();
+    });
+    preview->findChild<QAction*>(QStringLiteral("actSetup"))->trigger();
+    QVERIFY(setupShown);
+    QVERIFY(preview->isVisible());
+    QCOMPARE(print::sharedDocument().pageLayout().orientation(), QPageLayout::Landscape);
+    QVERIFY(print::sharedDocument().pageCount() > portraitPages);
+    QCOMPARE(preview->previewWidget()->pageCount(), print::sharedDocument().pageCount());
+    // The choice is kept for the next run of the session.
+    print::printOut(job, true, &m_main);
+    QCOMPARE(print::sharedDocument().pageLayout().orientation(), QPageLayout::Landscape);
+    printer.setPageLayout(before);
 }
 
 QTEST_MAIN(TestPrintWindows)

@@ -73,6 +73,8 @@ private slots:
     void rowsColumnsAndOrder();
     void headingWidthsAndFont();
     void landscapeWidensOnlyTheNameColumn();
+    void narrowPaperKeepsTheNameColumn_data();
+    void narrowPaperKeepsTheNameColumn();
     void progressTexts();
     void cancelAtCheckpoints_data();
     void cancelAtCheckpoints();
@@ -206,6 +208,31 @@ void TestSubstanceList::landscapeWidensOnlyTheNameColumn()
     QCOMPARE(landscapeWidths.mid(0, 5), portraitWidths.mid(0, 5));
     // A4 is 87 mm wider lying down: 4932 twips.
     QVERIFY(qAbs(landscapeWidths.at(5) - portraitWidths.at(5) - 4932 / 15.0) < 1.0);
+}
+
+void TestSubstanceList::narrowPaperKeepsTheNameColumn_data()
+{
+    QTest::addColumn<int>("printable");
+    QTest::addColumn<QList<int>>("widths");
+    // A4 portrait at 15 mm margins: 180 mm.
+    QTest::newRow("wide enough: the name takes the rest") << 10205 << QList<int>{1000, 800, 700, 850, 1350, 5505};
+    QTest::newRow("exactly 35 % left") << 7231 << QList<int>{1000, 800, 700, 850, 1350, 2531};
+    // A6 portrait at 15 mm margins: 75 mm; the name gets 35 %, the rest shares 65 % in proportion.
+    QTest::newRow("A6 portrait") << 4252 << QList<int>{587, 470, 411, 499, 793, 1492};
+    QTest::newRow("no room at all") << 0 << QList<int>{0, 0, 0, 0, 0, 0};
+}
+
+void TestSubstanceList::narrowPaperKeepsTheNameColumn()
+{
+    QFETCH(int, printable);
+    QFETCH(QList<int>, widths);
+    const QList<int> got = print::substanceListColumns(printable);
+    QCOMPARE(got, widths);
+    int sum = 0;
+    for (int w : got)
+        sum += w;
+    QCOMPARE(sum, printable);
+    QVERIFY(got.at(5) >= printable * 0.35);
 }
 
 void TestSubstanceList::progressTexts()

@@ -39,6 +39,7 @@ private slots:
     void columnWidths();
     void cutIntoPages_data();
     void cutIntoPages();
+    void aFullPageTakesEveryRowThatFits();
 };
 
 void TestTableLayout::columnWidths_data()
@@ -111,6 +112,20 @@ void TestTableLayout::cutIntoPages()
     cut.spacing = spacing;
     cut.usedOnFirstPage = usedOnFirstPage;
     QCOMPARE(describe(print::tablelayout::cutIntoPages(heights, headingRows, cut)), expected);
+}
+
+void TestTableLayout::aFullPageTakesEveryRowThatFits()
+{
+    // A page of about an A4 sheet's printable height, rows of one line: the page is filled to within
+    // the spare room, not a row short.
+    PageCut cut;
+    cut.pageHeight = 1009;
+    const QList<qreal> heights(200, 22.0);
+    cut.spare = 10;
+    const QList<QList<int>> pages = print::tablelayout::cutIntoPages(heights, 1, cut);
+    const int rowsPerPage = int((cut.pageHeight - cut.spare - 22) / 22);
+    QCOMPARE(pages.first().size(), rowsPerPage);
+    QVERIFY(22.0 * (rowsPerPage + 2) > cut.pageHeight - cut.spare);
 }
 
 QTEST_APPLESS_MAIN(TestTableLayout)
