@@ -449,19 +449,6 @@ const ClassName classNames[] = {
      u"matières et objets dangereux divers"},
 };
 
-QString inLanguage(const char16_t* en, const char16_t* de, const char16_t* fr, HinLanguage language)
-{
-    switch (language) {
-    case HinLanguage::German:
-        return QString::fromUtf16(de);
-    case HinLanguage::French:
-        return QString::fromUtf16(fr);
-    case HinLanguage::English:
-        break;
-    }
-    return QString::fromUtf16(en);
-}
-
 // The band's parts, in shares of the height of its upper row.
 constexpr qreal bandMargin = 0.08;
 constexpr qreal plateAspect = 4.0 / 3.0;

@@ -311,22 +311,9 @@ const DigitWords warning{u"Reacts dangerously with water \u2014 do not use water
                          u"Reagiert gefährlich mit Wasser \u2014 kein Wasser verwenden",
                          u"Réagit dangereusement avec l'eau \u2014 ne pas utiliser d'eau"};
 
-QString pick(const char16_t* en, const char16_t* de, const char16_t* fr, HinLanguage language)
-{
-    switch (language) {
-    case HinLanguage::German:
-        return QString::fromUtf16(de);
-    case HinLanguage::French:
-        return QString::fromUtf16(fr);
-    case HinLanguage::English:
-        break;
-    }
-    return QString::fromUtf16(en);
-}
-
 QString pick(const DigitWords& words, HinLanguage language)
 {
-    return pick(words.en, words.de, words.fr, language);
+    return inLanguage(words.en, words.de, words.fr, language);
 }
 
 const Listed* findListed(const QString& number)
@@ -350,6 +337,19 @@ QString foldName(const QString& name)
 }
 
 } // namespace
+
+QString inLanguage(const char16_t* en, const char16_t* de, const char16_t* fr, HinLanguage language)
+{
+    switch (language) {
+    case HinLanguage::German:
+        return QString::fromUtf16(de);
+    case HinLanguage::French:
+        return QString::fromUtf16(fr);
+    case HinLanguage::English:
+        break;
+    }
+    return QString::fromUtf16(en);
+}
 
 std::optional<HinLanguage> hinLanguageFromCode(const QString& code)
 {
@@ -443,7 +443,7 @@ HinMeaning hinMeaning(const QString& hin, HinLanguage language)
     meaning.water = number.startsWith(u'X');
     if (const Listed* l = findListed(number)) {
         meaning.listed = true;
-        meaning.text = pick(l->en, l->de, l->fr, language);
+        meaning.text = inLanguage(l->en, l->de, l->fr, language);
         return meaning;
     }
     // Composed: the first digit is the main hazard, each further digit adds its own; a digit repeated
@@ -456,7 +456,7 @@ HinMeaning hinMeaning(const QString& hin, HinLanguage language)
         if (d == previous && digitWords[value].en)
             parts.append(pick(intensified, language));
         else if (digitWords[value].en)
-            parts.append(pick(digitWords[value].en, digitWords[value].de, digitWords[value].fr, language));
+            parts.append(inLanguage(digitWords[value].en, digitWords[value].de, digitWords[value].fr, language));
         previous = d;
     }
     if (parts.isEmpty())

@@ -14,6 +14,8 @@ enum class HinLanguage { English, German, French };
 
 // "en", "de" or "fr" (any letter case).
 std::optional<HinLanguage> hinLanguageFromCode(const QString& code);
+// The one of three built-in texts (UTF-16 literals) for `language`.
+QString inLanguage(const char16_t* en, const char16_t* de, const char16_t* fr, HinLanguage language);
 QString hinLanguageCode(HinLanguage language);
 // The language of a database language's name ("English", "Deutsch", "Français", in their own
 // language or in English); else the language of `fallback` when it is one of the three; else English.
