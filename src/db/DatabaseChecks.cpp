@@ -95,6 +95,10 @@ QStringList integrityProblems(const QString& path, Connection::IntegrityCheck ki
     // where mapping is not to be had.
     (void)c.setPragma(QStringLiteral("mmap_size"), qint64(256) << 20);
     (void)c.setPragma(QStringLiteral("cache_size"), -32768);
+    // The full check verifies every cell's size itself; checking them again on each read only
+    // doubles its cost (a third of the update's check on a full-size database).
+    if (kind == Connection::IntegrityCheck::Full)
+        (void)c.setPragma(QStringLiteral("cell_size_check"), qint64(0));
     return c.integrityProblems(kind, maxLines);
 }
 
