@@ -159,6 +159,7 @@ void PrintDocument::resetDocument()
     m_headingRows = 0;
     m_boldRows.clear();
     m_ruledTables.clear();
+    m_rules.clear();
 }
 
 void PrintDocument::applyPageSize()
@@ -179,6 +180,7 @@ void PrintDocument::endDocument()
     if (m_inTable)
         endTable();
     keepHeadingsWithText();
+    m_rules = ruledTables(*m_document, m_ruledTables);
     // Ending a document that was never started (an empty selection) leaves an empty, complete one.
     m_started = true;
     m_complete = true;
@@ -572,10 +574,7 @@ bool PrintDocument::print(QPagedPaintDevice& device, ProgressReporter* progress,
         QPainter painter;
         if (painter.begin(&device)) {
             painted = true;
-            QAbstractTextDocumentLayout* layout = m_document->documentLayout();
             const int pages = m_document->pageCount();
-            const QSizeF page = m_document->pageSize();
-            const QList<RuledTable> tables = ruledTables(*m_document, m_ruledTables);
             const QPageRanges ranges = device.pageRanges();
             bool firstPage = true;
             for (int i = 0; i < pages && painted; ++i) {
@@ -592,27 +591,36 @@ bool PrintDocument::print(QPagedPaintDevice& device, ProgressReporter* progress,
                 }
                 firstPage = false;
                 // A document page fills the device's printable area.
-                const QRectF view(0, i * page.height(), page.width(), page.height());
-                painter.save();
-                painter.scale(device.width() / page.width(), device.height() / page.height());
-                painter.translate(0, -view.top());
-                painter.setClipRect(view);
-                drawRules(painter, tables, view);
-                QAbstractTextDocumentLayout::PaintContext context;
-                // The layout draws every block and line that touches the clip, and the first line of
-                // the next page starts exactly at this page's foot: a clip a little inside the page
-                // keeps it (and its text in a PDF) off this page.
-                context.clip = view.adjusted(0, pageEdgeInset, 0, -pageEdgeInset);
-                // Black text on white paper, whatever the system's palette says.
-                context.palette.setColor(QPalette::Text, Qt::black);
-                layout->draw(&painter, context);
-                painter.restore();
+                drawPage(painter, i, QRectF(0, 0, device.width(), device.height()));
             }
             painter.end();
         }
     }
     device.setPageLayout(deviceLayout);
     return painted;
+}
+
+void PrintDocument::drawPage(QPainter& painter, int page, const QRectF& target) const
+{
+    if (!m_complete || page < 0 || page >= m_document->pageCount())
+        return;
+    const QSizeF size = m_document->pageSize();
+    const QRectF view(0, page * size.height(), size.width(), size.height());
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / size.width(), target.height() / size.height());
+    painter.translate(0, -view.top());
+    painter.setClipRect(view, Qt::IntersectClip);
+    drawRules(painter, m_rules, view);
+    QAbstractTextDocumentLayout::PaintContext context;
+    // The layout draws every block and line that touches the clip, and the first line of the next
+    // page starts exactly at this page's foot: a clip a little inside the page keeps it (and its
+    // text in a PDF) off this page.
+    context.clip = view.adjusted(0, pageEdgeInset, 0, -pageEdgeInset);
+    // Black text on white paper, whatever the system's palette says.
+    context.palette.setColor(QPalette::Text, Qt::black);
+    m_document->documentLayout()->draw(&painter, context);
+    painter.restore();
 }
 
 bool PrintDocument::writePdf(const QString& fileName, QString* error) const

@@ -8,10 +8,14 @@
 #include <QStringList>
 #include <QTextDocument>
 
+#include "print/TableRules.h"
+
 #include <memory>
 
 class ProgressReporter;
 class QPagedPaintDevice;
+class QPainter;
+class QRectF;
 class QTextCursor;
 class QTextTable;
 class QTextTableFormat;
@@ -93,6 +97,10 @@ public:
     // the printout ends after the pages already drawn and `stopped` is set.
     [[nodiscard]] bool print(QPagedPaintDevice& device, ProgressReporter* progress = nullptr,
                              bool* stopped = nullptr) const;
+    // Draws page `page` (from 0) of the complete document into `target`, the printable area of the
+    // paper in the painter's coordinates, scaled to fill it. Nothing is drawn for a page that does
+    // not exist. The preview draws the pages it shows with it.
+    void drawPage(QPainter& painter, int page, const QRectF& target) const;
     // Writes the complete document to a PDF file.
     [[nodiscard]] bool writePdf(const QString& fileName, QString* error = nullptr) const;
 
@@ -134,6 +142,8 @@ private:
     QList<int> m_boldRows;
     // The tables made by endTable(), whose ruled lines print() draws.
     QList<QPointer<QTextTable>> m_ruledTables;
+    // Where the ruled lines of those tables lie, found once the document is complete.
+    QList<RuledTable> m_rules;
 };
 
 // Room between a table cell's ruled lines and its text, in pixels.
