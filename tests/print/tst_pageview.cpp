@@ -205,7 +205,8 @@ void TestPageView::reloadFollowsTheRebuiltDocument()
 
     // While it is built anew the view shows no pages of the old document.
     document.startDocument();
-    QVERIFY(!view.viewport()->grab().isNull());
+    const QImage building = view.viewport()->grab().toImage();
+    QVERIFY(!isWhite(building, building.rect().center()));
     build(document, 200, QPageLayout::Landscape);
     view.reload();
     QCOMPARE(view.pageCount(), document.pageCount());
