@@ -1,15 +1,11 @@
 #include "print/PreviewWindow.h"
 
-#include "print/PrintDocument.h"
+#include "print/PageView.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
-#include <QGraphicsView>
 #include <QLabel>
-#include <QScrollBar>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
@@ -33,25 +29,18 @@ QAction* addZoomAction(QToolBar* bar, QActionGroup* group, const QString& label,
 
 } // namespace
 
-PreviewWindow::PreviewWindow(PrintDocument& document, QPrinter& printer, QWidget* mainWindow)
-    : QMainWindow(nullptr), m_document(document), m_mainWindow(mainWindow)
+PreviewWindow::PreviewWindow(const PrintDocument& document, QWidget* mainWindow)
+    : QMainWindow(nullptr), m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("frmPPView"));
     setWindowTitle(QStringLiteral("Olmar Vantoris Offline - Print Preview"));
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     resize(6585 / 15, 7845 / 15);
 
-    m_preview = new QPrintPreviewWidget(&printer, this);
-    m_preview->setObjectName(QStringLiteral("vp"));
-    setCentralWidget(m_preview);
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* target) { (void)m_document.print(*target); });
-    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &PreviewWindow::updatePageControls);
-    // Scrolling changes the current page without a signal of the preview's own.
-    if (auto* view = m_preview->findChild<QGraphicsView*>()) {
-        connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &PreviewWindow::updatePageControls);
-        connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &PreviewWindow::updatePageControls);
-    }
+    m_view = new PageView(document, this);
+    setCentralWidget(m_view);
+    connect(m_view, &PageView::currentPageChanged, this, &PreviewWindow::updatePageControls);
+    connect(m_view, &PageView::pageCountChanged, this, &PreviewWindow::updatePageControls);
 
     QToolBar* bar = addToolBar(QStringLiteral("Preview"));
     bar->setObjectName(QStringLiteral("tbPreview"));
@@ -71,21 +60,10 @@ PreviewWindow::PreviewWindow(PrintDocument& document, QPrinter& printer, QWidget
     QAction* pageWidth = addZoomAction(bar, zoom, QStringLiteral("Page &Width"), QStringLiteral("actPageWidth"));
     QAction* twoPages = addZoomAction(bar, zoom, QStringLiteral("&Two Pages"), QStringLiteral("actTwoPages"));
     QAction* thumbnail = addZoomAction(bar, zoom, QStringLiteral("Thumb&nail"), QStringLiteral("actThumbnail"));
-    connect(wholePage, &QAction::triggered, this, [this] {
-        m_preview->setViewMode(QPrintPreviewWidget::SinglePageView);
-        m_preview->fitInView();
-    });
-    connect(pageWidth, &QAction::triggered, this, [this] {
-        m_preview->setViewMode(QPrintPreviewWidget::SinglePageView);
-        m_preview->fitToWidth();
-    });
-    connect(twoPages, &QAction::triggered, this, [this] {
-        m_preview->setViewMode(QPrintPreviewWidget::FacingPagesView);
-        m_preview->fitInView();
-    });
-    connect(thumbnail, &QAction::triggered, this, [this] {
-        m_preview->setViewMode(QPrintPreviewWidget::AllPagesView);
-    });
+    connect(wholePage, &QAction::triggered, this, [this] { m_view->setMode(PreviewMode::WholePage); });
+    connect(pageWidth, &QAction::triggered, this, [this] { m_view->setMode(PreviewMode::PageWidth); });
+    connect(twoPages, &QAction::triggered, this, [this] { m_view->setMode(PreviewMode::TwoPages); });
+    connect(thumbnail, &QAction::triggered, this, [this] { m_view->setMode(PreviewMode::Thumbnail); });
     wholePage->setChecked(true);
     bar->addSeparator();
 
@@ -111,35 +89,33 @@ PreviewWindow::PreviewWindow(PrintDocument& document, QPrinter& printer, QWidget
     last->setObjectName(QStringLiteral("actLastPage"));
     last->setShortcut(Qt::CTRL | Qt::Key_End);
 
-    connect(first, &QAction::triggered, this, [this] { m_preview->setCurrentPage(1); });
-    connect(previous, &QAction::triggered, this,
-            [this] { m_preview->setCurrentPage(qMax(1, m_preview->currentPage() - 1)); });
-    connect(next, &QAction::triggered, this,
-            [this] { m_preview->setCurrentPage(qMin(m_preview->pageCount(), m_preview->currentPage() + 1)); });
-    connect(last, &QAction::triggered, this, [this] { m_preview->setCurrentPage(m_preview->pageCount()); });
-    connect(m_pageNumber, &QSpinBox::valueChanged, this, [this](int page) { m_preview->setCurrentPage(page); });
+    connect(first, &QAction::triggered, this, [this] { m_view->setCurrentPage(1); });
+    connect(previous, &QAction::triggered, this, [this] { m_view->setCurrentPage(m_view->currentPage() - 1); });
+    connect(next, &QAction::triggered, this, [this] { m_view->setCurrentPage(m_view->currentPage() + 1); });
+    connect(last, &QAction::triggered, this, [this] { m_view->setCurrentPage(m_view->pageCount()); });
+    connect(m_pageNumber, &QSpinBox::valueChanged, this, [this](int page) { m_view->setCurrentPage(page); });
     updatePageControls();
 }
 
 void PreviewWindow::showDocument()
 {
-    m_preview->updatePreview();
+    m_view->reload();
     updatePageControls();
-    m_preview->setCurrentPage(1);
     // Where no window manager maximises it, the window still fills the screen.
     if (screen())
         setGeometry(screen()->availableGeometry());
     showMaximized();
     raise();
     activateWindow();
+    m_view->setFocus();
 }
 
 void PreviewWindow::updatePageControls()
 {
-    const int pages = qMax(1, m_preview->pageCount());
+    const int pages = qMax(1, m_view->pageCount());
     const QSignalBlocker blocker(m_pageNumber);
     m_pageNumber->setMaximum(pages);
-    m_pageNumber->setValue(qBound(1, m_preview->currentPage(), pages));
+    m_pageNumber->setValue(qBound(1, m_view->currentPage(), pages));
     m_pageCount->setText(QStringLiteral(" of %1 ").arg(pages));
 }
 

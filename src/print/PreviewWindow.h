@@ -5,12 +5,11 @@
 
 class QAction;
 class QLabel;
-class QPrintPreviewWidget;
-class QPrinter;
 class QSpinBox;
 
 namespace print {
 
+class PageView;
 class PrintDocument;
 
 // The print preview (frmPPView): the document of the last completed print run, page by page, with
@@ -21,11 +20,11 @@ class PreviewWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    PreviewWindow(PrintDocument& document, QPrinter& printer, QWidget* mainWindow);
+    PreviewWindow(const PrintDocument& document, QWidget* mainWindow);
 
-    // Shows the document as it now is, maximised.
+    // Shows the document as it now is, maximised, at its first page.
     void showDocument();
-    QPrintPreviewWidget* previewWidget() const { return m_preview; }
+    PageView* pageView() const { return m_view; }
     // Closes the window for good.
     void unload();
 
@@ -39,9 +38,8 @@ protected:
 private:
     void updatePageControls();
 
-    PrintDocument& m_document;
     QPointer<QWidget> m_mainWindow;
-    QPrintPreviewWidget* m_preview;
+    PageView* m_view;
     QSpinBox* m_pageNumber;
     QLabel* m_pageCount;
     bool m_unloading = false;

@@ -141,7 +141,7 @@ void preparePreview(QWidget* mainWindow)
         return;
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    g_preview = new PreviewWindow(sharedDocument(), sharedPrinter(), mainWindow);
+    g_preview = new PreviewWindow(sharedDocument(), mainWindow);
     g_preview->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(g_preview, &QObject::destroyed, [] {
         setPreviewLoaded(false);

@@ -1,7 +1,10 @@
 // print_windows_demo preview|progress|selection|status|setup: shows one printing window with sample content,
 // for looking at it (not a test).
+// print_windows_demo preview [DATABASE] [--choice N] [--language N] [--zoom whole|width|two|thumb] [--page N]:
+// the preview of a printout of DATABASE (by default the list of a made-up database of 120 substances).
 
 #include "PrintFixture.h"
+#include "print/PageView.h"
 #include "print/PreviewWindow.h"
 #include "print/PrintSelection.h"
 #include "print/PrintSetupDialog.h"
@@ -10,7 +13,11 @@
 #include "print/Printing.h"
 #include "print/ProgressWindow.h"
 
+#include "app/Settings.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -56,25 +63,64 @@ int main(int argc, char* argv[])
         return app.exec();
     }
 
+    QCommandLineParser parser;
+    const QCommandLineOption choiceOption(QStringLiteral("choice"), QStringLiteral("What to print (0 to 4)."),
+                                          QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption languageOption(QStringLiteral("language"), QStringLiteral("Language code."), QStringLiteral("N"));
+    const QCommandLineOption zoomOption(QStringLiteral("zoom"), QStringLiteral("whole, width, two or thumb."),
+                                        QStringLiteral("ZOOM"), QStringLiteral("whole"));
+    const QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("The page to show."), QStringLiteral("N"),
+                                        QStringLiteral("1"));
+    parser.addOptions({choiceOption, languageOption, zoomOption, pageOption});
+    parser.addPositionalArgument(QStringLiteral("mode"), QStringLiteral("preview"));
+    parser.addPositionalArgument(QStringLiteral("database"), QStringLiteral("A database to print from."));
+    parser.process(app);
+
     QTemporaryDir dir;
     db::Connection c;
-    if (!openNew(c, dir.filePath(QStringLiteral("demo.db"))))
-        return 1;
-    (void)c.exec(QStringLiteral("BEGIN"));
-    (void)addLanguage(c, 1, QStringLiteral("English"));
-    for (int i = 1; i <= 120; ++i) {
-        QString name = QStringLiteral("Substance number %1").arg(i);
-        if (i % 7 == 0)
-            name += QStringLiteral(", mixture with a rather long name that has to wrap in its column");
-        (void)addTitle(c, i, 1, name);
-        (void)addSubstance(c, {i, i, i * 13, QStringLiteral("33"), QStringLiteral("3"),
-                               QStringLiteral("3-0%1").arg(i % 10), i % 3 ? 0 : -1});
-    }
-    (void)c.exec(QStringLiteral("COMMIT"));
     print::PrintJob job;
     job.connection = &c;
     job.languageCode = 1;
-    job.choice = print::PrintChoice::SubstanceList;
-    QTimer::singleShot(100, [&] { print::printOut(job, true, &mainWindow); });
+    job.choice = print::printChoiceFromNumber(parser.value(choiceOption).toInt()).value_or(print::PrintChoice::SubstanceList);
+    if (parser.positionalArguments().size() > 1) {
+        if (!c.open(parser.positionalArguments().at(1), db::Connection::OpenMode::ReadOnly))
+            return 1;
+        settings::loadSettings();
+        job.languageCode = settings::currentLanguage();
+    } else {
+        if (!openNew(c, dir.filePath(QStringLiteral("demo.db"))))
+            return 1;
+        (void)c.exec(QStringLiteral("BEGIN"));
+        (void)addLanguage(c, 1, QStringLiteral("English"));
+        for (int i = 1; i <= 120; ++i) {
+            QString name = QStringLiteral("Substance number %1").arg(i);
+            if (i % 7 == 0)
+                name += QStringLiteral(", mixture with a rather long name that has to wrap in its column");
+            (void)addTitle(c, i, 1, name);
+            (void)addSubstance(c, {i, i, i * 13, QStringLiteral("33"), QStringLiteral("3"),
+                                   QStringLiteral("3-0%1").arg(i % 10), i % 3 ? 0 : -1});
+        }
+        (void)c.exec(QStringLiteral("COMMIT"));
+    }
+    if (parser.isSet(languageOption))
+        job.languageCode = qint16(parser.value(languageOption).toInt());
+
+    const QString zoom = parser.value(zoomOption);
+    const QString action = zoom == QLatin1String("width") ? QStringLiteral("actPageWidth")
+        : zoom == QLatin1String("two")                    ? QStringLiteral("actTwoPages")
+        : zoom == QLatin1String("thumb")                  ? QStringLiteral("actThumbnail")
+                                                          : QStringLiteral("actWholePage");
+    const int page = parser.value(pageOption).toInt();
+    QTimer::singleShot(100, [&] {
+        print::printOut(job, true, &mainWindow);
+        if (print::PreviewWindow* preview = print::previewWindow()) {
+            // Once the window has its maximised size.
+            QTimer::singleShot(300, [=] {
+                if (QAction* a = preview->findChild<QAction*>(action))
+                    a->trigger();
+                preview->pageView()->setCurrentPage(page);
+            });
+        }
+    });
     return app.exec();
 }

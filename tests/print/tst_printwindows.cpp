@@ -1,5 +1,6 @@
 #include "PrintFixture.h"
 #include "app/Dialogs.h"
+#include "print/PageView.h"
 #include "print/PreviewWindow.h"
 #include "print/PrintDocument.h"
 #include "print/PrintSelection.h"
@@ -10,11 +11,12 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
@@ -51,6 +53,7 @@ private slots:
     void selectionEnablingRules();
     void selectionButtons();
     void previewShowsTheNewDocument();
+    void previewPageControlsInEveryZoom();
     void cancelInProgressWindowShowsNothing();
     void failedRunSaysWhy();
     void secondRunIsRefusedWhileOneIsUnderWay();
@@ -211,14 +214,52 @@ void TestPrintWindows::previewShowsTheNewDocument()
         QCOMPARE(preview->windowTitle(), QStringLiteral("Olmar Vantoris Offline - Print Preview"));
         QVERIFY(preview->windowState() & Qt::WindowMaximized);
         QVERIFY(print::sharedDocument().isComplete());
-        QCOMPARE(preview->previewWidget()->pageCount(), print::sharedDocument().pageCount());
-        QVERIFY(preview->previewWidget()->pageCount() > 1);
+        QCOMPARE(preview->pageView()->pageCount(), print::sharedDocument().pageCount());
+        QVERIFY(preview->pageView()->pageCount() > 1);
         QVERIFY(!findTopLevel(QStringLiteral("frmPrn")) || !findTopLevel(QStringLiteral("frmPrn"))->isVisible());
         // Opening the print selection (or set-up, or the card's Print) hides the preview again.
         print::preparePreview(&m_main);
         QVERIFY(!preview->isVisible());
         QCOMPARE(print::previewWindow(), preview);
     }
+}
+
+void TestPrintWindows::previewPageControlsInEveryZoom()
+{
+    print::printOut(listJob(), true, &m_main);
+    print::PreviewWindow* preview = print::previewWindow();
+    QTRY_VERIFY(preview->isVisible());
+    print::PageView* view = preview->pageView();
+    auto* spin = preview->findChild<QSpinBox*>(QStringLiteral("spnPage"));
+    const auto trigger = [&](const char* name) { preview->findChild<QAction*>(QLatin1String(name))->trigger(); };
+    const int pages = view->pageCount();
+    QVERIFY(pages > 2);
+    QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("lblPageCount"))->text(), QStringLiteral(" of %1 ").arg(pages));
+
+    for (const char* zoom : {"actWholePage", "actPageWidth", "actTwoPages", "actThumbnail"}) {
+        trigger(zoom);
+        trigger("actFirstPage");
+        QCOMPARE(spin->value(), 1);
+        trigger("actNextPage");
+        QCOMPARE(view->currentPage(), 2);
+        QCOMPARE(spin->value(), 2);
+        trigger("actLastPage");
+        QCOMPARE(spin->value(), pages);
+        trigger("actPreviousPage");
+        QCOMPARE(view->currentPage(), pages - 1);
+        spin->setValue(2);
+        QCOMPARE(view->currentPage(), 2);
+        // The controls follow the view when it is scrolled (the thumbnails of a few pages all show).
+        view->setCurrentPage(pages);
+        const bool scrolls = view->verticalScrollBar()->maximum() > 0;
+        view->verticalScrollBar()->setValue(0);
+        QCOMPARE(spin->value(), scrolls ? 1 : pages);
+    }
+    // The next document opens at its first page.
+    trigger("actLastPage");
+    print::printOut(listJob(), true, &m_main);
+    QCOMPARE(spin->value(), 1);
+    QCOMPARE(view->currentPage(), 1);
 }
 
 void TestPrintWindows::cancelInProgressWindowShowsNothing()
@@ -470,7 +511,7 @@ void TestPrintWindows::previewSetupKeepsThePreviewAndLaysItOutAgain()
     QVERIFY(preview->isVisible());
     QCOMPARE(print::sharedDocument().pageLayout().orientation(), QPageLayout::Landscape);
     QVERIFY(print::sharedDocument().pageCount() > portraitPages);
-    QCOMPARE(preview->previewWidget()->pageCount(), print::sharedDocument().pageCount());
+    QCOMPARE(preview->pageView()->pageCount(), print::sharedDocument().pageCount());
     // The choice is kept for the next run of the session.
     print::printOut(job, true, &m_main);
     QCOMPARE(print::sharedDocument().pageLayout().orientation(), QPageLayout::Landscape);
