@@ -1,16 +1,18 @@
-// bench_print DATABASE [--runs N] [--language N] [--out DIR] [--only list|cards|substances]
+// bench_print DATABASE [--runs N] [--language N] [--out DIR] [--only list|cards|substances] [--kept]
 //
 // Times the printouts on a database (made with gen_fullsize and vantoris-tool create): the
 // complete substance list, all cards per card code and all cards per substance, each written to a
-// PDF file, and prints the
-// median of N runs with where the time goes (reading and building the document, laying it out
-// over pages, rendering the PDF) and the peak memory of the process; each figure also as a RESULT
-// line for scripts/bench.sh.
+// PDF file as `vantoris-tool print` writes it (pages streamed to the file as the run goes), and
+// prints the median of N runs and the peak memory of the process; each figure also as a RESULT
+// line for scripts/bench.sh. With --kept the document is built and kept whole first, as for the
+// preview, and then rendered: the figures then say where the time goes (reading, composing and
+// laying out the document; rendering the PDF) and the peak memory is that of a kept run.
 
 #include "app/ProgressReporter.h"
 #include "card/CardComposer.h"
 #include "db/Connection.h"
 #include "db/UiTextRow.h"
+#include "print/PageSetup.h"
 #include "print/PrintDocument.h"
 #include "print/PrintJob.h"
 #include "print/PrintState.h"
@@ -62,7 +64,24 @@ double peakMemoryMb()
 #endif
 }
 
-Timing runOnce(const print::PrintJob& job, const QString& pdf)
+Timing runStreamed(const print::PrintJob& job, const QString& pdf)
+{
+    Timing t;
+    SilentProgress progress;
+    print::setPrintCancelled(false);
+    QElapsedTimer clock;
+    const std::clock_t cpuStart = std::clock();
+    clock.start();
+    QString error;
+    if (!print::writePrintoutPdf(job, print::defaultPageLayout(), pdf, progress, &t.pages, &error).printable() ||
+        !error.isEmpty())
+        t.pages = 0;
+    t.render = clock.nsecsElapsed() / 1e9;
+    t.cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    return t;
+}
+
+Timing runKept(const print::PrintJob& job, const QString& pdf)
 {
     Timing t;
     print::PrintDocument document;
@@ -85,7 +104,8 @@ Timing runOnce(const print::PrintJob& job, const QString& pdf)
     return t;
 }
 
-void report(QTextStream& out, const char* key, const QString& name, const std::vector<Timing>& runs, double limit)
+void report(QTextStream& out, const char* key, const QString& name, const std::vector<Timing>& runs, double limit,
+            bool kept)
 {
     std::vector<double> build, layout, render, total, cpu;
     for (const Timing& t : runs) {
@@ -96,6 +116,17 @@ void report(QTextStream& out, const char* key, const QString& name, const std::v
         total.push_back(t.total());
     }
     const double m = median(total);
+    if (!kept) {
+        out << qSetFieldWidth(0) << name << ": median " << QString::number(m, 'f', 3) << " s over " << runs.size()
+            << " runs, " << runs.front().pages << " pages; limit " << limit << " s: " << (m <= limit ? "met" : "MISSED")
+            << "\n";
+        out << "RESULT " << key << " " << QString::number(m, 'f', 3) << " s " << limit << " - " << runs.size() << " "
+            << name << " (" << runs.front().pages << " pages)\n";
+        out << "RESULT " << key << ".cpu " << QString::number(median(cpu), 'f', 3) << " s - - " << runs.size()
+            << "   processor time of the whole printout\n";
+        out.flush();
+        return;
+    }
     out << qSetFieldWidth(0) << name << ": median " << QString::number(m, 'f', 3) << " s over " << runs.size()
         << " runs (build " << QString::number(median(build), 'f', 3) << " s, layout "
         << QString::number(median(layout), 'f', 3) << " s, PDF " << QString::number(median(render), 'f', 3)
@@ -131,11 +162,13 @@ int main(int argc, char* argv[])
                                        QStringLiteral("DIR"), QDir::tempPath());
     const QCommandLineOption onlyOption(QStringLiteral("only"), QStringLiteral("time one printout: list, cards or substances"),
                                         QStringLiteral("WHICH"));
-    parser.addOptions({runsOption, languageOption, outOption, onlyOption});
+    const QCommandLineOption keptOption(QStringLiteral("kept"),
+                                        QStringLiteral("build and keep the whole document first, as for the preview"));
+    parser.addOptions({runsOption, languageOption, outOption, onlyOption, keptOption});
     parser.process(app);
     QTextStream err(stderr);
     if (parser.positionalArguments().size() != 1) {
-        err << "usage: bench_print DATABASE [--runs N] [--language N] [--out DIR] [--only list|cards|substances]\n";
+        err << "usage: bench_print DATABASE [--runs N] [--language N] [--out DIR] [--only list|cards|substances] [--kept]\n";
         return 2;
     }
     db::Connection connection;
@@ -154,6 +187,8 @@ int main(int argc, char* argv[])
     job.languageCode = language;
     job.compose = print::composeWith(composer);
     QTextStream stdOut(stdout);
+    const bool kept = parser.isSet(keptOption);
+    const auto runOnce = kept ? runKept : runStreamed;
 
     const QString only = parser.value(onlyOption);
     if (only.isEmpty() || only == QLatin1String("list")) {
@@ -165,7 +200,7 @@ int main(int argc, char* argv[])
             err << "the substance list failed\n";
             return 1;
         }
-        report(stdOut, "print.list", QStringLiteral("substance list to PDF"), list, 1.2);
+        report(stdOut, "print.list", QStringLiteral("substance list to PDF"), list, 1.2, kept);
     }
 
     if (only.isEmpty() || only == QLatin1String("cards")) {
@@ -177,7 +212,7 @@ int main(int argc, char* argv[])
             err << "the card printout failed\n";
             return 1;
         }
-        report(stdOut, "print.cards", QStringLiteral("all cards per card code to PDF"), cards, 1.0);
+        report(stdOut, "print.cards", QStringLiteral("all cards per card code to PDF"), cards, 1.0, kept);
     }
 
     if (only.isEmpty() || only == QLatin1String("substances")) {
@@ -190,7 +225,7 @@ int main(int argc, char* argv[])
             err << "the cards per substance failed\n";
             return 1;
         }
-        report(stdOut, "print.substances", QStringLiteral("all cards per substance to PDF"), substances, 4.0);
+        report(stdOut, "print.substances", QStringLiteral("all cards per substance to PDF"), substances, 4.0, kept);
     }
 
     const double peak = peakMemoryMb();
@@ -198,7 +233,7 @@ int main(int argc, char* argv[])
                                           : QString::number(peak, 'f', 0) + QStringLiteral(" MB"))
            << "; limit 150 MB\n";
     if (peak >= 0)
-        stdOut << "RESULT print.peak " << QString::number(peak, 'f', 1) << " MB 150 - " << runs
+        stdOut << "RESULT print.peak" << (kept ? ".kept " : " ") << QString::number(peak, 'f', 1) << " MB 150 - " << runs
                << " peak memory of the printouts\n";
     return 0;
 }

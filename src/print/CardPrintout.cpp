@@ -7,6 +7,8 @@
 
 #include <QTextDocument>
 
+#include <memory>
+
 namespace print {
 
 namespace {
@@ -118,15 +120,16 @@ bool printCards(PrintDocument& document, db::Connection& connection, const CardS
 
     const qint64 total = keys.size();
     const QString what = selection.perCard ? QStringLiteral("Card") : QStringLiteral("Substance");
-    QTextDocument card;
-    card.setUndoRedoEnabled(false);
     for (qint64 i = 1; i <= total; ++i) {
         if (stopRequested(progress, QStringLiteral("%1 %2 of %3").arg(what).arg(i).arg(total)))
             return cancelPath(document);
 
-        card.clear();
+        // Each card is composed into a document of its own, which the print document keeps as
+        // it is: a section of its own, laid out alone.
+        auto card = std::make_unique<QTextDocument>();
+        card->setUndoRedoEnabled(false);
         QString error;
-        if (!compose(card, keys.at(i - 1), selection.perCard, &error)) {
+        if (!compose(*card, keys.at(i - 1), selection.perCard, &error)) {
             if (error.isEmpty())
                 error = QStringLiteral("%1 %2 of %3 cannot be composed.").arg(what).arg(i).arg(total);
             return cancelPath(document, failure, error);
@@ -137,7 +140,7 @@ bool printCards(PrintDocument& document, db::Connection& connection, const CardS
 
         if (i > 1)
             document.newPage();
-        document.appendDocument(card);
+        document.appendDocument(std::move(card));
     }
     document.endDocument();
     return true;

@@ -2,6 +2,7 @@
 
 #include "app/ProgressReporter.h"
 #include "app/Twips.h"
+#include "print/PageBuffers.h"
 #include "print/PageSetup.h"
 #include "print/TableLayout.h"
 #include "print/TableRules.h"
@@ -21,6 +22,7 @@
 #include <QTextLayout>
 #include <QTextTable>
 
+#include <algorithm>
 #include <cmath>
 
 namespace print {
@@ -140,15 +142,16 @@ void PrintDocument::setPageLayout(const QPageLayout& layout)
 
 void PrintDocument::resetDocument()
 {
-    m_document = std::make_unique<QTextDocument>();
-    // One run builds one document; an undo history would only hold memory.
-    m_document->setUndoRedoEnabled(false);
-    m_document->setDefaultFont(m_font);
-    // The page margins are the printer's; the document itself adds none.
-    QTextFrameFormat root = m_document->rootFrame()->frameFormat();
-    root.setMargin(0);
-    m_document->rootFrame()->setFrameFormat(root);
-    applyPageSize();
+    endStream();
+    m_streamFailed = false;
+    m_streamed = false;
+    m_anyContent = false;
+    m_sections.clear();
+    m_firstPages.clear();
+    m_finishedPages = 0;
+    auto first = std::make_unique<QTextDocument>();
+    first->setDefaultFont(m_font);
+    addSection(std::move(first));
     m_started = false;
     m_complete = false;
     m_pageBreakPending = false;
@@ -158,13 +161,105 @@ void PrintDocument::resetDocument()
     m_rows.clear();
     m_headingRows = 0;
     m_boldRows.clear();
-    m_ruledTables.clear();
-    m_rules.clear();
+}
+
+void PrintDocument::addSection(std::unique_ptr<QTextDocument> document)
+{
+    // One run builds one document; an undo history would only hold memory.
+    document->setUndoRedoEnabled(false);
+    // The page margins are the printer's; the document itself adds none.
+    QTextFrameFormat root = document->rootFrame()->frameFormat();
+    root.setMargin(0);
+    document->rootFrame()->setFrameFormat(root);
+    Section section;
+    section.document = std::move(document);
+    m_document = section.document.get();
+    m_sections.push_back(std::move(section));
+    m_hasContent = false;
+    applyPageSize();
+}
+
+void PrintDocument::finishSection()
+{
+    if (m_streamDevice) {
+        // A streamed section is drawn right after its layout and then dropped: its lines keep the
+        // glyphs the layout shaped, instead of shaping the text a second time to draw it.
+        for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
+            block.layout()->setCacheEnabled(true);
+    }
+    keepHeadingsWithText();
+    Section& section = m_sections.back();
+    section.rules = ruledTables(*m_document, section.ruledTables);
+    section.pages = m_document->pageCount();
+    m_firstPages.push_back(m_finishedPages);
+    m_finishedPages += section.pages;
+    if (m_streamDevice && m_hasContent)
+        streamSection(section);
+}
+
+void PrintDocument::startSection()
+{
+    // Text without a font of its own keeps the font of the run so far.
+    const QFont font = m_document->defaultFont();
+    finishSection();
+    auto next = std::make_unique<QTextDocument>();
+    next->setDefaultFont(font);
+    addSection(std::move(next));
+}
+
+void PrintDocument::setStreamDevice(QPagedPaintDevice* device)
+{
+    endStream();
+    m_streamDevice = device;
+}
+
+void PrintDocument::streamSection(Section& section)
+{
+    if (m_streamFailed)
+        return;
+    m_streamed = true;
+    QPagedPaintDevice& device = *m_streamDevice;
+    const bool firstPage = !m_streamPainter;
+    if (firstPage) {
+        keepPageBuffers();
+        // The pages are laid out for this layout; the device prints them at its own resolution.
+        m_streamDeviceLayout = device.pageLayout();
+        device.setPageLayout(m_layout);
+        m_streamPainter = std::make_unique<QPainter>();
+        if (!m_streamPainter->begin(&device)) {
+            m_streamFailed = true;
+            return;
+        }
+    }
+    const QRectF target(0, 0, device.width(), device.height());
+    for (int i = 0; i < section.pages; ++i) {
+        if ((!firstPage || i > 0) && !device.newPage()) {
+            m_streamFailed = true;
+            return;
+        }
+        drawSectionPage(*m_streamPainter, section, i, target);
+    }
+    // What is on paper needs no keeping; an empty document keeps the run's settings in its place.
+    section.document = std::make_unique<QTextDocument>();
+    section.ruledTables.clear();
+    section.rules.clear();
+    m_document = section.document.get();
+}
+
+void PrintDocument::endStream()
+{
+    if (!m_streamPainter)
+        return;
+    if (m_streamPainter->isActive() && !m_streamPainter->end())
+        m_streamFailed = true;
+    m_streamPainter.reset();
+    m_streamDevice->setPageLayout(m_streamDeviceLayout);
 }
 
 void PrintDocument::applyPageSize()
 {
-    // A page of the document is the printable area of the paper, in pixels at 15 twips each.
+    // A page of the document is the printable area of the paper, in pixels at 15 twips each. Only
+    // the section being built takes a new layout: finished ones were laid out for the one before.
     const QRectF area = m_layout.paintRect(QPageLayout::Millimeter);
     m_document->setPageSize(QSizeF(twipsToPixels(mmToTwips(area.width())), twipsToPixels(mmToTwips(area.height()))));
 }
@@ -177,10 +272,12 @@ void PrintDocument::startDocument()
 
 void PrintDocument::endDocument()
 {
+    if (m_complete)
+        return;
     if (m_inTable)
         endTable();
-    keepHeadingsWithText();
-    m_rules = ruledTables(*m_document, m_ruledTables);
+    finishSection();
+    endStream();
     // Ending a document that was never started (an empty selection) leaves an empty, complete one.
     m_started = true;
     m_complete = true;
@@ -227,7 +324,7 @@ void PrintDocument::keepHeadingsWithText()
         }
         if (moves.isEmpty())
             return;
-        QTextCursor cursor(m_document.get());
+        QTextCursor cursor(m_document);
         cursor.beginEditBlock();
         QTextBlockFormat breakBefore;
         breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
@@ -251,36 +348,51 @@ void PrintDocument::newPage()
 
 QTextCursor PrintDocument::endCursor() const
 {
-    QTextCursor cursor(m_document.get());
+    QTextCursor cursor(m_document);
     cursor.movePosition(QTextCursor::End);
     return cursor;
 }
 
-void PrintDocument::appendDocument(const QTextDocument& card)
+void PrintDocument::appendDocument(std::unique_ptr<QTextDocument> card)
 {
-    QTextCursor cursor = endCursor();
-    const bool breakBefore = m_pageBreakPending && m_hasContent;
+    if (!card)
+        return;
+    // Content after a page break starts a section of its own, and so does the first content,
+    // which takes the place of the empty section a document starts with.
+    const bool ownSection = !m_hasContent || m_pageBreakPending;
+    if (!ownSection) {
+        appendDocument(*card);
+        return;
+    }
     if (m_hasContent) {
-        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        finishSection();
     } else {
-        // The card's own default font applies to the text it did not format itself.
-        m_document->setDefaultFont(card.defaultFont());
+        m_sections.pop_back();
     }
-    const int start = cursor.position();
-    cursor.insertFragment(QTextDocumentFragment(&card));
-    QTextCursor first(m_document.get());
-    first.setPosition(start);
-    // The card's first paragraph lands in the block made for it above, whose format is not the
-    // card's: its tab stop and indents are taken over here.
-    if (m_hasContent && card.begin().isValid())
-        first.setBlockFormat(card.begin().blockFormat());
-    if (breakBefore) {
-        QTextBlockFormat format;
-        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        first.mergeBlockFormat(format);
-    }
+    addSection(std::move(card));
     m_pageBreakPending = false;
     m_hasContent = true;
+    m_anyContent = true;
+}
+
+void PrintDocument::appendDocument(const QTextDocument& card)
+{
+    if (!m_hasContent || m_pageBreakPending) {
+        appendDocument(std::unique_ptr<QTextDocument>(card.clone()));
+        return;
+    }
+    // Flowing on after the content of this section, in a paragraph of its own.
+    QTextCursor cursor = endCursor();
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    const int start = cursor.position();
+    cursor.insertFragment(QTextDocumentFragment(&card));
+    // The card's first paragraph lands in the block made for it above, whose format is not the
+    // card's: its tab stop and indents are taken over here.
+    if (card.begin().isValid()) {
+        QTextCursor first(m_document);
+        first.setPosition(start);
+        first.setBlockFormat(card.begin().blockFormat());
+    }
 }
 
 void PrintDocument::setFontName(const QString& name)
@@ -513,24 +625,26 @@ void PrintDocument::fillPages(const QTextTableFormat& format, const QList<QList<
     QTextCharFormat gapText;
     gapText.setFontPointSize(0.75);
 
-    QTextCursor cursor = endCursor();
     for (int p = 0; p < pages.size(); ++p) {
         QList<int> rows;
         for (int r = 0; r < headingRows; ++r)
             rows.append(r);
         rows.append(pages.at(p));
-        if (p == 0 && m_hasContent)
+        // Each page's table starts a section of its own: many small documents lay out far faster
+        // than one long one.
+        if (m_hasContent && (p > 0 || m_pageBreakPending))
+            startSection();
+        QTextCursor cursor = endCursor();
+        if (m_hasContent)
             cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
-        QTextTableFormat pageFormat = format;
-        if (p > 0 || (m_pageBreakPending && m_hasContent))
-            pageFormat.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        QTextTable* table = cursor.insertTable(int(rows.size()), columnCount, pageFormat);
-        m_ruledTables.append(table);
+        QTextTable* table = cursor.insertTable(int(rows.size()), columnCount, format);
+        m_sections.back().ruledTables.append(table);
         fillCells(*table, m_rows, rows, m_boldRows, formats);
         cursor = endCursor();
         cursor.setBlockFormat(gap);
         cursor.setBlockCharFormat(gapText);
         m_hasContent = true;
+        m_anyContent = true;
     }
 }
 
@@ -554,19 +668,44 @@ int PrintDocument::rightMarginTwips() const
     return twipsOf(m_layout.margins(QPageLayout::Millimeter).right());
 }
 
+bool PrintDocument::isEmpty() const
+{
+    return !m_anyContent || (m_sections.size() == 1 && !m_streamDevice && m_sections.front().document->isEmpty());
+}
+
+QString PrintDocument::toPlainText() const
+{
+    QStringList texts;
+    for (const Section& section : m_sections)
+        texts.append(section.document->toPlainText());
+    return texts.join(QLatin1Char('\n'));
+}
+
 int PrintDocument::pageCount() const
 {
-    return m_document->pageCount();
+    if (m_complete)
+        return m_finishedPages;
+    return m_finishedPages + m_document->pageCount();
+}
+
+std::pair<const PrintDocument::Section*, int> PrintDocument::sectionOfPage(int page) const
+{
+    if (!m_complete || m_streamed || page < 0 || page >= m_finishedPages)
+        return {nullptr, 0};
+    const auto next = std::upper_bound(m_firstPages.begin(), m_firstPages.end(), page);
+    const auto index = size_t(next - m_firstPages.begin()) - 1;
+    return {&m_sections.at(index), page - m_firstPages.at(index)};
 }
 
 bool PrintDocument::print(QPagedPaintDevice& device, ProgressReporter* progress, bool* stopped) const
 {
     if (stopped)
         *stopped = false;
-    if (!m_complete)
+    if (!m_complete || m_streamed)
         return false;
     // The pages were laid out for this layout; the device prints them at its own resolution. The
     // device keeps its own layout for the next document.
+    keepPageBuffers();
     const QPageLayout deviceLayout = device.pageLayout();
     device.setPageLayout(m_layout);
     bool painted = false;
@@ -574,7 +713,7 @@ bool PrintDocument::print(QPagedPaintDevice& device, ProgressReporter* progress,
         QPainter painter;
         if (painter.begin(&device)) {
             painted = true;
-            const int pages = m_document->pageCount();
+            const int pages = pageCount();
             const QPageRanges ranges = device.pageRanges();
             bool firstPage = true;
             for (int i = 0; i < pages && painted; ++i) {
@@ -602,16 +741,21 @@ bool PrintDocument::print(QPagedPaintDevice& device, ProgressReporter* progress,
 
 void PrintDocument::drawPage(QPainter& painter, int page, const QRectF& target) const
 {
-    if (!m_complete || page < 0 || page >= m_document->pageCount())
-        return;
-    const QSizeF size = m_document->pageSize();
+    const auto [section, pageInSection] = sectionOfPage(page);
+    if (section)
+        drawSectionPage(painter, *section, pageInSection, target);
+}
+
+void PrintDocument::drawSectionPage(QPainter& painter, const Section& section, int page, const QRectF& target)
+{
+    const QSizeF size = section.document->pageSize();
     const QRectF view(0, page * size.height(), size.width(), size.height());
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(target.width() / size.width(), target.height() / size.height());
     painter.translate(0, -view.top());
     painter.setClipRect(view, Qt::IntersectClip);
-    drawRules(painter, m_rules, view);
+    drawRules(painter, section.rules, view);
     QAbstractTextDocumentLayout::PaintContext context;
     // The layout draws every block and line that touches the clip, and the first line of the next
     // page starts exactly at this page's foot: a clip a little inside the page keeps it (and its
@@ -619,7 +763,7 @@ void PrintDocument::drawPage(QPainter& painter, int page, const QRectF& target) 
     context.clip = view.adjusted(0, pageEdgeInset, 0, -pageEdgeInset);
     // Black text on white paper, whatever the system's palette says.
     context.palette.setColor(QPalette::Text, Qt::black);
-    m_document->documentLayout()->draw(&painter, context);
+    section.document->documentLayout()->draw(&painter, context);
     painter.restore();
 }
 

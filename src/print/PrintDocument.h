@@ -11,6 +11,8 @@
 #include "print/TableRules.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class ProgressReporter;
 class QPagedPaintDevice;
@@ -30,6 +32,11 @@ struct ColumnWidth;
 // to a PDF file. It offers exactly the operations the printouts need: a document that is started,
 // filled with tables or card documents, ended (or discarded) and then rendered page by page.
 // Positions and widths are in twips (1/1440 inch); the document is laid out at 15 twips per pixel.
+//
+// Inside, the run is a sequence of sections, each a text document laid out on its own: content
+// that starts on a new page after other content (the next card of a card printout) starts a new
+// section. Laying out thousands of small documents costs a fraction of one large one, and a
+// finished section is never laid out again.
 class PrintDocument
 {
 public:
@@ -54,6 +61,9 @@ public:
     // Appends a card document at the current position with its own formats; it flows over as many
     // pages as it needs.
     void appendDocument(const QTextDocument& card);
+    // The same for a card the caller has no further use for: where it starts a section of its own
+    // it becomes that section as it is, without a copy.
+    void appendDocument(std::unique_ptr<QTextDocument> card);
 
     // Font of the text and tables that follow.
     void setFontName(const QString& name);
@@ -86,8 +96,15 @@ public:
 
     bool isStarted() const { return m_started; }
     bool isComplete() const { return m_complete; }
-    // The content so far (or the complete document); empty when none was started.
-    const QTextDocument& document() const { return *m_document; }
+    // True while nothing was added since the document was started.
+    bool isEmpty() const;
+    // The sections so far (at least one, empty when nothing was added), in page order.
+    int sectionCount() const { return int(m_sections.size()); }
+    const QTextDocument& section(int index) const { return *m_sections.at(size_t(index)).document; }
+    // The first section: for a run of tables (the list printout) the whole document.
+    const QTextDocument& document() const { return section(0); }
+    // The text of all sections, one after the other.
+    QString toPlainText() const;
     int pageCount() const;
 
     // Renders the complete document on `device`, one page per page of the layout, with the ruled
@@ -104,13 +121,44 @@ public:
     // Writes the complete document to a PDF file.
     [[nodiscard]] bool writePdf(const QString& fileName, QString* error = nullptr) const;
 
+    // With a device, the next document is not kept: the pages of each section go to `device` as
+    // soon as the section is finished, and the section is dropped, so that a run of thousands of
+    // cards holds one at a time. The device is painted on from the first page to endDocument()
+    // (or discardDocument(), which leaves what was drawn so far); such a document cannot be
+    // previewed or printed again. Without a device (nullptr), documents are kept as usual.
+    void setStreamDevice(QPagedPaintDevice* device);
+    // The streamed pages could not all be drawn: the device could not be painted on or refused a
+    // new page.
+    bool streamFailed() const { return m_streamFailed; }
+
 private:
     struct Column {
         int widthTwips = 0;
         Qt::Alignment alignment;
     };
 
+    struct Section {
+        std::unique_ptr<QTextDocument> document;
+        // The tables made by endTable(), whose ruled lines drawPage() draws.
+        QList<QPointer<QTextTable>> ruledTables;
+        // Where their ruled lines lie, found once the section is finished.
+        QList<RuledTable> rules;
+        int pages = 0; // once finished
+    };
+
     void resetDocument();
+    // Gives a new section its page size and margins; it becomes the one being built.
+    void addSection(std::unique_ptr<QTextDocument> document);
+    // Settles the section being built: headings kept with their text, pages counted, lines found;
+    // when streaming, its pages are drawn and it is dropped.
+    void finishSection();
+    // Finishes the section being built and starts an empty one after it, on a new page.
+    void startSection();
+    void streamSection(Section& section);
+    static void drawSectionPage(QPainter& painter, const Section& section, int page, const QRectF& target);
+    void endStream();
+    // The section holding page `page` of the run and the page's number within it.
+    std::pair<const Section*, int> sectionOfPage(int page) const;
     // Moves each heading that would end a page, without at least two lines of the text after it,
     // to the top of the next page.
     void keepHeadingsWithText();
@@ -124,7 +172,12 @@ private:
     QStringList splitCells(const QString& row) const;
     void addRows(const QString& text);
 
-    std::unique_ptr<QTextDocument> m_document;
+    std::vector<Section> m_sections;
+    // The page each finished section starts on.
+    std::vector<int> m_firstPages;
+    int m_finishedPages = 0;
+    // The document of the section being built (the last one).
+    QTextDocument* m_document = nullptr;
     QPageLayout m_layout;
     QFont m_font;
     QChar m_cellSeparator = QLatin1Char('|');
@@ -133,17 +186,20 @@ private:
     bool m_started = false;
     bool m_complete = false;
     bool m_pageBreakPending = false;
-    bool m_hasContent = false;
+    bool m_hasContent = false; // in the section being built
+    bool m_anyContent = false; // in any section since the start
+
+    QPagedPaintDevice* m_streamDevice = nullptr;
+    std::unique_ptr<QPainter> m_streamPainter;
+    QPageLayout m_streamDeviceLayout; // the device's own, given back at the end
+    bool m_streamFailed = false;
+    bool m_streamed = false; // pages of this document went to the stream device
 
     bool m_inTable = false;
     QList<Column> m_columns;
     QList<QStringList> m_rows;
     int m_headingRows = 0;   // rows at the top to repeat on every page
     QList<int> m_boldRows;
-    // The tables made by endTable(), whose ruled lines print() draws.
-    QList<QPointer<QTextTable>> m_ruledTables;
-    // Where the ruled lines of those tables lie, found once the document is complete.
-    QList<RuledTable> m_rules;
 };
 
 // Room between a table cell's ruled lines and its text, in pixels.

@@ -1,6 +1,9 @@
 #include "print/PrintJob.h"
 
 #include "print/PrintDocument.h"
+
+#include <QPdfWriter>
+#include <QSaveFile>
 #include "print/PrintState.h"
 #include "print/SubstanceList.h"
 
@@ -39,7 +42,40 @@ PrintOutcome buildPrintout(PrintDocument& document, const PrintJob& job, Progres
     if (!built)
         outcome.kind = outcome.reason.isEmpty() ? PrintOutcome::Kind::Stopped : PrintOutcome::Kind::Failed;
     else
-        outcome.kind = document.document().isEmpty() ? PrintOutcome::Kind::Empty : PrintOutcome::Kind::Printable;
+        outcome.kind = document.isEmpty() ? PrintOutcome::Kind::Empty : PrintOutcome::Kind::Printable;
+    return outcome;
+}
+
+PrintOutcome writePrintoutPdf(const PrintJob& job, const QPageLayout& layout, const QString& fileName,
+                              ProgressReporter& progress, int* pages, QString* error)
+{
+    if (pages)
+        *pages = 0;
+    if (error)
+        error->clear();
+    // Written beside the target and put in its place only when complete.
+    QSaveFile file(fileName);
+    file.setDirectWriteFallback(false);
+    const bool opened = file.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&file);
+    writer.setCreator(QStringLiteral("Olmar Vantoris Offline"));
+    PrintDocument document;
+    document.setPageLayout(layout);
+    document.setStreamDevice(&writer);
+    const PrintOutcome outcome = buildPrintout(document, job, progress);
+    document.setStreamDevice(nullptr);
+    if (!outcome.printable()) {
+        file.cancelWriting();
+        return outcome;
+    }
+    if (!opened || document.streamFailed() || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("cannot write %1").arg(fileName);
+        file.cancelWriting();
+        return outcome;
+    }
+    if (pages)
+        *pages = document.pageCount();
     return outcome;
 }
 

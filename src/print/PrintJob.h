@@ -3,6 +3,7 @@
 #include "print/CardPrintout.h"
 #include "search/SearchCriteria.h"
 
+#include <QPageLayout>
 #include <QString>
 
 #include <optional>
@@ -44,6 +45,14 @@ struct PrintOutcome {
 // Builds the document of `job` in `document`. Unless the outcome is printable or empty,
 // printCancelled() is set and no document is left.
 PrintOutcome buildPrintout(PrintDocument& document, const PrintJob& job, ProgressReporter& progress);
+
+// Builds the printout of `job` for `layout` straight into the PDF file `fileName`: the pages of
+// each card are written as soon as the card is laid out, so that the run holds one card at a time.
+// The file is replaced only when the run is printable and every page was written; otherwise an
+// existing file stays as it was. `pages` gets the number of pages written, `error` (with a
+// printable outcome) why the file could not be written.
+PrintOutcome writePrintoutPdf(const PrintJob& job, const QPageLayout& layout, const QString& fileName,
+                              ProgressReporter& progress, int* pages = nullptr, QString* error = nullptr);
 
 // Composes cards with `composer`: initTav stand-alone per card code, initCard per substance.
 ComposeCard composeWith(card::CardComposer& composer);

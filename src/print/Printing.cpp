@@ -185,7 +185,7 @@ bool sendToPrinter(QWidget* parent)
 {
     PrintDocument& document = sharedDocument();
     // An empty selection leaves an empty document: there is nothing to put on paper.
-    if (!document.isComplete() || document.document().isEmpty()) {
+    if (!document.isComplete() || document.isEmpty()) {
         appPrompter().showMessage(nothingToPrint(), MessageIcon::Exclamation);
         return false;
     }

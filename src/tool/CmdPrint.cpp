@@ -8,7 +8,6 @@
 #include "db/DatabaseChecks.h"
 #include "db/UiTextRow.h"
 #include "print/PageSetup.h"
-#include "print/PrintDocument.h"
 #include "print/PrintJob.h"
 #include "print/PrintState.h"
 #include "search/SearchCriteria.h"
@@ -61,15 +60,15 @@ std::optional<int> wholeNumber(const QString& text, int low, int high)
     return *value;
 }
 
-// Builds the printout of `job` and writes it to `pdfPath`; the exit status.
+// Builds the printout of `job` into `pdfPath`, page by page as the run goes; the exit status.
 int writePrintout(const print::PrintJob& job, const QPageLayout& layout, const QString& pdfPath)
 {
     QTextStream err(stderr);
-    print::PrintDocument document;
-    document.setPageLayout(layout);
     SilentProgress progress;
     print::setPrintCancelled(false);
-    const print::PrintOutcome outcome = print::buildPrintout(document, job, progress);
+    int pages = 0;
+    QString error;
+    const print::PrintOutcome outcome = print::writePrintoutPdf(job, layout, pdfPath, progress, &pages, &error);
     if (!outcome.printable()) {
         // The same words the program shows, on one line; no file is written.
         QString message = outcome.message();
@@ -77,12 +76,11 @@ int writePrintout(const print::PrintJob& job, const QPageLayout& layout, const Q
         err << "vantoris-tool print: " << message << "\n";
         return 1;
     }
-    QString error;
-    if (!document.writePdf(pdfPath, &error)) {
+    if (!error.isEmpty()) {
         err << "vantoris-tool print: " << error << "\n";
         return 1;
     }
-    QTextStream(stdout) << document.pageCount() << " pages written to " << pdfPath << "\n";
+    QTextStream(stdout) << pages << " pages written to " << pdfPath << "\n";
     return 0;
 }
 

@@ -229,7 +229,7 @@ private slots:
         print::printOut(job, true, m_window.get());
         QVERIFY(heldBack);
         QVERIFY2(m_prompter.texts().size() == 1, qPrintable(m_prompter.texts().join('/')));
-        const QString printed = print::sharedDocument().document().toPlainText();
+        const QString printed = print::sharedDocument().toPlainText();
         QVERIFY(printed.contains(QStringLiteral("Intervention card")));
         QVERIFY(!printed.contains(QStringLiteral("Einsatzkarte")));
         // After the run everything is usable again.

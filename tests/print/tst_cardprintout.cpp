@@ -184,15 +184,10 @@ void TestCardPrintout::progressTextsAndOnePagePerCard()
         QCOMPARE(progress.texts, expected);
         QCOMPARE(progress.yields, 2 * n);
         QCOMPARE(doc.pageCount(), n);
-        // Each card after the first begins with a page break; nothing is added between cards.
-        int breaks = 0;
-        for (QTextBlock b = doc.document().begin(); b.isValid(); b = b.next()) {
-            if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
-                ++breaks;
-                QCOMPARE(b.text(), composer.composed.at(breaks));
-            }
-        }
-        QCOMPARE(breaks, n - 1);
+        // Each card starts a page of its own; nothing is added between cards.
+        QCOMPARE(doc.sectionCount(), n);
+        for (int i = 0; i < n; ++i)
+            QCOMPARE(doc.section(i).begin().text(), composer.composed.at(i));
     }
 
     // A card longer than a page flows on; the next one still starts on a new page.

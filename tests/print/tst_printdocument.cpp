@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -77,6 +78,7 @@ private slots:
     void cardsStartOnPagesOfTheirOwn();
     void longCardFlowsOn();
     void discardLeavesNoDocument();
+    void pdfHasPagesAndText_data();
     void pdfHasPagesAndText();
     void eachLineIsPrintedOnOnePageOnly_data();
     void eachLineIsPrintedOnOnePageOnly();
@@ -203,17 +205,17 @@ void TestPrintDocument::cardsStartOnPagesOfTheirOwn()
     doc.endDocument();
     QCOMPARE(doc.pageCount(), 3);
 
-    int breaks = 0;
-    for (QTextBlock block = doc.document().begin(); block.isValid(); block = block.next()) {
-        if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
-            ++breaks;
-            QVERIFY2(block.text().startsWith(QLatin1String("Card")), qPrintable(block.text()));
-            QVERIFY(block.text() != QLatin1String("Card1"));
-            QCOMPARE(block.blockFormat().tabPositions().size(), 1);
-            QCOMPARE(block.blockFormat().leftMargin(), 7.0);
-        }
+    // Each card is laid out on its own, from the top of a page, and keeps its first paragraph's
+    // own format.
+    QCOMPARE(doc.sectionCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QTextDocument& section = doc.section(i);
+        const QTextBlock first = section.begin();
+        QCOMPARE(first.text(), QStringLiteral("Card%1").arg(i + 1));
+        QCOMPARE(first.blockFormat().tabPositions().size(), 1);
+        QCOMPARE(first.blockFormat().leftMargin(), 7.0);
+        QCOMPARE(section.pageCount(), 1);
     }
-    QCOMPARE(breaks, 2);
 }
 
 void TestPrintDocument::longCardFlowsOn()
@@ -232,7 +234,7 @@ void TestPrintDocument::longCardFlowsOn()
     doc.endDocument();
     // The next card still starts on a fresh page of its own.
     QCOMPARE(doc.pageCount(), afterLong + 1);
-    QVERIFY(doc.document().toPlainText().contains(QStringLiteral("Long line 199")));
+    QVERIFY(doc.toPlainText().contains(QStringLiteral("Long line 199")));
 }
 
 void TestPrintDocument::discardLeavesNoDocument()
@@ -251,11 +253,27 @@ void TestPrintDocument::discardLeavesNoDocument()
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.pdf"))));
 }
 
+void TestPrintDocument::pdfHasPagesAndText_data()
+{
+    QTest::addColumn<bool>("streamed");
+    QTest::newRow("kept, then written") << false;
+    QTest::newRow("streamed page by page") << true;
+}
+
 void TestPrintDocument::pdfHasPagesAndText()
 {
     if (tool(QStringLiteral("pdftotext")).isEmpty() || tool(QStringLiteral("pdfinfo")).isEmpty())
         QSKIP("pdftotext and pdfinfo (poppler-utils) are not installed");
+    QFETCH(bool, streamed);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QFile file(pdf);
+    QPdfWriter writer(&file);
     PrintDocument doc;
+    if (streamed) {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        doc.setStreamDevice(&writer);
+    }
     doc.startDocument();
     doc.beginTable();
     doc.addTable(QStringLiteral("<1000|5000~"), QStringLiteral("Head1|Head2~"), QString(), false);
@@ -275,10 +293,13 @@ void TestPrintDocument::pdfHasPagesAndText()
     const int pages = doc.pageCount();
     QVERIFY(pages > 1);
 
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-    QString error;
-    QVERIFY2(doc.writePdf(pdf, &error), qPrintable(error));
+    if (streamed) {
+        file.close();
+        QVERIFY(!doc.streamFailed());
+    } else {
+        QString error;
+        QVERIFY2(doc.writePdf(pdf, &error), qPrintable(error));
+    }
 
     QProcess info;
     info.start(tool(QStringLiteral("pdfinfo")), {pdf});
@@ -302,8 +323,12 @@ void TestPrintDocument::pdfHasPagesAndText()
 void TestPrintDocument::eachLineIsPrintedOnOnePageOnly_data()
 {
     QTest::addColumn<QList<int>>("cardLines");
-    QTest::newRow("short cards") << QList<int>{5, 3, 4};
-    QTest::newRow("a long card flows on") << QList<int>{150, 2};
+    QTest::addColumn<bool>("streamed");
+    QTest::newRow("short cards") << QList<int>{5, 3, 4} << false;
+    QTest::newRow("a long card flows on") << QList<int>{150, 2} << false;
+    // Pages written as each card is laid out, and the card dropped, come out the same.
+    QTest::newRow("short cards, streamed") << QList<int>{5, 3, 4} << true;
+    QTest::newRow("a long card flows on, streamed") << QList<int>{150, 2} << true;
 }
 
 void TestPrintDocument::eachLineIsPrintedOnOnePageOnly()
@@ -311,7 +336,16 @@ void TestPrintDocument::eachLineIsPrintedOnOnePageOnly()
     if (tool(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed");
     QFETCH(QList<int>, cardLines);
+    QFETCH(bool, streamed);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cards.pdf"));
+    QFile file(pdf);
+    QPdfWriter writer(&file);
     PrintDocument doc;
+    if (streamed) {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        doc.setStreamDevice(&writer);
+    }
     doc.startDocument();
     QStringList expected;
     for (int i = 0; i < cardLines.size(); ++i) {
@@ -325,9 +359,14 @@ void TestPrintDocument::eachLineIsPrintedOnOnePageOnly()
         doc.appendDocument(card);
     }
     doc.endDocument();
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("cards.pdf"));
-    QVERIFY(doc.writePdf(pdf));
+    if (streamed) {
+        file.close();
+        QVERIFY(!doc.streamFailed());
+        // What went to paper is gone: it cannot be printed a second time.
+        QVERIFY(!doc.writePdf(dir.filePath(QStringLiteral("again.pdf"))));
+    } else {
+        QVERIFY(doc.writePdf(pdf));
+    }
 
     // A line drawn at the edge of a page it does not belong to would show twice in the text.
     const QList<QStringList> pages = pdfPageLines(pdf);

@@ -18,6 +18,8 @@ private slots:
     void exitCodes();
     void substanceListPdf();
     void cardsOnePerPage();
+    void failedRunKeepsAnEarlierFile_data();
+    void failedRunKeepsAnEarlierFile();
 
 private:
     int run(const QStringList& args, QString* out = nullptr);
@@ -184,6 +186,29 @@ void TestPrintTool::cardsOnePerPage()
     const QString text = pdfText(selected, &selectedPages);
     QVERIFY(selectedPages >= 1);
     QVERIFY(text.contains(QLatin1String("NITROGEN, COMPRESSED")));
+}
+
+void TestPrintTool::failedRunKeepsAnEarlierFile_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("stopped on a substance without UN number") << QStringList{"BROKEN", "--choice", "2", "--order", "1"};
+    QTest::newRow("nothing to print") << QStringList{"DB", "--choice", "0", "--language", "99"};
+}
+
+void TestPrintTool::failedRunKeepsAnEarlierFile()
+{
+    QFETCH(QStringList, args);
+    const QString out = m_dir.filePath(QStringLiteral("earlier.pdf"));
+    QFile earlier(out);
+    QVERIFY(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    earlier.write("earlier printout");
+    earlier.close();
+    args.first() = args.first() == QLatin1String("BROKEN") ? m_brokenDb : m_db;
+    QCOMPARE(run(args << QStringLiteral("--pdf") << out), 1);
+    // Pages are written as the run goes, but only a complete printout takes the file's place.
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("earlier printout"));
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("earlier.pdf*")}, QDir::Files | QDir::Hidden).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPrintTool)
