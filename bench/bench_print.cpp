@@ -34,12 +34,11 @@
 namespace {
 
 struct Timing {
-    double build = 0;  // query, rows or cards into the document
-    double layout = 0; // pagination
-    double render = 0; // PDF output
+    double build = 0;  // query, rows or cards into the document, laid out over pages
+    double render = 0; // PDF output (for a streamed run, the whole run)
     double cpu = 0;    // processor time of the whole run, which other work on a busy machine does not inflate
     int pages = 0;
-    double total() const { return build + layout + render; }
+    double total() const { return build + render; }
 };
 
 double median(std::vector<double> values)
@@ -92,10 +91,8 @@ Timing runKept(const print::PrintJob& job, const QString& pdf)
     clock.start();
     if (!print::buildPrintout(document, job, progress).printable())
         return t;
-    t.build = clock.nsecsElapsed() / 1e9;
-    clock.restart();
     t.pages = document.pageCount();
-    t.layout = clock.nsecsElapsed() / 1e9;
+    t.build = clock.nsecsElapsed() / 1e9;
     clock.restart();
     if (!document.writePdf(pdf))
         t.pages = 0;
@@ -104,43 +101,42 @@ Timing runKept(const print::PrintJob& job, const QString& pdf)
     return t;
 }
 
+// The median of `runs` as text and as RESULT lines for scripts/bench.sh (key, value, unit, goal,
+// floor, runs, label). A streamed run is held to `limit`; a kept run shows where the time goes,
+// under keys of its own and without a goal.
 void report(QTextStream& out, const char* key, const QString& name, const std::vector<Timing>& runs, double limit,
             bool kept)
 {
-    std::vector<double> build, layout, render, total, cpu;
+    std::vector<double> build, render, total, cpu;
     for (const Timing& t : runs) {
         cpu.push_back(t.cpu);
         build.push_back(t.build);
-        layout.push_back(t.layout);
         render.push_back(t.render);
         total.push_back(t.total());
     }
     const double m = median(total);
-    if (!kept) {
-        out << qSetFieldWidth(0) << name << ": median " << QString::number(m, 'f', 3) << " s over " << runs.size()
-            << " runs, " << runs.front().pages << " pages; limit " << limit << " s: " << (m <= limit ? "met" : "MISSED")
+    const QString resultKey = QString::fromLatin1(key) + (kept ? QStringLiteral(".kept") : QString());
+    out << qSetFieldWidth(0) << name << (kept ? " (kept whole, then rendered)" : "") << ": median "
+        << QString::number(m, 'f', 3) << " s over " << runs.size() << " runs";
+    if (kept) {
+        out << " (reading, composing and laying out " << QString::number(median(build), 'f', 3) << " s, PDF "
+            << QString::number(median(render), 'f', 3)
+            << " s), " << runs.front().pages << " pages\n";
+    } else {
+        out << ", " << runs.front().pages << " pages; limit " << limit << " s: " << (m <= limit ? "met" : "MISSED")
             << "\n";
-        out << "RESULT " << key << " " << QString::number(m, 'f', 3) << " s " << limit << " - " << runs.size() << " "
-            << name << " (" << runs.front().pages << " pages)\n";
-        out << "RESULT " << key << ".cpu " << QString::number(median(cpu), 'f', 3) << " s - - " << runs.size()
-            << "   processor time of the whole printout\n";
-        out.flush();
-        return;
     }
-    out << qSetFieldWidth(0) << name << ": median " << QString::number(m, 'f', 3) << " s over " << runs.size()
-        << " runs (build " << QString::number(median(build), 'f', 3) << " s, layout "
-        << QString::number(median(layout), 'f', 3) << " s, PDF " << QString::number(median(render), 'f', 3)
-        << " s), " << runs.front().pages << " pages; limit " << limit << " s: " << (m <= limit ? "met" : "MISSED")
-        << "\n";
-    // Machine-readable lines for scripts/bench.sh: key, value, unit, goal, floor, runs, label.
-    out << "RESULT " << key << " " << QString::number(m, 'f', 3) << " s " << limit << " - " << runs.size() << " "
-        << name << " (" << runs.front().pages << " pages)\n";
-    const char* parts[] = {"build", "layout", "PDF"};
-    const std::vector<double>* values[] = {&build, &layout, &render};
-    for (int i = 0; i < 3; ++i)
-        out << "RESULT " << key << "." << parts[i] << " " << QString::number(median(*values[i]), 'f', 3) << " s - - "
-            << runs.size() << "   of it " << parts[i] << "\n";
-    out << "RESULT " << key << ".cpu " << QString::number(median(cpu), 'f', 3) << " s - - " << runs.size()
+    out << "RESULT " << resultKey << " " << QString::number(m, 'f', 3) << " s "
+        << (kept ? QStringLiteral("-") : QString::number(limit)) << " - " << runs.size() << " " << name
+        << (kept ? " (kept whole, then rendered; " : " (") << runs.front().pages << " pages)\n";
+    if (kept) {
+        const char* parts[] = {"build", "PDF"};
+        const std::vector<double>* values[] = {&build, &render};
+        for (int i = 0; i < 2; ++i)
+            out << "RESULT " << resultKey << "." << parts[i] << " " << QString::number(median(*values[i]), 'f', 3)
+                << " s - - " << runs.size() << "   of it " << parts[i] << "\n";
+    }
+    out << "RESULT " << resultKey << ".cpu " << QString::number(median(cpu), 'f', 3) << " s - - " << runs.size()
         << "   processor time of the whole printout\n";
     out.flush();
 }
@@ -231,9 +227,12 @@ int main(int argc, char* argv[])
     const double peak = peakMemoryMb();
     stdOut << "peak memory: " << (peak < 0 ? QStringLiteral("not measured on this platform")
                                           : QString::number(peak, 'f', 0) + QStringLiteral(" MB"))
-           << "; limit 150 MB\n";
-    if (peak >= 0)
-        stdOut << "RESULT print.peak" << (kept ? ".kept " : " ") << QString::number(peak, 'f', 1) << " MB 150 - " << runs
+           << (kept ? QStringLiteral("\n") : QStringLiteral("; limit 150 MB\n"));
+    if (peak >= 0 && kept)
+        stdOut << "RESULT print.peak.kept " << QString::number(peak, 'f', 1) << " MB - - " << runs
+               << " peak memory of the printouts kept whole, as for the preview\n";
+    else if (peak >= 0)
+        stdOut << "RESULT print.peak " << QString::number(peak, 'f', 1) << " MB 150 - " << runs
                << " peak memory of the printouts\n";
     return 0;
 }

@@ -98,6 +98,8 @@ run quickfind "$bin/bench_quickfind" "$database" --runs "$search_runs"
 run card "$bin/bench_card" "$database" --runs "$card_runs"
 run band "$bin/bench_band" "$database" --runs "$band_runs"
 run print "$bin/bench_print" "$database" --runs "$print_runs" --out "$work"
+# The same printouts kept whole before they are rendered, as for the preview: where the time goes.
+run print-kept "$bin/bench_print" "$database" --runs "$print_runs" --out "$work" --kept
 
 elapsed=$(($(date +%s) - started))
 load_end=$(load)
