@@ -6,6 +6,9 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
@@ -25,6 +28,33 @@ QAction* addZoomAction(QToolBar* bar, QActionGroup* group, const QString& label,
     action->setToolTip(QString(label).remove(QLatin1Char('&')));
     group->addAction(action);
     return action;
+}
+
+// A page arrow drawn in `colour`: the style's own media icons are dark whatever the window's
+// colours, and would all but vanish on the night toolbar. The first and last page arrows end in a
+// bar.
+QPixmap arrowPixmap(PreviewWindow::Arrow arrow, const QColor& colour, qreal ratio)
+{
+    constexpr int size = 16;
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    const bool backward = arrow == PreviewWindow::Arrow::First || arrow == PreviewWindow::Arrow::Previous;
+    const bool toEnd = arrow == PreviewWindow::Arrow::First || arrow == PreviewWindow::Arrow::Last;
+    // Drawn pointing forward; backward is its mirror image.
+    if (backward) {
+        painter.translate(size, 0);
+        painter.scale(-1, 1);
+    }
+    const qreal tip = toEnd ? 11 : 12.5;
+    painter.drawPolygon(QPolygonF({QPointF(tip - 8, 3), QPointF(tip, 8), QPointF(tip - 8, 13)}));
+    if (toEnd)
+        painter.drawRect(QRectF(11.5, 3, 2, 10));
+    return pixmap;
 }
 
 } // namespace
@@ -67,10 +97,10 @@ PreviewWindow::PreviewWindow(const PrintDocument& document, QWidget* mainWindow)
     wholePage->setChecked(true);
     bar->addSeparator();
 
-    QAction* first = bar->addAction(style()->standardIcon(QStyle::SP_MediaSkipBackward), QStringLiteral("First Page"));
+    QAction* first = bar->addAction(QStringLiteral("First Page"));
     first->setObjectName(QStringLiteral("actFirstPage"));
     first->setShortcut(Qt::CTRL | Qt::Key_Home);
-    QAction* previous = bar->addAction(style()->standardIcon(QStyle::SP_MediaSeekBackward), QStringLiteral("Previous Page"));
+    QAction* previous = bar->addAction(QStringLiteral("Previous Page"));
     previous->setObjectName(QStringLiteral("actPreviousPage"));
     previous->setShortcut(Qt::Key_PageUp);
     m_pageNumber = new QSpinBox(bar);
@@ -82,12 +112,15 @@ PreviewWindow::PreviewWindow(const PrintDocument& document, QWidget* mainWindow)
     m_pageCount = new QLabel(bar);
     m_pageCount->setObjectName(QStringLiteral("lblPageCount"));
     bar->addWidget(m_pageCount);
-    QAction* next = bar->addAction(style()->standardIcon(QStyle::SP_MediaSeekForward), QStringLiteral("Next Page"));
+    QAction* next = bar->addAction(QStringLiteral("Next Page"));
     next->setObjectName(QStringLiteral("actNextPage"));
     next->setShortcut(Qt::Key_PageDown);
-    QAction* last = bar->addAction(style()->standardIcon(QStyle::SP_MediaSkipForward), QStringLiteral("Last Page"));
+    QAction* last = bar->addAction(QStringLiteral("Last Page"));
     last->setObjectName(QStringLiteral("actLastPage"));
     last->setShortcut(Qt::CTRL | Qt::Key_End);
+
+    m_arrows = {{first, Arrow::First}, {previous, Arrow::Previous}, {next, Arrow::Next}, {last, Arrow::Last}};
+    updateArrowIcons();
 
     connect(first, &QAction::triggered, this, [this] { m_view->setCurrentPage(1); });
     connect(previous, &QAction::triggered, this, [this] { m_view->setCurrentPage(m_view->currentPage() - 1); });
@@ -95,6 +128,27 @@ PreviewWindow::PreviewWindow(const PrintDocument& document, QWidget* mainWindow)
     connect(last, &QAction::triggered, this, [this] { m_view->setCurrentPage(m_view->pageCount()); });
     connect(m_pageNumber, &QSpinBox::valueChanged, this, [this](int page) { m_view->setCurrentPage(page); });
     updatePageControls();
+}
+
+void PreviewWindow::updateArrowIcons()
+{
+    const qreal ratio = devicePixelRatio();
+    const QColor normal = palette().color(QPalette::Active, QPalette::ButtonText);
+    const QColor disabled = palette().color(QPalette::Disabled, QPalette::ButtonText);
+    for (const auto& [action, arrow] : std::as_const(m_arrows)) {
+        QIcon icon;
+        icon.addPixmap(arrowPixmap(arrow, normal, ratio), QIcon::Normal);
+        icon.addPixmap(arrowPixmap(arrow, disabled, ratio), QIcon::Disabled);
+        action->setIcon(icon);
+    }
+}
+
+void PreviewWindow::changeEvent(QEvent* event)
+{
+    // Night colours (or any other scheme) repaint the arrows in the new text colour.
+    if (event->type() == QEvent::PaletteChange)
+        updateArrowIcons();
+    QMainWindow::changeEvent(event);
 }
 
 void PreviewWindow::showDocument()

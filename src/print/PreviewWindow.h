@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
+
+#include <utility>
 
 class QAction;
 class QLabel;
@@ -20,6 +23,9 @@ class PreviewWindow : public QMainWindow
     Q_OBJECT
 
 public:
+    // The page arrows of the tool bar.
+    enum class Arrow { First, Previous, Next, Last };
+
     PreviewWindow(const PrintDocument& document, QWidget* mainWindow);
 
     // Shows the document as it now is, maximised, at its first page.
@@ -34,12 +40,16 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void updatePageControls();
+    // The page arrows in the window's current text colour.
+    void updateArrowIcons();
 
     QPointer<QWidget> m_mainWindow;
     PageView* m_view;
+    QList<std::pair<QAction*, Arrow>> m_arrows;
     QSpinBox* m_pageNumber;
     QLabel* m_pageCount;
     bool m_unloading = false;

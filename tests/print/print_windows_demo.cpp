@@ -4,6 +4,7 @@
 // the preview of a printout of DATABASE (by default the list of a made-up database of 120 substances).
 
 #include "PrintFixture.h"
+#include "app/ColourScheme.h"
 #include "print/PageView.h"
 #include "print/PreviewWindow.h"
 #include "print/PrintSelection.h"
@@ -27,6 +28,13 @@ using namespace printfixture;
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // DEMO_NIGHT=1 shows the windows in the night colours.
+    if (qEnvironmentVariableIsSet("DEMO_NIGHT")) {
+        app::ColourScheme night;
+        night.night = true;
+        app::setCurrentColourScheme(night);
+        QApplication::setPalette(night.palette(QApplication::palette()));
+    }
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("preview");
     QLabel mainWindow(QStringLiteral("main window"));
     mainWindow.resize(500, 300);
