@@ -173,6 +173,9 @@ void MainWindow::buildControls()
 
     m_quickFind = new search::QuickFindBox(m_quickFindStrip);
     connect(m_quickFind, &search::QuickFindBox::found, this, &MainWindow::quickFindFound);
+    connect(m_quickFind, &search::QuickFindBox::indexFailed, this, [](const QString& error) {
+        appPrompter().showMessage(db::unreadableDatabaseMessage(error), MessageIcon::Exclamation);
+    });
 
     m_frame1 = new QFrame(form);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
@@ -543,10 +546,12 @@ void MainWindow::quickFindFound(const search::SearchResult& result)
     search::SearchCriteria criteria;
     criteria.foundIds = search::resultIds(result);
     m_lastCriteria = criteria;
-    showResult(result);
+    // The box tells once of an index it could not build (indexFailed); a message at every key
+    // typed would stand in the crew's way.
+    showResult(result, false);
 }
 
-void MainWindow::showResult(const search::SearchResult& result)
+void MainWindow::showResult(const search::SearchResult& result, bool promptOnError)
 {
     const qint32 n = result.count;
     m_resultCount = n;
@@ -556,7 +561,8 @@ void MainWindow::showResult(const search::SearchResult& result)
         m_grid->showEmptyResult();
         const QString message = db::unreadableDatabaseMessage(result.error);
         setStatus(message);
-        appPrompter().showMessage(message, MessageIcon::Exclamation);
+        if (promptOnError)
+            appPrompter().showMessage(message, MessageIcon::Exclamation);
         return;
     }
     if (n < 1) {

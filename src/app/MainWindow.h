@@ -88,7 +88,8 @@ private:
     void updateMinimumSize();
     void applyLayout();
     // Shows the rows of a search or a quick find: grid, window height the first time, status line.
-    void showResult(const search::SearchResult& result);
+    // A failed query also gives a message when `promptOnError`.
+    void showResult(const search::SearchResult& result, bool promptOnError = true);
     void quickFindFound(const search::SearchResult& result);
     void fillCriteriaLists();
     void fillNameList();

@@ -63,6 +63,7 @@ void QuickFindBox::buildIndex()
     m_stale = false;
     m_buildTimer->stop();
     m_index = QuickFindIndex();
+    m_failureReported = false;
     // A failure stays in the index and comes back with every query as its error.
     if (m_connection)
         (void)m_index.build(*m_connection);
@@ -93,6 +94,11 @@ void QuickFindBox::runQuery()
     m_sinceQuery.start();
     const SearchResult result = quickFind(index(), text(), settings::currentLanguage());
     emit found(result);
+    // Each query on an index that failed fails alike: the user hears of it once, not at every key.
+    if (!m_index.isBuilt() && !m_failureReported) {
+        m_failureReported = true;
+        emit indexFailed(result.error);
+    }
 }
 
 bool QuickFindBox::moveToResults()

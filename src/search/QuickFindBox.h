@@ -48,6 +48,9 @@ public:
 signals:
     // The rows for the text, best first; `error` set when the database could not be read.
     void found(const search::SearchResult& result);
+    // The index could not be built, for `error`: once for each build, after the first query that
+    // met it; every query on that index still comes with the error in `found`.
+    void indexFailed(const QString& error);
 
 protected:
     bool event(QEvent* event) override;
@@ -64,6 +67,7 @@ private:
     db::Connection* m_connection = nullptr;
     QuickFindIndex m_index;
     bool m_stale = true;
+    bool m_failureReported = false; // indexFailed was sent for the index as built
     QTimer* m_queryTimer;
     QTimer* m_buildTimer;
     QElapsedTimer m_sinceQuery;

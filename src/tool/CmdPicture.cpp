@@ -5,6 +5,7 @@
 #include "card/HazardFacts.h"
 #include "card/HazardPainter.h"
 #include "db/Connection.h"
+#include "db/DatabaseChecks.h"
 #include "db/UnNumber.h"
 #include "db/Session.h"
 
@@ -86,6 +87,11 @@ int drawBand(const QString& idText, const QString& lang, const QString& database
             err << "vantoris-tool picture: --lang takes en, de or fr\n";
             return usageError;
         }
+    }
+    QString reason;
+    if (!db::checkDatabase(database, &reason)) {
+        err << "vantoris-tool picture: cannot open " << database << ": " << reason << "\n";
+        return 1;
     }
     db::Connection connection;
     if (!connection.open(database, db::Connection::OpenMode::ReadOnly)) {

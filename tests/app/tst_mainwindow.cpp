@@ -255,6 +255,46 @@ private slots:
         QCOMPARE(m_window->statusText(), QStringLiteral("2 Records found"));
     }
 
+    // A quick find index that cannot be read says so once, not at every key typed; the results
+    // grid stays empty of rows. A new index that fails again says so again.
+    void quickFindOnAnUnreadableDatabaseTellsOnce()
+    {
+        const QString damaged = m_dir.filePath(QStringLiteral("damaged-quickfind.mdb"));
+        QFile::remove(damaged);
+        QVERIFY(QFile::copy(m_db, damaged));
+        QVERIFY(testsupport::damagePage(damaged, QStringLiteral("Titles")));
+        quickFindNow(QStringLiteral("acetone"));
+        QCOMPARE(m_window->resultCount(), 3);
+        m_window->dbConnect(damaged);
+        activate();
+        search::QuickFindBox* box = quickFind();
+        box->setFocus();
+        for (int round = 1; round <= 2; ++round) {
+            QTest::keyClicks(box, QStringLiteral("ace"));
+            QTest::keyClick(box, Qt::Key_Return);
+            quickFindNow(QStringLiteral("1090"));
+            QTest::keyClick(box, Qt::Key_Return);
+            QVERIFY2(m_window->statusText().startsWith(QStringLiteral("The database could not be read: ")),
+                     qPrintable(m_window->statusText()));
+            QCOMPARE(m_prompter.texts(), QStringList(round, m_window->statusText()));
+            QCOMPARE(m_prompter.shown.last().icon, MessageIcon::Exclamation);
+            QCOMPARE(m_window->resultCount(), 0);
+            QCOMPARE(grid()->dataRowCount(), 1);
+            QCOMPARE(grid()->cellText(0, 1), QString());
+            QCOMPARE(m_window->lastCriteria()->foundIds, QList<qint64>());
+            // Connected anew (as after an update), the index is built again.
+            m_window->dbConnect(damaged);
+        }
+        // The criteria search still tells at each failure, as before.
+        search(QStringLiteral("ACETONE"), QString());
+        QCOMPARE(m_prompter.shown.size(), 3);
+        // A sound database finds again, without a word.
+        m_window->dbConnect(m_db);
+        quickFindNow(QStringLiteral("acetone"));
+        QCOMPARE(grid()->cellText(0, 1), QStringLiteral("ACETONE"));
+        QCOMPARE(m_prompter.shown.size(), 3);
+    }
+
     void enterFindsAndEscClears()
     {
         m_window->activateWindow();

@@ -1,11 +1,14 @@
 #include "CardFixture.h"
 
 #include "card/HazardPainter.h"
+#include "db/DatabaseChecks.h"
 
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 // vantoris-tool hin and picture: meanings and pictures for scripts.
 class TestHazardTool : public QObject
@@ -113,6 +116,46 @@ private slots:
         }
         const QImage image(png);
         QCOMPARE(image.size(), size);
+    }
+
+    // A crafted database is refused before anything reads it, with the reason, as the card command
+    // refuses it.
+    void pictureRefusesCraftedDatabase_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("trigger") << "create table Seen (x); create trigger Watch after delete on Titles begin "
+                                    "insert into Seen values (old.TitleName); end;";
+        QTest::newRow("view in place of Substances")
+            << "alter table Substances rename to Kept; create view Substances as select * from Kept;";
+    }
+    void pictureRefusesCraftedDatabase()
+    {
+        QFETCH(QString, sql);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("crafted.db"));
+        const QString png = dir.filePath(QStringLiteral("out.png"));
+        {
+            db::Connection target;
+            QVERIFY(target.open(path, db::Connection::OpenMode::ReadWriteCreate));
+            QVERIFY(m_fixture->connection().copyTo(target));
+        }
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+        const int rc = sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+        QCOMPARE(rc, SQLITE_OK);
+        QString reason;
+        QVERIFY(!db::checkDatabase(path, &reason));
+
+        const Result r = run({QStringLiteral("picture"), QStringLiteral("--id"), QStringLiteral("1"),
+                              QStringLiteral("--database"), path, QStringLiteral("--lang"), QStringLiteral("en"),
+                              QStringLiteral("--png"), png});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, QStringLiteral("vantoris-tool picture: cannot open %1: %2\n").arg(path, reason));
+        QVERIFY(!QFile::exists(png));
+        const Result card = run({QStringLiteral("card"), path, QStringLiteral("--id"), QStringLiteral("1")});
+        QCOMPARE(card.exitCode, 1);
+        QCOMPARE(card.err, QStringLiteral("vantoris-tool card: cannot open %1: %2\n").arg(path, reason));
     }
 
     // The whole band of a substance, in the language asked for: the plate at the left, the placard at
