@@ -93,6 +93,9 @@ QString missing(QString w) // a letter left out
 
 QString wrong(QString w) // a wrong letter
 {
+    // A small database may have no word to pick: nothing to get wrong.
+    if (w.isEmpty())
+        return w;
     const qsizetype i = w.size() / 3;
     w[i] = w[i] == QLatin1Char('x') ? QLatin1Char('y') : QLatin1Char('x');
     return w;
