@@ -8,6 +8,8 @@
 // figures are also printed as RESULT lines, which scripts/bench.sh gathers into its table.
 // Make the full-size file with: gen_fullsize full.dat
 
+#include "ChildRun.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,77 +20,11 @@
 #include <string>
 #include <vector>
 
-#ifdef __unix__
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
 namespace fs = std::filesystem;
+using bench::median;
+using bench::Sample;
 
 namespace {
-
-struct Sample {
-    double seconds = 0;
-    double cpuSeconds = -1; // user + system time of the child; -1: not measured
-    double peakMb = -1;     // -1: not measured
-    int exitCode = -1;
-};
-
-// Runs `args` with `workDir` as its current directory.
-Sample runChild(const std::vector<std::string>& args, const fs::path& workDir)
-{
-    Sample s;
-    const auto start = std::chrono::steady_clock::now();
-#ifdef __unix__
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(workDir.c_str()) != 0)
-            _exit(127);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        // Progress and messages are not part of the measurement.
-        if (!std::freopen("/dev/null", "w", stderr))
-            _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) < 0)
-        return s;
-    s.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    s.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-#ifdef __APPLE__
-    s.peakMb = double(usage.ru_maxrss) / (1024.0 * 1024.0); // bytes
-#else
-    s.peakMb = double(usage.ru_maxrss) / 1024.0; // kilobytes
-#endif
-#else
-    // Elsewhere: time only, through the shell, from the work folder.
-    std::string command;
-    for (const std::string& a : args)
-        command += "\"" + a + "\" ";
-    const fs::path previous = fs::current_path();
-    fs::current_path(workDir);
-    s.exitCode = std::system(command.c_str());
-    fs::current_path(previous);
-#endif
-    s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return s;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 std::string lastLine(const fs::path& file)
 {
@@ -144,8 +80,8 @@ int main(int argc, char* argv[])
     for (int r = 0; r < runs; ++r) {
         fs::remove(createDb);
         fs::remove(floorDb);
-        const Sample c = runChild({tool, "create", createDb.string(), dataFile.string(), "--yes"}, work);
-        const Sample f = runChild({floorProgram, dataFile.string(), floorDb.string()}, work);
+        const Sample c = runChild({tool, "create", createDb.string(), dataFile.string(), "--yes"}, work, bench::ChildOutput::Shared);
+        const Sample f = runChild({floorProgram, dataFile.string(), floorDb.string()}, work, bench::ChildOutput::Shared);
         if (c.exitCode != 0 || f.exitCode != 0) {
             std::fprintf(stderr, "bench_import: run %d failed (create %d, floor %d)\n", r + 1, c.exitCode,
                          f.exitCode);

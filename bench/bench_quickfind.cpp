@@ -8,6 +8,8 @@
 // beside wall times, since a busy machine inflates the latter. Each figure also as a RESULT line
 // (key, value, unit, goal, floor, runs, label) for scripts/bench.sh.
 
+#include "BenchSupport.h"
+
 #include "app/MainWindow.h"
 #include "app/Settings.h"
 #include "db/Connection.h"
@@ -18,38 +20,15 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
-#include <ctime>
-#include <functional>
 
 namespace {
 
-struct Figures {
-    double median = 0;
-    double slowest = 0;
-    double cpuMedian = 0;
-};
-
-Figures measure(int runs, const std::function<void()>& run)
-{
-    QList<double> ms;
-    QList<double> cpu;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        const std::clock_t cpuStart = std::clock();
-        timer.start();
-        run();
-        ms << double(timer.nsecsElapsed()) / 1e6;
-        cpu << double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC;
-    }
-    std::sort(ms.begin(), ms.end());
-    std::sort(cpu.begin(), cpu.end());
-    return Figures{ms.at(ms.size() / 2), ms.last(), cpu.at(cpu.size() / 2)};
-}
+using bench::Figures;
+using bench::measure;
 
 double medianOf(QList<double> values)
 {
@@ -59,12 +38,7 @@ double medianOf(QList<double> values)
 
 void result(const char* key, const QString& label, double value, double goal, int runs)
 {
-    QTextStream(stdout) << QStringLiteral("RESULT %1 %2 ms %3 - %4 %5\n")
-                               .arg(QLatin1String(key))
-                               .arg(value, 0, 'f', 3)
-                               .arg(goal < 0 ? QStringLiteral("-") : QString::number(goal))
-                               .arg(runs)
-                               .arg(label);
+    bench::printResult(key, label, value, 3, goal, runs);
 }
 
 // One substance's facts, to make queries from.
@@ -119,6 +93,9 @@ QString missing(QString w) // a letter left out
 
 QString wrong(QString w) // a wrong letter
 {
+    // A small database may have no word to pick: nothing to get wrong.
+    if (w.isEmpty())
+        return w;
     const qsizetype i = w.size() / 3;
     w[i] = w[i] == QLatin1Char('x') ? QLatin1Char('y') : QLatin1Char('x');
     return w;
@@ -130,21 +107,13 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("DATABASE"), QStringLiteral("database file"));
-    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("runs per figure"), QStringLiteral("N"),
-                                        QStringLiteral("31"));
-    parser.addOption(runsOption);
-    parser.process(app);
-    if (parser.positionalArguments().size() != 1)
-        parser.showHelp(2);
-    const QString database = parser.positionalArguments().first();
-    const int runs = std::max(1, parser.value(runsOption).toInt());
+    const bench::Arguments arguments = bench::readArguments(parser, app, QStringLiteral("31"));
+    const QString database = arguments.database;
+    const int runs = arguments.runs;
 
     QTemporaryDir settingsDir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
-    settings::writeSetting(QString(), QStringLiteral("Language"), QStringLiteral("1"));
-    settings::writeSetting(QString(), QStringLiteral("Disclaimer"), QStringLiteral("1"));
+    bench::useSettingsFolder(settingsDir.path());
+    bench::writeStartedSettings();
     settings::loadSettings();
 
     QTextStream out(stdout);

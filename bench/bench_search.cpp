@@ -11,6 +11,8 @@
 // bench_search DATABASE --show NAME   shows the window after searching for NAME (for screenshots).
 // bench_search DATABASE --startup-once   one start-up in a fresh process, then ends (timed by the parent).
 
+#include "BenchSupport.h"
+
 #include "app/MainWindow.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
@@ -25,7 +27,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -33,33 +34,11 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <ctime>
-#include <functional>
 
 namespace {
 
-struct Figures {
-    double median = 0;
-    double slowest = 0;
-    double cpuMedian = -1; // processor time, which other work on a busy machine does not inflate
-};
-
-Figures measure(int runs, const std::function<void()>& run)
-{
-    QList<double> ms;
-    QList<double> cpu;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        const std::clock_t cpuStart = std::clock();
-        timer.start();
-        run();
-        ms << double(timer.nsecsElapsed()) / 1e6;
-        cpu << double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC;
-    }
-    std::sort(ms.begin(), ms.end());
-    std::sort(cpu.begin(), cpu.end());
-    return Figures{ms.at(ms.size() / 2), ms.last(), cpu.at(cpu.size() / 2)};
-}
+using bench::Figures;
+using bench::measure;
 
 // goal < 0: a figure shown for comparison, with no goal of its own.
 void print(const QString& what, const Figures& f, double goal)
@@ -77,12 +56,7 @@ void print(const QString& what, const Figures& f, double goal)
 
 void result(const char* key, const QString& label, const Figures& f, double goal, int runs)
 {
-    QTextStream(stdout) << QStringLiteral("RESULT %1 %2 ms %3 - %4 %5\n")
-                               .arg(QLatin1String(key))
-                               .arg(f.median, 0, 'f', 2)
-                               .arg(goal < 0 ? QStringLiteral("-") : QString::number(goal))
-                               .arg(runs)
-                               .arg(label);
+    bench::printResult(key, label, f.median, 2, goal, runs);
 }
 
 // Double-clicks row `row` of the grid and waits until the card window is shown and painted.
@@ -153,27 +127,18 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("DATABASE"), QStringLiteral("database file"));
-    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("runs per figure"), QStringLiteral("N"),
-                                        QStringLiteral("30"));
     const QCommandLineOption showOption(QStringLiteral("show"), QStringLiteral("show after searching"),
                                         QStringLiteral("NAME"));
     const QCommandLineOption onceOption(QStringLiteral("startup-once"), QStringLiteral("one start-up, then end"));
-    parser.addOptions({runsOption, showOption, onceOption});
-    parser.process(app);
-    if (parser.positionalArguments().size() != 1)
-        parser.showHelp(2);
-    const QString database = parser.positionalArguments().first();
-    const int runs = std::max(1, parser.value(runsOption).toInt());
+    const bench::Arguments arguments = bench::readArguments(parser, app, QStringLiteral("30"), {showOption, onceOption});
+    const QString database = arguments.database;
+    const int runs = arguments.runs;
 
     // Settings of our own: language 1, disclaimer accepted, nothing written to the user's store.
     QTemporaryDir settingsDir;
-    if (qEnvironmentVariableIsEmpty("VANTORIS_BENCH_KEEP_SETTINGS")) {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
-    }
-    settings::writeSetting(QString(), QStringLiteral("Language"), QStringLiteral("1"));
-    settings::writeSetting(QString(), QStringLiteral("Disclaimer"), QStringLiteral("1"));
+    if (qEnvironmentVariableIsEmpty("VANTORIS_BENCH_KEEP_SETTINGS"))
+        bench::useSettingsFolder(settingsDir.path());
+    bench::writeStartedSettings();
 
     if (parser.isSet(onceOption)) {
         std::unique_ptr<MainWindow> w = app::startUp(database);

@@ -13,6 +13,8 @@
 // size of the database it replaces. The figures are also printed as RESULT lines for
 // scripts/bench.sh.
 
+#include "ChildRun.h"
+
 #include "app/DateText.h"
 #include "app/ProgressReporter.h"
 #include "app/Prompter.h"
@@ -29,19 +31,20 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #ifdef __unix__
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <time.h>
 #endif
 
 namespace {
+
+using bench::median;
+using bench::Sample;
 
 class YesPrompter : public Prompter
 {
@@ -126,15 +129,6 @@ private:
     double m_cpuSince = 0;
 };
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 bool buildDatabase(const QString& path, const QString& dataFile)
 {
     db::Connection c;
@@ -166,59 +160,10 @@ bool growDatabase(const QString& path, qint64 megabytes)
     return true;
 }
 
-struct Sample {
-    double seconds = 0;
-    double cpuSeconds = -1; // user + system time of the child; -1: not measured
-    double peakMb = -1;     // -1: not measured
-    int exitCode = -1;
-};
-
 // Runs `args` with `workDir` as its current directory; its output goes nowhere.
 Sample runChild(const std::vector<std::string>& args, const QString& workDir)
 {
-    Sample s;
-    const auto start = std::chrono::steady_clock::now();
-#ifdef __unix__
-    const QByteArray dir = QFile::encodeName(workDir);
-    // What this process has printed but not yet written would be written by the child too.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.constData()) != 0)
-            _exit(127);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        if (!std::freopen("/dev/null", "w", stderr) || !std::freopen("/dev/null", "w", stdout))
-            _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) < 0)
-        return s;
-    s.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    s.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-#ifdef __APPLE__
-    s.peakMb = double(usage.ru_maxrss) / (1024.0 * 1024.0); // bytes
-#else
-    s.peakMb = double(usage.ru_maxrss) / 1024.0; // kilobytes
-#endif
-#else
-    std::string command;
-    for (const std::string& a : args)
-        command += "\"" + a + "\" ";
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(workDir);
-    s.exitCode = std::system(command.c_str());
-    QDir::setCurrent(previous);
-#endif
-    s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return s;
+    return bench::runChild(args, std::filesystem::path(workDir.toStdU16String()), bench::ChildOutput::Discarded);
 }
 
 // Wall, processor time and peak memory of the runs of one program.

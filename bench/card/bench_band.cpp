@@ -1,6 +1,8 @@
 // Drawing the hazard band of a substance, as the card window paints it: prints the median and other
 // figures of repeated runs, and RESULT lines for scripts/bench.sh.
 // usage: bench_band DATABASE [--runs N]
+#include "../BenchSupport.h"
+
 #include "app/NumberText.h"
 #include "card/HazardFacts.h"
 #include "card/HazardPainter.h"
@@ -12,49 +14,29 @@
 #include <QPainter>
 #include <QTextStream>
 
-#include <algorithm>
 #include <ctime>
 #include <vector>
 
-namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(p * double(v.size())))];
-}
-
-} // namespace
+using bench::middleValue;
+using bench::percentile;
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreen();
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
-    QStringList args = app.arguments();
-    args.removeFirst();
-    if (args.isEmpty()) {
-        out << "usage: bench_band DATABASE [--runs N]\n";
+    QString path;
+    QStringList args;
+    if (!bench::splitArguments(app, path, args, out, "usage: bench_band DATABASE [--runs N]"))
         return 2;
-    }
-    const QString path = args.takeFirst();
     int runs = 1000;
     for (int i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--runs"))
             runs = qMax(1, int32AtStart(args[i + 1], runs));
     }
     db::Connection connection;
-    if (!connection.open(path, db::Connection::OpenMode::ReadOnly)) {
-        out << "cannot open " << path << ": " << connection.lastError() << "\n";
+    if (!bench::openReadOnly(connection, path, out))
         return 1;
-    }
     std::vector<int> ids;
     {
         db::Statement s = connection.prepare(QStringLiteral("select ID from Substances order by ID"));
@@ -106,17 +88,17 @@ int main(int argc, char* argv[])
         }
     }
     out << "substances: " << ids.size() << ", runs: " << runs << ", failures: " << failures << "\n";
-    out << "read a band:             median " << median(read) << " ms, p95 " << percentile(read, 0.95) << " ms\n";
-    out << "draw a band (100 %):     median " << median(draw) << " ms, p95 " << percentile(draw, 0.95)
-        << " ms, processor median " << median(cpu) << " ms\n";
-    out << "draw a band (300 %):     median " << median(drawLarge) << " ms, p95 " << percentile(drawLarge, 0.95)
+    out << "read a band:             median " << middleValue(read) << " ms, p95 " << percentile(read, 0.95) << " ms\n";
+    out << "draw a band (100 %):     median " << middleValue(draw) << " ms, p95 " << percentile(draw, 0.95)
+        << " ms, processor median " << middleValue(cpu) << " ms\n";
+    out << "draw a band (300 %):     median " << middleValue(drawLarge) << " ms, p95 " << percentile(drawLarge, 0.95)
         << " ms\n";
     // Machine-readable lines for scripts/bench.sh: key, value, unit, goal, floor, runs, label.
-    out << "RESULT band.draw " << QString::number(median(draw), 'f', 3) << " ms 5 - " << runs
+    out << "RESULT band.draw " << QString::number(middleValue(draw), 'f', 3) << " ms 5 - " << runs
         << " drawing a hazard band (card window at 100 %)\n";
-    out << "RESULT band.draw_large " << QString::number(median(drawLarge), 'f', 3) << " ms 5 - " << runs
+    out << "RESULT band.draw_large " << QString::number(middleValue(drawLarge), 'f', 3) << " ms 5 - " << runs
         << "   drawing a hazard band at 300 %\n";
-    out << "RESULT band.read " << QString::number(median(read), 'f', 3) << " ms - - " << runs
+    out << "RESULT band.read " << QString::number(middleValue(read), 'f', 3) << " ms - - " << runs
         << "   reading a substance's band from the database\n";
     return failures == 0 ? 0 : 1;
 }

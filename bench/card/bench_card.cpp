@@ -2,6 +2,8 @@
 // RESULT lines for scripts/bench.sh.
 // usage: bench_card DATABASE [--language N] [--runs N]
 // Full-size database: gen_fullsize full.dat && vantoris-tool create full.db full.dat --yes
+#include "../BenchSupport.h"
+
 #include "app/NumberText.h"
 #include "card/CardComposer.h"
 #include "card/RtfWriter.h"
@@ -13,38 +15,20 @@
 #include <QTextDocument>
 #include <QTextStream>
 
-#include <algorithm>
 #include <vector>
 
-namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(p * double(v.size())))];
-}
-
-} // namespace
+using bench::middleValue;
+using bench::percentile;
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreen();
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
-    QStringList args = app.arguments();
-    args.removeFirst();
-    if (args.isEmpty()) {
-        out << "usage: bench_card DATABASE [--language N] [--runs N]\n";
+    QString path;
+    QStringList args;
+    if (!bench::splitArguments(app, path, args, out, "usage: bench_card DATABASE [--language N] [--runs N]"))
         return 2;
-    }
-    const QString path = args.takeFirst();
     qint16 language = 1;
     int runs = 2000;
     for (int i = 0; i + 1 < args.size(); i += 2) {
@@ -55,10 +39,8 @@ int main(int argc, char* argv[])
     }
 
     db::Connection connection;
-    if (!connection.open(path, db::Connection::OpenMode::ReadOnly)) {
-        out << "cannot open " << path << ": " << connection.lastError() << "\n";
+    if (!bench::openReadOnly(connection, path, out))
         return 1;
-    }
     std::vector<int> ids;
     {
         db::Statement s = connection.prepare(QStringLiteral(
@@ -99,17 +81,17 @@ int main(int argc, char* argv[])
         rtfBytes += card::toRtf(document).size();
         withRtf.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    out << "compose, new composer:   median " << median(fresh) << " ms, p95 " << percentile(fresh, 0.95) << " ms\n";
-    out << "compose, same composer:  median " << median(reused) << " ms, p95 " << percentile(reused, 0.95) << " ms\n";
-    out << "compose + RTF:           median " << median(withRtf) << " ms, p95 " << percentile(withRtf, 0.95)
+    out << "compose, new composer:   median " << middleValue(fresh) << " ms, p95 " << percentile(fresh, 0.95) << " ms\n";
+    out << "compose, same composer:  median " << middleValue(reused) << " ms, p95 " << percentile(reused, 0.95) << " ms\n";
+    out << "compose + RTF:           median " << middleValue(withRtf) << " ms, p95 " << percentile(withRtf, 0.95)
         << " ms (average " << rtfBytes / runs << " bytes)\n";
     out << "failed compositions: " << failures << "\n";
     // Machine-readable lines for scripts/bench.sh: key, value, unit, goal, floor, runs, label.
-    out << "RESULT card.compose " << QString::number(median(fresh), 'f', 3) << " ms 2 - " << runs
+    out << "RESULT card.compose " << QString::number(middleValue(fresh), 'f', 3) << " ms 2 - " << runs
         << " composing a card (new composer, as a double-click does)\n";
-    out << "RESULT card.compose_reused " << QString::number(median(reused), 'f', 3) << " ms - - " << runs
+    out << "RESULT card.compose_reused " << QString::number(middleValue(reused), 'f', 3) << " ms - - " << runs
         << "   same composer for many cards (as a printout)\n";
-    out << "RESULT card.compose_rtf " << QString::number(median(withRtf), 'f', 3) << " ms - - " << runs
+    out << "RESULT card.compose_rtf " << QString::number(middleValue(withRtf), 'f', 3) << " ms - - " << runs
         << "   composing plus RTF\n";
     return failures == 0 ? 0 : 1;
 }

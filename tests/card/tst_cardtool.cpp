@@ -1,6 +1,6 @@
 #include "CardFixture.h"
+#include "support/ToolRun.h"
 
-#include <QProcess>
 #include <QSettings>
 #include <QTest>
 
@@ -13,28 +13,12 @@ private:
     std::unique_ptr<CardFixture> m_fixture;
     QTemporaryDir m_home;
 
-    struct Result {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Result = testsupport::ToolResult;
 
     Result run(const QStringList& args)
     {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
-        env.insert(QStringLiteral("HOME"), m_home.path());
-        process.setProcessEnvironment(env);
-        process.start(qEnvironmentVariable("VANTORIS_BIN_DIR") + QStringLiteral("/vantoris-tool"),
-                      QStringList{QStringLiteral("card")} + args);
-        Result r;
-        if (!process.waitForFinished(60000))
-            return r;
-        r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        r.out = QString::fromUtf8(process.readAllStandardOutput());
-        r.err = QString::fromUtf8(process.readAllStandardError());
-        return r;
+        return testsupport::runProgram(testsupport::toolPath(), QStringList{QStringLiteral("card")} + args,
+                                       testsupport::toolEnvironment(m_home.path()));
     }
 
 private slots:

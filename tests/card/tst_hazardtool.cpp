@@ -2,9 +2,9 @@
 
 #include "card/HazardPainter.h"
 #include "db/DatabaseChecks.h"
+#include "support/ToolRun.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,29 +18,14 @@ class TestHazardTool : public QObject
     std::unique_ptr<CardFixture> m_fixture;
     QTemporaryDir m_home;
 
-    struct Result {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Result = testsupport::ToolResult;
 
     Result run(const QStringList& args)
     {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
-        env.insert(QStringLiteral("HOME"), m_home.path());
+        QProcessEnvironment env = testsupport::toolEnvironment(m_home.path());
         env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        process.setProcessEnvironment(env);
-        process.start(qEnvironmentVariable("VANTORIS_BIN_DIR") + QStringLiteral("/vantoris-tool"), args);
-        Result r;
-        if (!process.waitForFinished(60000))
-            return r;
-        r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        r.out = QString::fromUtf8(process.readAllStandardOutput());
-        r.err = QString::fromUtf8(process.readAllStandardError());
-        return r;
+        return testsupport::runProgram(testsupport::toolPath(), args, env);
     }
 
 private slots:

@@ -1,8 +1,8 @@
 #include "support/TestSupport.h"
+#include "support/ToolRun.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QtTest>
 
 // vantoris-tool in an installed layout: a copy of it in a bin folder of its own, the user's and the
@@ -18,11 +18,7 @@ class TestToolLocate : public QObject
         QString database(const QString& folder) const { return QDir(folder).filePath(QStringLiteral("Vantori.mdb")); }
     };
 
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Run = testsupport::ToolResult;
 
     Layout makeLayout()
     {
@@ -41,7 +37,6 @@ class TestToolLocate : public QObject
 
     Run tool(const Layout& l, const QStringList& args)
     {
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), l.home);
         env.insert(QStringLiteral("XDG_DATA_HOME"), QDir(l.home).filePath(QStringLiteral("share")));
@@ -49,16 +44,7 @@ class TestToolLocate : public QObject
         // As on a console without a session: Qt would complain about it.
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(l.home);
-        p.start(QDir(l.bin).filePath(QStringLiteral("vantoris-tool")), args);
-        Run run;
-        if (!p.waitForFinished(120000))
-            return run;
-        run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        run.err = QString::fromLocal8Bit(p.readAllStandardError());
-        return run;
+        return testsupport::runProgram(QDir(l.bin).filePath(QStringLiteral("vantoris-tool")), args, env, 120000, l.home);
     }
 
     static QByteArray dataFile(const QByteArray& date)
