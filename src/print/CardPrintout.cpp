@@ -19,8 +19,6 @@ bool cancelPath(PrintDocument& document, QString* failure = nullptr, const QStri
     setPrintCancelled(true);
     if (failure)
         *failure = reason;
-    if (!reason.isEmpty())
-        setPrintFailure(reason);
     return false;
 }
 

@@ -8,7 +8,6 @@ namespace {
 bool g_printCancelled = false;
 bool g_previewLoaded = false;
 bool g_runActive = false;
-QString g_printFailure;
 } // namespace
 
 bool printCancelled()
@@ -19,19 +18,6 @@ bool printCancelled()
 void setPrintCancelled(bool cancelled)
 {
     g_printCancelled = cancelled;
-    if (!cancelled)
-        g_printFailure.clear();
-}
-
-QString printFailure()
-{
-    return g_printFailure;
-}
-
-void setPrintFailure(const QString& reason)
-{
-    g_printCancelled = true;
-    g_printFailure = reason;
 }
 
 bool previewLoaded()

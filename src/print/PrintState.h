@@ -10,16 +10,10 @@ class ProgressReporter;
 namespace print {
 
 // The current print run is to stop and its document is to be thrown away. Cleared at the start of
-// each run; set by the progress window's Cancel button and by a printout that fails.
+// each run; set by the progress window's Cancel button and by a printout that fails (which gives
+// its reason to its caller).
 bool printCancelled();
-// Clearing it (a run starts) also clears printFailure().
 void setPrintCancelled(bool cancelled);
-
-// Why a printout stopped on a failure (a query that failed, a card that could not be composed),
-// for the user; empty when the run was not stopped by one.
-QString printFailure();
-// Stops the run as a failure: sets printCancelled() and keeps `reason`.
-void setPrintFailure(const QString& reason);
 
 // The preview window is loaded (visible or hidden).
 bool previewLoaded();

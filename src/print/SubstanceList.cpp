@@ -52,8 +52,6 @@ bool cancelPath(PrintDocument& document, QString* failure = nullptr, const QStri
     document.discardDocument();
     if (failure)
         *failure = reason;
-    if (!reason.isEmpty())
-        setPrintFailure(reason);
     return false;
 }
 

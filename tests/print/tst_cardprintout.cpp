@@ -237,11 +237,12 @@ void TestCardPrintout::cancelAndFailureLeaveNoDocument()
     progress.cancelAfterCompose = afterCompose;
     composer.cancelOnCompose = &progress;
     print::PrintDocument doc;
+    QString failure;
     QVERIFY(!print::printCards(doc, m_db, print::cardSelection(print::PrintChoice::AllCards, 0, 1, std::nullopt),
-                               composer.function(), progress));
+                               composer.function(), progress, &failure));
     QVERIFY(print::printCancelled());
     QCOMPARE(composer.composed.size(), composedCount);
-    QTEST(print::printFailure(), "failure");
+    QTEST(failure, "failure");
     QVERIFY(!doc.isStarted());
     QVERIFY(!doc.isComplete());
     QVERIFY(doc.document().isEmpty());
@@ -271,10 +272,11 @@ void TestCardPrintout::unreadableSelectionIsTold()
     FakeComposer composer;
     print::PrintDocument doc;
     ScriptedProgress progress;
-    QVERIFY(!print::printCards(doc, c, print::cardSelection(print::PrintChoice::AllCards, 0, 1, std::nullopt), composer.function(), progress));
+    QString failure;
+    QVERIFY(!print::printCards(doc, c, print::cardSelection(print::PrintChoice::AllCards, 0, 1, std::nullopt),
+                               composer.function(), progress, &failure));
     QVERIFY(print::printCancelled());
-    QVERIFY2(print::printFailure().startsWith(QStringLiteral("The database could not be read: ")),
-             qPrintable(print::printFailure()));
+    QVERIFY2(failure.startsWith(QStringLiteral("The database could not be read: ")), qPrintable(failure));
     QVERIFY(composer.composed.isEmpty());
     QVERIFY(doc.document().isEmpty());
 }

@@ -303,15 +303,18 @@ void TestSubstanceList::unreadableListIsToldNotPrinted()
     QVERIFY(c.open(path, db::Connection::OpenMode::ReadOnly));
     print::PrintDocument doc;
     ScriptedProgress progress;
-    QVERIFY(!print::printSubstanceList(doc, c, 1, 0, progress));
+    QString failure;
+    QVERIFY(!print::printSubstanceList(doc, c, 1, 0, progress, &failure));
     QVERIFY(print::printCancelled());
-    QVERIFY2(print::printFailure().startsWith(QStringLiteral("The database could not be read: ")),
-             qPrintable(print::printFailure()));
+    QVERIFY2(failure.startsWith(QStringLiteral("The database could not be read: ")), qPrintable(failure));
     QVERIFY(!doc.isStarted());
     QVERIFY(doc.document().isEmpty());
-    // The next run starts with no failure of its own.
+    // The next run, on a sound database, leaves no failure of the last one behind.
     print::setPrintCancelled(false);
-    QVERIFY(print::printFailure().isEmpty());
+    db::Connection sound;
+    QVERIFY(makeSample(sound));
+    QVERIFY(print::printSubstanceList(doc, sound, 1, 0, progress, &failure));
+    QVERIFY(failure.isEmpty());
 }
 
 void TestSubstanceList::longListCountsBeyondSixteenBits()
