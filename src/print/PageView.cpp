@@ -98,7 +98,7 @@ void PageView::setCurrent(int index)
     if (index == m_current)
         return;
     m_current = index;
-    // The current thumbnail is marked.
+    // The current page is marked where several show.
     viewport()->update();
     emit currentPageChanged(currentPage());
 }
@@ -118,7 +118,8 @@ void PageView::paintEvent(QPaintEvent* event)
         if (!sheet.adjusted(-4, -4, 4, 4).intersects(event->rect()))
             continue;
         painter.setRenderHint(QPainter::Antialiasing, false);
-        if (m_mode == PreviewMode::Thumbnail && page == m_current)
+        // Where several pages show, the current one is marked.
+        if (pages.columns() > 1 && page == m_current)
             painter.fillRect(sheet.adjusted(-4, -4, 4, 4), palette().color(QPalette::Highlight));
         else
             painter.fillRect(sheet.translated(3, 3), edge);

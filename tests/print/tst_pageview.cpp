@@ -77,16 +77,18 @@ void TestPageView::showsThePagesOfEachMode_data()
 {
     QTest::addColumn<PreviewMode>("mode");
     QTest::addColumn<int>("shown");
-    QTest::newRow("whole page") << PreviewMode::WholePage << 1;
-    QTest::newRow("page width") << PreviewMode::PageWidth << 1;
-    QTest::newRow("two pages") << PreviewMode::TwoPages << 2;
-    QTest::newRow("thumbnail") << PreviewMode::Thumbnail << 12;
+    QTest::addColumn<bool>("marked"); // the current page is marked among the others
+    QTest::newRow("whole page") << PreviewMode::WholePage << 1 << false;
+    QTest::newRow("page width") << PreviewMode::PageWidth << 1 << false;
+    QTest::newRow("two pages") << PreviewMode::TwoPages << 2 << true;
+    QTest::newRow("thumbnail") << PreviewMode::Thumbnail << 12 << true;
 }
 
 void TestPageView::showsThePagesOfEachMode()
 {
     QFETCH(PreviewMode, mode);
     QFETCH(int, shown);
+    QFETCH(bool, marked);
     PageView view(m_document);
     view.resize(1000, 760);
     view.setMode(mode);
@@ -108,6 +110,9 @@ void TestPageView::showsThePagesOfEachMode()
         QVERIFY2(isWhite(image, at(sheet.topLeft() + QPoint(2, 2))), qPrintable(QString::number(page)));
         QVERIFY(!isWhite(image, at(sheet.topLeft() - QPoint(6, 0))));
         QVERIFY2(hasInk(image, QRect(at(sheet.topLeft()), at(sheet.bottomRight()))), qPrintable(QString::number(page)));
+        const bool markedHere = image.pixelColor(at(sheet.topLeft() - QPoint(2, 2))) ==
+                                view.palette().color(QPalette::Highlight);
+        QCOMPARE(markedHere, marked && page == 0);
     }
 }
 
