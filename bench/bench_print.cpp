@@ -9,13 +9,12 @@
 // laying out the document; rendering the PDF) and the peak memory is that of a kept run.
 
 #include "app/ProgressReporter.h"
-#include "card/CardComposer.h"
 #include "db/Connection.h"
-#include "db/UiTextRow.h"
 #include "print/PageSetup.h"
 #include "print/PrintDocument.h"
 #include "print/PrintJob.h"
 #include "print/PrintState.h"
+#include "print/RunComposer.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -175,13 +174,12 @@ int main(int argc, char* argv[])
     const int runs = qMax(1, parser.value(runsOption).toInt());
     const auto language = qint16(parser.value(languageOption).toInt());
     const QDir out(parser.value(outOption));
-    const db::UiTextRow uiTexts = db::UiTextRow::load(connection, language);
-    card::CardComposer composer(connection, uiTexts, language);
+    print::RunComposer composer(connection, language);
 
     print::PrintJob job;
     job.connection = &connection;
     job.languageCode = language;
-    job.compose = print::composeWith(composer);
+    job.compose = composer.compose();
     QTextStream stdOut(stdout);
     const bool kept = parser.isSet(keptOption);
     const auto runOnce = kept ? runKept : runStreamed;
