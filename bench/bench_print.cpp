@@ -9,13 +9,12 @@
 // laying out the document; rendering the PDF) and the peak memory is that of a kept run.
 
 #include "app/ProgressReporter.h"
-#include "card/CardComposer.h"
 #include "db/Connection.h"
-#include "db/UiTextRow.h"
 #include "print/PageSetup.h"
 #include "print/PrintDocument.h"
 #include "print/PrintJob.h"
 #include "print/PrintState.h"
+#include "print/RunComposer.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -175,53 +174,49 @@ int main(int argc, char* argv[])
     const int runs = qMax(1, parser.value(runsOption).toInt());
     const auto language = qint16(parser.value(languageOption).toInt());
     const QDir out(parser.value(outOption));
-    const db::UiTextRow uiTexts = db::UiTextRow::load(connection, language);
-    card::CardComposer composer(connection, uiTexts, language);
+    print::RunComposer composer(connection, language);
 
     print::PrintJob job;
     job.connection = &connection;
     job.languageCode = language;
-    job.compose = print::composeWith(composer);
+    job.compose = composer.compose();
     QTextStream stdOut(stdout);
     const bool kept = parser.isSet(keptOption);
     const auto runOnce = kept ? runKept : runStreamed;
 
+    // The three printouts timed, in this order: the figures' keys, names, goals and what fails.
+    struct Printout {
+        const char* only;
+        print::PrintChoice choice;
+        int order;
+        const char* key;
+        const char* name;
+        double limit;
+        const char* failure;
+        const char* pdf;
+    };
+    const Printout printouts[] = {
+        {"list", print::PrintChoice::SubstanceList, 0, "print.list", "substance list to PDF", 1.2,
+         "the substance list failed", "bench_list.pdf"},
+        {"cards", print::PrintChoice::AllCards, 0, "print.cards", "all cards per card code to PDF", 1.0,
+         "the card printout failed", "bench_cards.pdf"},
+        {"substances", print::PrintChoice::AllSubstanceCards, 1, "print.substances",
+         "all cards per substance to PDF", 4.0, "the cards per substance failed", "bench_substances.pdf"},
+    };
     const QString only = parser.value(onlyOption);
-    if (only.isEmpty() || only == QLatin1String("list")) {
-        job.choice = print::PrintChoice::SubstanceList;
-        std::vector<Timing> list;
+    for (const Printout& printout : printouts) {
+        if (!only.isEmpty() && only != QLatin1String(printout.only))
+            continue;
+        job.choice = printout.choice;
+        job.order = printout.order;
+        std::vector<Timing> timings;
         for (int i = 0; i < runs; ++i)
-            list.push_back(runOnce(job, out.filePath(QStringLiteral("bench_list.pdf"))));
-        if (list.front().pages == 0) {
-            err << "the substance list failed\n";
+            timings.push_back(runOnce(job, out.filePath(QLatin1String(printout.pdf))));
+        if (timings.front().pages == 0) {
+            err << printout.failure << "\n";
             return 1;
         }
-        report(stdOut, "print.list", QStringLiteral("substance list to PDF"), list, 1.2, kept);
-    }
-
-    if (only.isEmpty() || only == QLatin1String("cards")) {
-        job.choice = print::PrintChoice::AllCards;
-        std::vector<Timing> cards;
-        for (int i = 0; i < runs; ++i)
-            cards.push_back(runOnce(job, out.filePath(QStringLiteral("bench_cards.pdf"))));
-        if (cards.front().pages == 0) {
-            err << "the card printout failed\n";
-            return 1;
-        }
-        report(stdOut, "print.cards", QStringLiteral("all cards per card code to PDF"), cards, 1.0, kept);
-    }
-
-    if (only.isEmpty() || only == QLatin1String("substances")) {
-        job.choice = print::PrintChoice::AllSubstanceCards;
-        job.order = 1;
-        std::vector<Timing> substances;
-        for (int i = 0; i < runs; ++i)
-            substances.push_back(runOnce(job, out.filePath(QStringLiteral("bench_substances.pdf"))));
-        if (substances.front().pages == 0) {
-            err << "the cards per substance failed\n";
-            return 1;
-        }
-        report(stdOut, "print.substances", QStringLiteral("all cards per substance to PDF"), substances, 4.0, kept);
+        report(stdOut, printout.key, QLatin1String(printout.name), timings, printout.limit, kept);
     }
 
     const double peak = peakMemoryMb();

@@ -636,8 +636,7 @@ void MainWindow::reportCardFailure(const QString& error)
 std::optional<card::HazardBand> MainWindow::cardBand()
 {
     const qint16 language = settings::currentLanguage();
-    return card::readHazardBand(m_session.connection(), m_currentCardId,
-                                card::bandLanguage(m_session.connection(), language));
+    return card::readHazardBand(m_session.connection(), m_currentCardId, card::bandLanguage(m_session, language));
 }
 
 void MainWindow::showCardWindow()

@@ -42,4 +42,13 @@ HinLanguage bandLanguage(db::Connection& connection, qint16 languageCode)
     return hinLanguageForName(name);
 }
 
+HinLanguage bandLanguage(db::Session& session, qint16 languageCode)
+{
+    for (const db::LanguageEntry& entry : session.languages()) {
+        if (entry.id == languageCode)
+            return hinLanguageForName(entry.name);
+    }
+    return bandLanguage(session.connection(), languageCode);
+}
+
 } // namespace card

@@ -6,6 +6,7 @@
 
 namespace db {
 class Connection;
+class Session;
 }
 
 namespace card {
@@ -19,5 +20,7 @@ std::optional<HazardBand> readHazardBand(db::Connection& connection, int id, Hin
 // The language of the meanings for the database language `languageCode`, by its name in the
 // Languages table (see hinLanguageForName); the system's language when it has none.
 HinLanguage bandLanguage(db::Connection& connection, qint16 languageCode);
+// The same for the session's database: a language of its Language menu needs no query.
+HinLanguage bandLanguage(db::Session& session, qint16 languageCode);
 
 } // namespace card

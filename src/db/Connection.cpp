@@ -236,7 +236,7 @@ bool Connection::open(const QString& path, OpenMode mode)
     return true;
 }
 
-bool Connection::openInMemory()
+sqlite3* Connection::openMemoryHandle()
 {
     close();
     m_lastError.clear();
@@ -246,22 +246,22 @@ bool Connection::openInMemory()
         != SQLITE_OK) {
         m_lastError = errorText(db);
         sqlite3_close(db);
-        return false;
+        return nullptr;
     }
-    return adopt(db, QStringLiteral(":memory:"));
+    return db;
+}
+
+bool Connection::openInMemory()
+{
+    sqlite3* db = openMemoryHandle();
+    return db && adopt(db, QStringLiteral(":memory:"));
 }
 
 bool Connection::openImage(const QByteArray& image)
 {
-    close();
-    m_lastError.clear();
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK) {
-        m_lastError = errorText(db);
-        sqlite3_close(db);
+    sqlite3* db = openMemoryHandle();
+    if (!db)
         return false;
-    }
     // Hardened before the image arrives: nothing of it is read with default settings.
     if (!harden(db)) {
         sqlite3_close(db);

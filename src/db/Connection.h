@@ -100,6 +100,9 @@ public:
     QString lastError() const { return m_lastError; }
 
 private:
+    // Closes this connection and opens an empty in-memory database, not yet adopted; nullptr (with
+    // the reason in lastError()) when SQLite refuses.
+    [[nodiscard]] sqlite3* openMemoryHandle();
     [[nodiscard]] bool adopt(sqlite3* db, const QString& path, bool hardened = false);
     [[nodiscard]] bool harden(sqlite3* db);
     void registerFunctions();

@@ -1,5 +1,6 @@
 #include "card/CardComposer.h"
 #include "print/PrintJob.h"
+#include "print/RunComposer.h"
 
 #include <QTextDocument>
 
@@ -13,6 +14,11 @@ ComposeCard composeWith(card::CardComposer& composer)
             return composer.initTav(card, key.toString(), true, error);
         return composer.initCard(card, key.toInt(), error);
     };
+}
+
+RunComposer::RunComposer(db::Connection& connection, qint16 languageCode)
+    : m_uiTexts(db::UiTextRow::load(connection, languageCode)), m_composer(connection, m_uiTexts, languageCode)
+{
 }
 
 } // namespace print

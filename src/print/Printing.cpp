@@ -1,8 +1,6 @@
 #include "print/Printing.h"
 
 #include "app/Dialogs.h"
-#include "card/CardComposer.h"
-#include "db/UiTextRow.h"
 #include "print/PageSetup.h"
 #include "print/PreviewWindow.h"
 #include "print/PrintDocument.h"
@@ -10,6 +8,7 @@
 #include "print/PrintState.h"
 #include "print/PrintStatusWindow.h"
 #include "print/ProgressWindow.h"
+#include "print/RunComposer.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -223,12 +222,10 @@ void printOut(const PrintJob& job, bool preview, QWidget* mainWindow)
 
     // Cards are composed with the run's own language and UI texts, read once at its start.
     PrintJob run = job;
-    std::unique_ptr<db::UiTextRow> uiTexts;
-    std::unique_ptr<card::CardComposer> composer;
+    std::unique_ptr<RunComposer> composer;
     if (!run.compose && run.connection && run.choice != PrintChoice::SubstanceList) {
-        uiTexts = std::make_unique<db::UiTextRow>(db::UiTextRow::load(*run.connection, run.languageCode));
-        composer = std::make_unique<card::CardComposer>(*run.connection, *uiTexts, run.languageCode);
-        run.compose = composeWith(*composer);
+        composer = std::make_unique<RunComposer>(*run.connection, run.languageCode);
+        run.compose = composer->compose();
     }
 
     PrintOutcome outcome;

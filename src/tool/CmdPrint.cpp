@@ -3,13 +3,12 @@
 #include "app/NumberText.h"
 #include "app/ProgressReporter.h"
 #include "app/Settings.h"
-#include "card/CardComposer.h"
 #include "db/Connection.h"
 #include "db/DatabaseChecks.h"
-#include "db/UiTextRow.h"
 #include "print/PageSetup.h"
 #include "print/PrintJob.h"
 #include "print/PrintState.h"
+#include "print/RunComposer.h"
 #include "search/SearchCriteria.h"
 #include "search/SearchQuery.h"
 #include "tool/CriteriaOptions.h"
@@ -157,9 +156,8 @@ int runPrint(const QStringList& args)
     job.order = *order;
     if (!criteria.isEmpty() && print::usesLastSearch(*choice))
         job.lastSearch = search::buildCondition(criteria);
-    const db::UiTextRow uiTexts = db::UiTextRow::load(connection, language);
-    card::CardComposer composer(connection, uiTexts, language);
-    job.compose = print::composeWith(composer);
+    print::RunComposer composer(connection, language);
+    job.compose = composer.compose();
 
     return writePrintout(job, layout, parser.value(pdfOption));
 }

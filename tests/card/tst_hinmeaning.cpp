@@ -1,4 +1,7 @@
+#include "card/HazardFacts.h"
 #include "card/HinMeaning.h"
+#include "db/Connection.h"
+#include "db/Session.h"
 
 #include <QtTest>
 
@@ -138,6 +141,28 @@ private slots:
         QFETCH(QString, system);
         QFETCH(HinLanguage, expected);
         QCOMPARE(card::hinLanguageForName(name, QLocale(system)), expected);
+    }
+
+    // The band's language for a database language, read from the database or from the languages
+    // the session already holds: the same either way, shown or not in the Language menu.
+    void bandLanguageOfTheDatabase()
+    {
+        db::Connection connection;
+        QVERIFY(connection.openInMemory());
+        QVERIFY(connection.exec(QStringLiteral(
+            "CREATE TABLE Languages (ID INTEGER, LanguageName TEXT, Display INTEGER);"
+            "INSERT INTO Languages VALUES (1, 'English', 1), (2, 'Deutsch', 1), (3, 'Français', 0);")));
+        const struct {
+            qint16 code;
+            HinLanguage expected;
+        } cases[] = {{1, HinLanguage::English}, {2, HinLanguage::German}, {3, HinLanguage::French}};
+        for (const auto& c : cases)
+            QCOMPARE(card::bandLanguage(connection, c.code), c.expected);
+        db::Session session;
+        session.connect(std::move(connection), QStringLiteral(":memory:"), 1);
+        QCOMPARE(session.languages().size(), 2);
+        for (const auto& c : cases)
+            QCOMPARE(card::bandLanguage(session, c.code), c.expected);
     }
 
     void languageCodes()

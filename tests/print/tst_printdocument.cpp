@@ -65,6 +65,20 @@ QList<QStringList> pdfPageLines(const QString& pdf)
     return pages;
 }
 
+// A PDF file that a document is streamed to page by page as it is built.
+struct PdfTarget {
+    explicit PdfTarget(const QString& path) : file(path), writer(&file) {}
+    bool streamFrom(PrintDocument& document)
+    {
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        document.setStreamDevice(&writer);
+        return true;
+    }
+    QFile file;
+    QPdfWriter writer;
+};
+
 } // namespace
 
 class TestPrintDocument : public QObject
@@ -267,13 +281,10 @@ void TestPrintDocument::pdfHasPagesAndText()
     QFETCH(bool, streamed);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-    QFile file(pdf);
-    QPdfWriter writer(&file);
+    PdfTarget target(pdf);
     PrintDocument doc;
-    if (streamed) {
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        doc.setStreamDevice(&writer);
-    }
+    if (streamed)
+        QVERIFY(target.streamFrom(doc));
     doc.startDocument();
     doc.beginTable();
     doc.addTable(QStringLiteral("<1000|5000~"), QStringLiteral("Head1|Head2~"), QString(), false);
@@ -294,7 +305,7 @@ void TestPrintDocument::pdfHasPagesAndText()
     QVERIFY(pages > 1);
 
     if (streamed) {
-        file.close();
+        target.file.close();
         QVERIFY(!doc.streamFailed());
     } else {
         QString error;
@@ -339,13 +350,10 @@ void TestPrintDocument::eachLineIsPrintedOnOnePageOnly()
     QFETCH(bool, streamed);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("cards.pdf"));
-    QFile file(pdf);
-    QPdfWriter writer(&file);
+    PdfTarget target(pdf);
     PrintDocument doc;
-    if (streamed) {
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        doc.setStreamDevice(&writer);
-    }
+    if (streamed)
+        QVERIFY(target.streamFrom(doc));
     doc.startDocument();
     QStringList expected;
     for (int i = 0; i < cardLines.size(); ++i) {
@@ -360,7 +368,7 @@ void TestPrintDocument::eachLineIsPrintedOnOnePageOnly()
     }
     doc.endDocument();
     if (streamed) {
-        file.close();
+        target.file.close();
         QVERIFY(!doc.streamFailed());
         // What went to paper is gone: it cannot be printed a second time.
         QVERIFY(!doc.writePdf(dir.filePath(QStringLiteral("again.pdf"))));

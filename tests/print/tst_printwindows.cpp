@@ -30,6 +30,17 @@ using namespace printfixture;
 
 namespace {
 
+// Stands in for the print dialog: counts the times it is asked and picks the PDF file `pdf`.
+print::PrinterChooser choosePdf(const QString& pdf, int* asked)
+{
+    return [pdf, asked](QPrinter& printer, QWidget*) {
+        ++*asked;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+}
+
 QWidget* findTopLevel(const QString& name)
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -350,12 +361,7 @@ void TestPrintWindows::printingWithoutPrinterAsksForOne()
         QSKIP("this machine has a printer installed");
     const QString pdf = m_dir.filePath(QStringLiteral("chosen.pdf"));
     int asked = 0;
-    print::setPrinterChooser([&](QPrinter& printer, QWidget*) {
-        ++asked;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    });
+    print::setPrinterChooser(choosePdf(pdf, &asked));
     QTextDocument card;
     QTextCursor(&card).insertText(QStringLiteral("Card to print"));
     QVERIFY(print::printCardDocument(card, &m_main));
@@ -425,12 +431,7 @@ void TestPrintWindows::printingShowsItsStatusAndStopsAfterThePage()
     QFile::remove(pdf);
     int asked = 0;
     // The print dialog comes first, also from the preview.
-    print::setPrinterChooser([&](QPrinter& printer, QWidget*) {
-        ++asked;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    });
+    print::setPrinterChooser(choosePdf(pdf, &asked));
     print::printOut(listJob(), true, &m_main);
     QTRY_VERIFY(print::previewWindow()->isVisible());
     const int pages = print::sharedDocument().pageCount();
