@@ -101,7 +101,7 @@ private slots:
         QTest::newRow("missing double letter") << "amonia" << 1 << QList<qint64>{3} << MatchTier::Typo;
         QTest::newRow("two errors in a long word") << "sulpurric" << 1 << QList<qint64>{6} << MatchTier::Typo;
         QTest::newRow("a typo in each word") << "hydorgen peroxdie" << 1 << QList<qint64>{4} << MatchTier::Typo;
-        QTest::newRow("another spelling") << "sulfuric" << 1 << QList<qint64>{6} << MatchTier::Typo;
+        QTest::newRow("sulf for sulph, the same word") << "sulfuric" << 1 << QList<qint64>{6} << MatchTier::NameStart;
         QTest::newRow("German name in English") << "wasserstoffperoxid" << 1 << QList<qint64>{4}
                                                 << MatchTier::NameStart;
         QTest::newRow("sharp s typed as ss") << "weiss" << 1 << QList<qint64>{8} << MatchTier::WordStart;
