@@ -254,7 +254,7 @@ bool isWholeWord(quint8 quality)
 // words, whose other words narrow it down), from four letters one, from eight two. In a short word
 // typed alone, only a letter left out or two letters swapped count as errors, and only against
 // whole words: a wrong or an extra letter there too often makes another real word ("milch" is not
-// MISCH-, "beton" not KETON-), and the beginnings of words it comes close to are too many.
+// MISCH-, "beton" not KETON-).
 struct Tolerance {
     int errors = 0;
     bool dropsAndSwapsOnly = false;
@@ -992,6 +992,7 @@ void QuickFindIndex::Data::splitRunTogether(QStringList& typed) const
     // Words typed without the blank between them ("dieselfuel", "R134a" for R 134a): a typed word
     // that begins no word of the index, made of a word of the index and a word (or the beginning of
     // one) after it. Where letters meet digits is tried first, then the longest first part.
+    const qsizetype typedCount = typed.size();
     for (int i = 0; i < int(typed.size()); ++i) {
         const QString word = typed.at(i);
         if (word.size() < 2 || beginsAWord(word))
@@ -1012,6 +1013,13 @@ void QuickFindIndex::Data::splitRunTogether(QStringList& typed) const
                 split = at;
         }
         if (split < 0)
+            continue;
+        // A word of the index mistyped stays whole ("chlorofrom" is not CHLORO and FROM).
+        std::vector<quint8> quality;
+        const std::vector<std::pair<int, quint8>> matches =
+            wordMatches(word, toleranceFor(word.size() - word.count(QStringLiteral("ph")), typedCount), quality);
+        if (std::any_of(matches.begin(), matches.end(),
+                        [](const std::pair<int, quint8>& m) { return m.second < wordTypo || isWholeWord(m.second); }))
             continue;
         typed[i] = word.left(split);
         typed.insert(i + 1, word.mid(split));
@@ -1074,36 +1082,52 @@ std::vector<std::pair<int, quint8>> QuickFindIndex::Data::wordMatches(const QStr
 
 // The words of the index that the typed word fits give or take `tolerance` typing errors (a letter
 // left out, two letters swapped, and unless only those count, a wrong or an extra letter), the
-// whole word or only a beginning of it. The sorted list is walked as a trie: the rows of the edit
-// distance table are shared by words with a common beginning, and a beginning that is already too
-// far off skips every word that shares it.
+// whole word or only a beginning of it. A doubled letter typed single or a single one typed double
+// is half an error, so that a double letter in the wrong place ("amonnia") is one. The sorted list
+// is walked as a trie: the rows of the edit distance table are shared by words with a common
+// beginning, and a beginning that is already too far off skips every word that shares it.
 void QuickFindIndex::Data::typoMatches(const QString& typed, Tolerance tolerance, std::vector<quint8>& quality,
                                        std::vector<std::pair<int, quint8>>& out) const
 {
-    const int allowed = tolerance.errors;
-    const int wrongLetter = tolerance.dropsAndSwapsOnly ? allowed + 1 : 1; // cost of a wrong or an extra letter
+    // Costs in half errors.
+    const int allowed = 2 * tolerance.errors;
+    const int wrongLetter = tolerance.dropsAndSwapsOnly ? allowed + 1 : 2; // a wrong or an extra letter
     const int m = int(typed.size());
     const int width = m + 1;
     const char16_t* q = reinterpret_cast<const char16_t*>(typed.utf16());
+    // The cost of typed letter j (from 1) being one too many: less when it doubles the one before.
+    std::vector<int> extra(size_t(width), wrongLetter);
+    for (int j = 2; j <= m; ++j) {
+        if (q[j - 1] == q[j - 2])
+            extra[size_t(j)] = 1;
+    }
     // rows[r * width + j]: errors between the first r letters of the word and the first j typed.
     std::vector<quint16> rows(size_t(longestWord + 1) * size_t(width));
     // rowMin[r]: the smallest value of row r; best[r]: fewest errors between the typed word and any
     // beginning of the word up to r letters.
     std::vector<quint16> rowMin(size_t(longestWord + 1));
     std::vector<quint16> best(size_t(longestWord + 1));
-    for (int j = 0; j <= m; ++j)
-        rows[size_t(j)] = quint16(j * wrongLetter);
+    rows[0] = 0;
+    for (int j = 1; j <= m; ++j)
+        rows[size_t(j)] = quint16(rows[size_t(j - 1)] + extra[size_t(j)]);
     rowMin[0] = 0;
     best[0] = rows[size_t(m)];
+    // A short word typed alone is held against whole words only: the beginnings of words it comes
+    // close to are too many.
+    const bool beginnings = !tolerance.dropsAndSwapsOnly;
 
+    const QStringView allButLast = QStringView(typed).chopped(1);
     auto take = [&](int w, int whole, int beginning) {
-        // Met without errors, the word was taken as equal or as a beginning already. A short word
-        // typed alone is held against whole words only: its beginnings are too many.
-        if (quality[size_t(w)] != noMatch || beginning == 0 || (tolerance.dropsAndSwapsOnly && whole > allowed))
+        // Met without errors, the word was taken as equal or as a beginning already. A beginning
+        // that differs from the typed word only in its last letter is another word ("steine" is
+        // not STEINK-), not a slip.
+        if (quality[size_t(w)] != noMatch || beginning == 0)
             return;
-        quint8 how = typoQuality(beginning, true);
+        if (whole > allowed && (!beginnings || words[size_t(w)].startsWith(allButLast)))
+            return;
+        quint8 how = typoQuality((beginning + 1) / 2, true);
         if (whole <= allowed)
-            how = std::min(how, typoQuality(whole, false));
+            how = std::min(how, typoQuality((whole + 1) / 2, false));
         quality[size_t(w)] = how;
         out.emplace_back(w, how);
     };
@@ -1122,22 +1146,24 @@ void QuickFindIndex::Data::typoMatches(const QString& typed, Tolerance tolerance
             quint16* cur = &rows[size_t(r) * size_t(width)];
             const quint16* prev = cur - width;
             const char16_t letter = t[depth];
-            cur[0] = quint16(r);
+            const int missed = depth > 0 && t[depth - 1] == letter ? 1 : 2; // the letter not typed
+            cur[0] = quint16(prev[0] + missed);
             quint16 smallest = cur[0];
             for (int j = 1; j <= m; ++j) {
-                int v = std::min(int(prev[j]) + 1, int(cur[j - 1]) + wrongLetter);
+                int v = std::min(int(prev[j]) + missed, int(cur[j - 1]) + extra[size_t(j)]);
                 v = std::min(v, int(prev[j - 1]) + (letter == q[j - 1] ? 0 : wrongLetter));
                 if (r >= 2 && j >= 2 && letter == q[j - 2] && t[depth - 1] == q[j - 1])
-                    v = std::min(v, int(rows[size_t(r - 2) * size_t(width) + size_t(j - 2)]) + 1);
+                    v = std::min(v, int(rows[size_t(r - 2) * size_t(width) + size_t(j - 2)]) + 2);
                 cur[j] = quint16(v);
                 smallest = std::min(smallest, cur[j]);
             }
             rowMin[size_t(r)] = smallest;
             best[size_t(r)] = std::min(best[size_t(r - 1)], cur[m]);
             depth = r;
-            // No longer word with this beginning comes closer: every value of this row is too far,
-            // and a swap of the next two letters can save only one on the row before.
-            if (smallest > allowed && rowMin[size_t(r - 1)] >= allowed) {
+            // No longer word with this beginning comes closer: every value of this row is too far
+            // (a row grows by half an error at least), and a swap of the next two letters can
+            // save at most one error on the row before.
+            if (smallest > allowed && rowMin[size_t(r - 1)] + 2 > allowed) {
                 tooFar = true;
                 break;
             }
@@ -1166,39 +1192,95 @@ void QuickFindIndex::Data::matchWords(QStringList typed, qint16 language, Rankin
     splitRunTogether(typed);
     const int n = int(typed.size());
 
-    // Each typed word against the index; the titles that hold all typed words, or all but one.
+    // Each typed word against the index, and for each title met the best way each typed word met
+    // any of its words.
     std::vector<std::vector<quint8>> quality(static_cast<size_t>(n));
-    std::vector<quint32> titleMet(titles.size(), 0); // bit i: typed word i is in the title
-    std::vector<int> touched;
+    std::vector<int> slotOf(titles.size(), -1);
+    std::vector<quint32> slotTyped; // bit i: typed word i met the title
+    std::vector<quint8> slotBest;   // per slot, per typed word
     for (int i = 0; i < n; ++i) {
         const QString& word = typed.at(i);
         // "f" respelt "ph" does not make a word longer to allow for.
         const qsizetype length = word.size() - word.count(QStringLiteral("ph"));
         const std::vector<std::pair<int, quint8>> matches =
             wordMatches(word, toleranceFor(length, n), quality[size_t(i)]);
-        for (const auto& match : matches) {
-            const int w = match.first;
+        for (const auto& [w, how] : matches) {
             for (int p = postingBegin[size_t(w)]; p < postingBegin[size_t(w) + 1]; ++p) {
-                const int t = postings[size_t(p)];
-                if (titleMet[size_t(t)] == 0)
-                    touched.push_back(t);
-                titleMet[size_t(t)] |= quint32(1) << i;
+                int& slot = slotOf[size_t(postings[size_t(p)])];
+                if (slot < 0) {
+                    slot = int(slotTyped.size());
+                    slotTyped.push_back(0);
+                    slotBest.resize(slotBest.size() + size_t(n), noMatch);
+                }
+                quint8& best = slotBest[size_t(slot) * size_t(n) + size_t(i)];
+                best = std::min(best, how);
+                slotTyped[size_t(slot)] |= quint32(1) << i;
             }
         }
     }
 
-    std::vector<quint8> best(static_cast<size_t>(n));
-    std::vector<quint8> bestInName(static_cast<size_t>(n));
-    for (const int t : touched) {
-        if (n - qPopulationCount(titleMet[size_t(t)]) > 1)
-            continue;
-        // How each typed word meets the title at best, and the words of the name proper it leaves.
+    // A title that misses a typed word is only a fallback for a query that no title holds whole.
+    const quint32 allTyped = n >= 32 ? ~quint32(0) : (quint32(1) << n) - 1;
+    const bool anyWhole = std::find(slotTyped.begin(), slotTyped.end(), allTyped) != slotTyped.end();
+    const int mayMiss = anyWhole || n < 2 ? 0 : 1;
+
+    // The key of title `t` from how each typed word meets it (`how`, noMatch: not at all) and the
+    // name's words it leaves (`fit`); notFound when the title does not count.
+    auto keyOf = [&](int t, const quint8* how, NameFit fit) -> quint64 {
+        int missing = 0;
+        quint8 worst = wordEqual;
+        bool wellMet = false;
+        for (int i = 0; i < n; ++i) {
+            if (how[i] == noMatch) {
+                ++missing;
+                continue;
+            }
+            worst = std::max(worst, how[i]);
+            fit.errors += errorsOf(how[i]);
+            wellMet = wellMet
+                || (how[i] <= wordStem && typed.at(i).size() >= 4
+                    && std::any_of(typed.at(i).begin(), typed.at(i).end(), [](QChar c) { return c.isLetter(); }));
+        }
+        // Of several typed words one may be missing when the others are met well (not with errors,
+        // not only inside a word), one of them a word of four letters or more.
+        MatchTier tier = MatchTier::WordStart;
         const int begin = titleWordBegin[size_t(t)];
         const int count = titleWordBegin[size_t(t) + 1] - begin;
+        if (missing > 0) {
+            if (missing > mayMiss || worst > wordStem || !wellMet)
+                return notFound;
+            tier = MatchTier::Partial;
+        } else if (worst >= wordTypo) {
+            tier = MatchTier::Typo;
+        } else if (worst == wordInside) {
+            tier = MatchTier::Anywhere;
+        } else if (worst <= wordPrefix && count >= n) {
+            // The name begins with the typed words, in their order, the last perhaps not complete.
+            bool leadingEqual = true;
+            for (int j = 0; j + 1 < n && leadingEqual; ++j)
+                leadingEqual = quality[size_t(j)][size_t(titleWords[size_t(begin + j)])] == wordEqual;
+            const quint8 last = quality[size_t(n - 1)][size_t(titleWords[size_t(begin + n - 1)])];
+            if (leadingEqual && count == n && last == wordEqual)
+                tier = MatchTier::ExactName;
+            else if (leadingEqual && last <= wordPrefix)
+                tier = MatchTier::NameStart;
+        }
+        if (tier != MatchTier::Typo && tier != MatchTier::Partial)
+            fit.errors = 0;
+        fit.otherLanguage = titles[size_t(t)].language != language;
+        return rankKey(tier, fit);
+    };
+
+    // The full key, word by word: a typed word met only with typing errors counts where it meets
+    // the name proper, not its description ("wein" is not "weniger"); a typed word counts as met
+    // whole only by a word of the name proper; and the words of the name no typed word met.
+    std::vector<quint8> best(static_cast<size_t>(n));
+    std::vector<quint8> bestInName(static_cast<size_t>(n));
+    auto fullKey = [&](int t) -> quint64 {
         std::fill(best.begin(), best.end(), noMatch);
         std::fill(bestInName.begin(), bestInName.end(), noMatch);
         NameFit fit;
-        for (int p = begin; p < begin + count; ++p) {
+        for (int p = titleWordBegin[size_t(t)]; p < titleWordBegin[size_t(t) + 1]; ++p) {
             const size_t w = size_t(titleWords[size_t(p)]);
             const bool ofName = titleWordFlags[size_t(p)] & wordOfName;
             bool wordMet = false;
@@ -1219,51 +1301,49 @@ void QuickFindIndex::Data::matchWords(QStringList typed, qint16 language, Rankin
                 }
             }
         }
-        // A typed word met only with typing errors counts where it meets the name proper, not its
-        // description ("wein" is not "weniger"). Of several typed words one may be missing when the
-        // others are met well (not with errors, not only inside a word), one of them a word of
-        // four letters or more.
-        int missing = 0;
-        quint8 worst = wordEqual;
-        bool wellMet = false;
         for (int i = 0; i < n; ++i) {
-            const quint8 how = best[size_t(i)] < wordTypo ? best[size_t(i)] : bestInName[size_t(i)];
-            if (how == noMatch) {
-                ++missing;
+            if (best[size_t(i)] >= wordTypo)
+                best[size_t(i)] = bestInName[size_t(i)];
+            fit.partWords += best[size_t(i)] != noMatch && isWholeWord(bestInName[size_t(i)])
+                    && bestInName[size_t(i)] <= best[size_t(i)]
+                ? 0
+                : 1;
+        }
+        return keyOf(t, best.data(), fit);
+    };
+
+    // Per group of titles (one substance's names in every language), the best title. The quick key
+    // from the best ways the typed words met each title is never above its full key, so titles are
+    // weighed word by word best quick key first, only while they can still beat the best so far.
+    std::vector<std::pair<quint64, int>> candidates;
+    for (size_t g = 0; g + 1 < groupTitleBegin.size(); ++g) {
+        candidates.clear();
+        for (int t = groupTitleBegin[g]; t < groupTitleBegin[g + 1]; ++t) {
+            const int slot = slotOf[size_t(t)];
+            if (slot < 0 || n - int(qPopulationCount(slotTyped[size_t(slot)])) > mayMiss)
                 continue;
+            const quint8* how = &slotBest[size_t(slot) * size_t(n)];
+            NameFit fit;
+            for (int i = 0; i < n; ++i)
+                fit.partWords += how[i] != noMatch && isWholeWord(how[i]) ? 0 : 1;
+            if (const quint64 key = keyOf(t, how, fit); key != notFound)
+                candidates.emplace_back(key, t);
+        }
+        if (candidates.empty())
+            continue;
+        std::sort(candidates.begin(), candidates.end());
+        quint64 bestKey = notFound;
+        int bestTitle = -1;
+        for (const auto& [quick, t] : candidates) {
+            if (quick >= bestKey)
+                break;
+            if (const quint64 key = fullKey(t); key < bestKey) {
+                bestKey = key;
+                bestTitle = t;
             }
-            worst = std::max(worst, how);
-            fit.errors += errorsOf(how);
-            // Met whole by the name proper, or else it was only met in part.
-            fit.partWords += isWholeWord(bestInName[size_t(i)]) && bestInName[size_t(i)] <= how ? 0 : 1;
-            wellMet = wellMet
-                || (how <= wordStem && typed.at(i).size() >= 4
-                    && std::any_of(typed.at(i).begin(), typed.at(i).end(), [](QChar c) { return c.isLetter(); }));
         }
-        MatchTier tier = MatchTier::WordStart;
-        if (missing > 0) {
-            if (missing > 1 || n < 2 || worst > wordStem || !wellMet)
-                continue;
-            tier = MatchTier::Partial;
-        } else if (worst >= wordTypo) {
-            tier = MatchTier::Typo;
-        } else if (worst == wordInside) {
-            tier = MatchTier::Anywhere;
-        } else if (worst <= wordPrefix && count >= n) {
-            // The name begins with the typed words, in their order, the last perhaps not complete.
-            bool leadingEqual = true;
-            for (int j = 0; j + 1 < n && leadingEqual; ++j)
-                leadingEqual = quality[size_t(j)][size_t(titleWords[size_t(begin + j)])] == wordEqual;
-            const quint8 last = quality[size_t(n - 1)][size_t(titleWords[size_t(begin + n - 1)])];
-            if (leadingEqual && count == n && last == wordEqual)
-                tier = MatchTier::ExactName;
-            else if (leadingEqual && last <= wordPrefix)
-                tier = MatchTier::NameStart;
-        }
-        if (tier != MatchTier::Typo && tier != MatchTier::Partial)
-            fit.errors = 0;
-        fit.otherLanguage = titles[size_t(t)].language != language;
-        offerTitle(ranking, t, rankKey(tier, fit));
+        if (bestTitle >= 0)
+            offerTitle(ranking, bestTitle, bestKey);
     }
 }
 
