@@ -787,6 +787,7 @@ void QuickFindIndex::Data::weighTitleWords()
         bool inHead = true;
         bool separated = false;
         bool anyCapitals = false;
+        bool lowerBefore = false;
         qsizetype i = 0;
         while (i < n) {
             while (i < n && !isWordChar(name[i].unicode())) {
@@ -798,10 +799,17 @@ void QuickFindIndex::Data::weighTitleWords()
                 break;
             const qsizetype start = i;
             bool lower = false;
+            bool letters = false;
             for (; i < n && isWordChar(name[i].unicode()); ++i) {
                 const QChar c = name[i];
+                letters = letters || c.isLetter();
                 lower = lower || (c.isLower() && c.toUpper() != c); // ß has no capital of its own
             }
+            // A number or a single letter belongs to the part it stands in: "1,1,1,2-TETRAFLUOROETHANE",
+            // "R 134a", but "with more than 50% ammonia", "at 15 °C".
+            if (!letters || i - start == 1)
+                lower = lowerBefore;
+            lowerBefore = lower;
             // A lower-case prefix such as the "n" of "n-BUTYLAMINE" belongs to the name's head.
             const bool chemicalPrefix = lower && i - start <= 4 && i + 1 < n && name[i] == u'-'
                 && isWordChar(name[i + 1].unicode()) && !name[i + 1].isLower();
