@@ -213,6 +213,12 @@ QString respelt(QStringView folded)
     return out;
 }
 
+// The length of a respelt word as typed: "f" respelt "ph" does not make a word longer.
+qsizetype typedLength(const QString& respeltWord)
+{
+    return respeltWord.size() - respeltWord.count(QStringLiteral("ph"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Ranking
 
@@ -939,7 +945,8 @@ QuickFindIndex::Data::CodeText QuickFindIndex::Data::matchCodes(const QString& f
     }
 
     // A UN number among words: "1203 petrol", "chlorine 1017". The number ranks its substances
-    // first; the words rank those of them they name, then name others.
+    // first; the words rank those of them they name, then name others. A number that is a word of
+    // a name ("R 1113") stays a word.
     if (!allDigits && plateUn < 0) {
         QStringList tokens = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         int numberAt = -1;
@@ -947,7 +954,8 @@ QuickFindIndex::Data::CodeText QuickFindIndex::Data::matchCodes(const QString& f
         bool letters = false;
         for (int i = 0; i < int(tokens.size()); ++i) {
             const QString& token = tokens.at(i);
-            if (token.size() == 4 && std::all_of(token.begin(), token.end(), [](QChar c) { return c.isDigit(); })) {
+            if (token.size() == 4 && std::all_of(token.begin(), token.end(), [](QChar c) { return c.isDigit(); })
+                && exactWord(token) < 0) {
                 ++numbers;
                 numberAt = i;
             }
@@ -1025,7 +1033,7 @@ void QuickFindIndex::Data::splitRunTogether(QStringList& typed) const
         // A word of the index mistyped stays whole ("chlorofrom" is not CHLORO and FROM).
         std::vector<quint8> quality;
         const std::vector<std::pair<int, quint8>> matches =
-            wordMatches(word, toleranceFor(word.size() - word.count(QStringLiteral("ph")), typedCount), quality);
+            wordMatches(word, toleranceFor(typedLength(word), typedCount), quality);
         if (std::any_of(matches.begin(), matches.end(),
                         [](const std::pair<int, quint8>& m) { return m.second < wordTypo || isWholeWord(m.second); }))
             continue;
@@ -1208,10 +1216,8 @@ void QuickFindIndex::Data::matchWords(QStringList typed, qint16 language, Rankin
     std::vector<quint8> slotBest;   // per slot, per typed word
     for (int i = 0; i < n; ++i) {
         const QString& word = typed.at(i);
-        // "f" respelt "ph" does not make a word longer to allow for.
-        const qsizetype length = word.size() - word.count(QStringLiteral("ph"));
         const std::vector<std::pair<int, quint8>> matches =
-            wordMatches(word, toleranceFor(length, n), quality[size_t(i)]);
+            wordMatches(word, toleranceFor(typedLength(word), n), quality[size_t(i)]);
         for (const auto& [w, how] : matches) {
             for (int p = postingBegin[size_t(w)]; p < postingBegin[size_t(w) + 1]; ++p) {
                 int& slot = slotOf[size_t(postings[size_t(p)])];
