@@ -258,9 +258,8 @@ bool isWholeWord(quint8 quality)
 
 // The typing errors a typed word may carry. Up to three letters none (one in a query of several
 // words, whose other words narrow it down), from four letters one, from eight two. In a short word
-// typed alone, only a letter left out or two letters swapped count as errors, and only against
-// whole words: a wrong or an extra letter there too often makes another real word ("milch" is not
-// MISCH-, "beton" not KETON-).
+// typed alone, only a letter left out or two letters swapped count as errors: a wrong or an extra
+// letter there too often makes another real word ("milch" is not MISCH-, "beton" not KETON-).
 struct Tolerance {
     int errors = 0;
     bool dropsAndSwapsOnly = false;
@@ -1080,11 +1079,13 @@ std::vector<std::pair<int, quint8>> QuickFindIndex::Data::wordMatches(const QStr
     if (typed.size() >= insideWordFrom) {
         const QStringMatcher matcher(typed);
         qsizetype from = 0;
+        auto after = wordStart.begin(); // the words are met in order: each search starts at the last
         for (;;) {
             const qsizetype at = matcher.indexIn(wordText, from);
             if (at < 0)
                 break;
-            const int w = int(std::upper_bound(wordStart.begin(), wordStart.end(), int(at)) - wordStart.begin()) - 1;
+            after = std::upper_bound(after, wordStart.end(), int(at));
+            const int w = int(after - wordStart.begin()) - 1;
             take(w, wordInside);
             from = wordStart[size_t(w) + 1]; // once per word is enough
         }
@@ -1128,9 +1129,9 @@ void QuickFindIndex::Data::typoMatches(const QString& typed, Tolerance tolerance
         rows[size_t(j)] = quint16(rows[size_t(j - 1)] + extra[size_t(j)]);
     rowMin[0] = 0;
     best[0] = rows[size_t(m)];
-    // A short word typed alone is held against whole words only: the beginnings of words it comes
-    // close to are too many.
-    const bool beginnings = !tolerance.dropsAndSwapsOnly;
+    // A word of fewer than six letters is held against whole words only: the beginnings of words
+    // it comes close to are too many.
+    const bool beginnings = typedLength(typed) >= 6;
 
     const QStringView allButLast = QStringView(typed).chopped(1);
     auto take = [&](int w, int whole, int beginning) {
