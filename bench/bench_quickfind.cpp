@@ -108,7 +108,8 @@ QList<Sample> readSamples(db::Connection& c, qint16 language)
 }
 
 // The first sample from `fraction` of the list on that `fits`; none when no sample fits.
-std::optional<Sample> pick(const QList<Sample>& samples, double fraction, const std::function<bool(const Sample&)>& fits)
+std::optional<Sample> pick(const QList<Sample>& samples, double fraction,
+                           const std::function<bool(const Sample&)>& fits)
 {
     const qsizetype start = qsizetype(double(samples.size()) * fraction);
     for (qsizetype i = 0; i < samples.size(); ++i) {
@@ -360,7 +361,8 @@ bool readQueries(const QString& path, QList<EvalQuery>& queries, QString& error)
                 q.expected = expected.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             q.text = line.section(QLatin1Char('|'), 3);
         }
-        if (fields.size() < 4 || q.kind.isEmpty() || !languageOk || (q.expected.isEmpty() && fields.at(2).simplified() != QLatin1String("nothing"))
+        const bool nothing = fields.size() >= 4 && fields.at(2).simplified() == QLatin1String("nothing");
+        if (fields.size() < 4 || q.kind.isEmpty() || !languageOk || (q.expected.isEmpty() && !nothing)
             || q.text.trimmed().isEmpty()) {
             error = QStringLiteral("%1 line %2: expected CLASS|LANGUAGE|EXPECTED|TEXT").arg(path).arg(lineNumber);
             return false;
@@ -450,7 +452,8 @@ int runQuality(const QString& queriesPath, const search::QuickFindIndex& index)
         if (rank != 1) {
             QStringList firstRows;
             for (qsizetype i = 0; i < r.rows.size() && i < 3; ++i)
-                firstRows << r.rows.at(i).at(unColumn) + QLatin1Char(' ') + r.rows.at(i).at(search::nameColumn).left(50);
+                firstRows << r.rows.at(i).at(unColumn) + QLatin1Char(' ')
+                        + r.rows.at(i).at(search::nameColumn).left(50);
             misses << QStringLiteral("  %1 \"%2\" (language %3) means %4: %5; first rows: %6")
                           .arg(q.kind, q.text)
                           .arg(q.language)

@@ -280,7 +280,8 @@ Tolerance toleranceFor(qsizetype length, qsizetype typedWords)
 
 // How a name fits a query within its tier, each count the fewer the better.
 struct NameFit {
-    int errors = 0;    // typing errors; for a code: 0 when all of it fits, 1 when one half does
+    int errors = 0;    // typing errors; for a UN number: 0 when the HIN or the words typed with it
+                       // fit too, 1 when they do not
     int partWords = 0; // typed words met only as a part of a word (a beginning, a stem, the inside)
     bool otherLanguage = false;
     // The name proper is its words in capitals, not its description in lower case ("with not more
@@ -423,7 +424,8 @@ struct QuickFindIndex::Data {
     std::vector<int> groupTitleBegin;
     std::vector<Title> titles; // by group, then language
 
-    // Distinct folded words of all names, sorted; each with the titles it occurs in.
+    // Distinct words of all names, folded and respelt (appendRespelt), sorted; each with the titles
+    // it occurs in.
     std::vector<QStringView> words; // into wordText
     std::vector<int> commonPrefix; // with the word before
     int longestWord = 0;
@@ -660,9 +662,9 @@ void QuickFindIndex::Data::numberWords()
         total += title.name.size() + 1;
         longest = std::max(longest, title.name.size());
     }
-    // Room for the few letters that fold to two (ß, æ ...) and for the last title's worst case, so
-    // that the text is never copied while it grows.
-    titleText.reserve(total + total / 4 + 3 * longest + 16);
+    // Room for the few letters that fold or are respelt to two (ß, æ, f ...) and for the last title's
+    // worst case, so that the text is never copied while it grows.
+    titleText.reserve(total + total / 4 + 6 * longest + 16);
     QString folded;
     for (const Data::Title& title : titles) {
         titleText += QChar(1);
@@ -796,8 +798,10 @@ void QuickFindIndex::Data::weighTitleWords()
         qsizetype i = 0;
         while (i < n) {
             while (i < n && !isWordChar(name[i].unicode())) {
+                // A comma between digits is part of a number ("1,1,1,2-", "0,880"), not a break.
                 const char16_t c = name[i].unicode();
-                separated = separated || c == u',' || c == u'(' || c == u';' || c == u':';
+                const bool inNumber = c == u',' && i > 0 && i + 1 < n && name[i - 1].isDigit() && name[i + 1].isDigit();
+                separated = separated || (c == u',' && !inNumber) || c == u'(' || c == u';' || c == u':';
                 ++i;
             }
             if (i == n)
@@ -1407,7 +1411,8 @@ QList<QuickFindHit> QuickFindIndex::find(const QString& text, qint16 language) c
         x.forUnRange(codes.un, codes.un, [&](int s) {
             const quint64 byWords = ranking.best[size_t(s)];
             const bool named = byWords != notFound && tierOf(byWords) > MatchTier::CodeMatch;
-            const quint64 key = rankKey(MatchTier::ExactCode, NameFit{named ? 0 : 1}) | (named ? byWords & nameFitBits : 0);
+            const quint64 key =
+                rankKey(MatchTier::ExactCode, NameFit{named ? 0 : 1}) | (named ? byWords & nameFitBits : 0);
             ranking.offer(s, key, ranking.title[size_t(s)]);
         });
     }
