@@ -106,6 +106,52 @@ private:
     std::vector<FoldedChar> m_table;
 };
 
+// What a character is for telling a name from its description (see weighTitleWords), looked up
+// in a table like the folds: a letter or digit, a letter, a lower-case letter that has a capital
+// of its own (ß has none), a decimal digit.
+constexpr quint8 charWord = 1;
+constexpr quint8 charLetter = 2;
+constexpr quint8 charLower = 4;
+constexpr quint8 charDigit = 8;
+
+quint8 computeKind(char16_t ch)
+{
+    const QChar c(ch);
+    quint8 kind = 0;
+    if (c.isLetterOrNumber())
+        kind |= charWord;
+    if (c.isLetter())
+        kind |= charLetter;
+    if (c.isLower() && c.toUpper() != c)
+        kind |= charLower;
+    if (c.isDigit())
+        kind |= charDigit;
+    return kind;
+}
+
+class KindTable
+{
+public:
+    KindTable() : m_table(FoldTable::tableEnd)
+    {
+        for (char16_t ch = 0; ch < FoldTable::tableEnd; ++ch)
+            m_table[ch] = computeKind(ch);
+    }
+
+    quint8 kind(char16_t ch) const { return ch < FoldTable::tableEnd ? m_table[ch] : computeKind(ch); }
+    // The table itself, for loops over many characters.
+    const quint8* table() const { return m_table.data(); }
+
+    static const KindTable& instance()
+    {
+        static const KindTable table;
+        return table;
+    }
+
+private:
+    std::vector<quint8> m_table;
+};
+
 bool isBlank(char16_t ch)
 {
     if (ch < 128)
@@ -202,6 +248,53 @@ void appendRespelt(QStringView folded, QString& out)
         *to++ = c;
         if ((c == u'a' || c == u'o' || c == u'u') && i + 1 < n && folded[i + 1] == u'e')
             ++i;
+    }
+    out.resize(begin + (to - start));
+}
+
+// Appends `text` folded and respelt in one pass, as appendRespelt(foldText(text)) would: what the
+// names are indexed as.
+void appendFoldedRespelt(QStringView text, QString& out)
+{
+    const FoldTable& table = FoldTable::instance();
+    const qsizetype begin = out.size();
+    // A character folds to at most three, each respelt to at most two.
+    out.resize(begin + text.size() * 6);
+    char16_t* const start = reinterpret_cast<char16_t*>(out.data()) + begin;
+    char16_t* to = start;
+    bool blankPending = false;
+    bool mayDropE = false; // the letter written last is an "a", "o" or "u" that kept its "e"
+    auto put = [&](char16_t c) {
+        if (blankPending) {
+            *to++ = u' ';
+            blankPending = false;
+            mayDropE = false;
+        }
+        if (c == u'e' && mayDropE) {
+            mayDropE = false;
+            return;
+        }
+        if (c == u'f') {
+            *to++ = u'p';
+            *to++ = u'h';
+        } else {
+            *to++ = c;
+        }
+        mayDropE = c == u'a' || c == u'o' || c == u'u';
+    };
+    for (const QChar qc : text) {
+        const char16_t ch = qc.unicode();
+        if (isBlank(ch)) {
+            blankPending = to != start;
+            continue;
+        }
+        if (ch < 128) {
+            put(ch >= u'A' && ch <= u'Z' ? char16_t(ch + 32) : ch);
+            continue;
+        }
+        const FoldedChar f = table.fold(ch);
+        for (int i = 0; i < f.n; ++i)
+            put(f.c[i]);
     }
     out.resize(begin + (to - start));
 }
@@ -665,12 +758,10 @@ void QuickFindIndex::Data::numberWords()
     // Room for the few letters that fold or are respelt to two (ß, æ, f ...) and for the last title's
     // worst case, so that the text is never copied while it grows.
     titleText.reserve(total + total / 4 + 6 * longest + 16);
-    QString folded;
     for (const Data::Title& title : titles) {
         titleText += QChar(1);
         titleTextStart.push_back(int(titleText.size()));
-        foldInto(title.name, folded);
-        appendRespelt(folded, titleText);
+        appendFoldedRespelt(title.name, titleText);
     }
     WordNumbers wordNumber(titles.size() * 2);
     std::vector<QStringView> wordsAsMet;
@@ -785,51 +876,55 @@ void QuickFindIndex::Data::weighTitleWords()
     // Which words of each title are its name proper and its head, from the letter case and
     // punctuation of the name as written (see NameFit). A name with no word in capitals, or whose
     // words do not pair up with its folded words, counts whole as name and head.
-    titleWordFlags.assign(titleWords.size(), wordOfName | wordOfHead);
-    std::vector<quint8> flags;
+    const quint8* const table = KindTable::instance().table();
+    auto kindOf = [table](char16_t ch) { return ch < FoldTable::tableEnd ? table[ch] : computeKind(ch); };
+    titleWordFlags.resize(titleWords.size());
     for (size_t t = 0; t < titles.size(); ++t) {
         const QString& name = titles[t].name;
+        const char16_t* const s = reinterpret_cast<const char16_t*>(name.utf16());
         const qsizetype n = name.size();
-        flags.clear();
+        const int begin = titleWordBegin[t];
+        const int end = titleWordBegin[t + 1];
+        int at = begin;
         bool inHead = true;
         bool separated = false;
         bool anyCapitals = false;
         bool lowerBefore = false;
         qsizetype i = 0;
         while (i < n) {
-            while (i < n && !isWordChar(name[i].unicode())) {
+            for (; i < n && !(kindOf(s[i]) & charWord); ++i) {
                 // A comma between digits is part of a number ("1,1,1,2-", "0,880"), not a break.
-                const char16_t c = name[i].unicode();
-                const bool inNumber = c == u',' && i > 0 && i + 1 < n && name[i - 1].isDigit() && name[i + 1].isDigit();
-                separated = separated || (c == u',' && !inNumber) || c == u'(' || c == u';' || c == u':';
-                ++i;
+                const char16_t c = s[i];
+                if (c == u',')
+                    separated = separated
+                        || !(i > 0 && i + 1 < n && (kindOf(s[i - 1]) & charDigit) && (kindOf(s[i + 1]) & charDigit));
+                else
+                    separated = separated || c == u'(' || c == u';' || c == u':';
             }
             if (i == n)
                 break;
             const qsizetype start = i;
-            bool lower = false;
-            bool letters = false;
-            for (; i < n && isWordChar(name[i].unicode()); ++i) {
-                const QChar c = name[i];
-                letters = letters || c.isLetter();
-                lower = lower || (c.isLower() && c.toUpper() != c); // ß has no capital of its own
-            }
+            quint8 seen = 0;
+            for (quint8 kind = 0; i < n && ((kind = kindOf(s[i])) & charWord); ++i)
+                seen |= kind;
+            bool lower = seen & charLower;
             // A number or a single letter belongs to the part it stands in: "1,1,1,2-TETRAFLUOROETHANE",
             // "R 134a", but "with more than 50% ammonia", "at 15 °C".
-            if (!letters || i - start == 1)
+            if (!(seen & charLetter) || i - start == 1)
                 lower = lowerBefore;
             lowerBefore = lower;
-            // A lower-case prefix such as the "n" of "n-BUTYLAMINE" belongs to the name's head.
-            const bool chemicalPrefix = lower && i - start <= 4 && i + 1 < n && name[i] == u'-'
-                && isWordChar(name[i + 1].unicode()) && !name[i + 1].isLower();
-            if ((separated && !flags.empty()) || (lower && !chemicalPrefix))
+            // A lower-case prefix such as the "sec" of "sec-BUTYL ACETATE" belongs to the name's head.
+            const bool chemicalPrefix = lower && i - start <= 4 && i + 1 < n && s[i] == u'-'
+                && (kindOf(s[i + 1]) & (charWord | charLower)) == charWord;
+            if ((separated && at > begin) || (lower && !chemicalPrefix))
                 inHead = false;
             anyCapitals = anyCapitals || !lower;
-            flags.push_back(quint8((lower ? 0 : wordOfName) | (inHead && !lower ? wordOfHead : 0)));
+            if (at < end)
+                titleWordFlags[size_t(at)] = quint8((lower ? 0 : wordOfName) | (inHead && !lower ? wordOfHead : 0));
+            ++at;
         }
-        const int begin = titleWordBegin[t];
-        if (anyCapitals && int(flags.size()) == titleWordBegin[t + 1] - begin)
-            std::copy(flags.begin(), flags.end(), titleWordFlags.begin() + begin);
+        if (!anyCapitals || at != end)
+            std::fill(titleWordFlags.begin() + begin, titleWordFlags.begin() + end, quint8(wordOfName | wordOfHead));
     }
 }
 
