@@ -65,8 +65,8 @@ public:
 
     // Substances matching `text`, best first: by MatchTier; within it fewer typing errors, then
     // fewer typed words met only as part of a word, a name of `language` before others, then the
-    // name whose words the text covers best (its head first, see the source), the shorter name,
-    // then UN number and ID. A UN number typed with words ("1203 petrol") ranks its substances
+    // name whose words the text covers best (first the words before its first comma or lower-case
+    // description), the shorter name, then UN number and ID. A UN number typed with words ("1203 petrol") ranks its substances
     // first, and an orange plate's UN number comes before its HIN.
     QList<QuickFindHit> find(const QString& text, qint16 language) const;
 
