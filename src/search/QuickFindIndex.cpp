@@ -377,6 +377,7 @@ struct NameFit {
                        // fit too, 1 when they do not
     int partWords = 0; // typed words met only as a part of a word (a beginning, a stem, the inside)
     bool otherLanguage = false;
+    int lettersLeft = 0; // letters left of the words typed words only begin: the shortest first
     // The name proper is its words in capitals, not its description in lower case ("with not more
     // than 2%"); its head the words before the first comma, bracket or description: HYDROGEN in
     // "HYDROGEN, COMPRESSED", HYDROGEN BROMIDE in "HYDROGEN BROMIDE, ANHYDROUS".
@@ -391,8 +392,8 @@ quint64 rankKey(MatchTier tier, const NameFit& fit = {})
 {
     auto field = [](int value, int bits) { return quint64(std::clamp(value, 0, (1 << bits) - 1)); };
     return (quint64(tier) << 60) | (field(fit.errors, 8) << 52) | (field(fit.partWords, 6) << 46)
-        | (quint64(fit.otherLanguage ? 1 : 0) << 45) | (field(fit.headLeft, 7) << 38)
-        | (field(fit.nameLeft, 7) << 31) | (field(fit.nameWords, 7) << 24);
+        | (quint64(fit.otherLanguage ? 1 : 0) << 45) | (field(fit.lettersLeft, 8) << 37)
+        | (field(fit.headLeft, 7) << 30) | (field(fit.nameLeft, 7) << 23) | (field(fit.nameWords, 7) << 16);
 }
 
 MatchTier tierOf(quint64 key)
@@ -1374,10 +1375,17 @@ void QuickFindIndex::Data::matchWords(QStringList typed, qint16 language, Rankin
             for (int j = 0; j + 1 < n && leadingEqual; ++j)
                 leadingEqual = quality[size_t(j)][size_t(titleWords[size_t(begin + j)])] == wordEqual;
             const quint8 last = quality[size_t(n - 1)][size_t(titleWords[size_t(begin + n - 1)])];
-            if (leadingEqual && count == n && last == wordEqual)
+            if (leadingEqual && count == n && last == wordEqual) {
                 tier = MatchTier::ExactName;
-            else if (leadingEqual && last <= wordPrefix)
+                fit.partWords = 0;
+                fit.lettersLeft = 0;
+            } else if (leadingEqual && last <= wordPrefix) {
+                // Counted where the name begins, not where a typed word happens to be whole ("s" is
+                // not the S of N.O.S. in SULPHUR).
                 tier = MatchTier::NameStart;
+                fit.partWords = last == wordEqual ? 0 : 1;
+                fit.lettersLeft = int(words[size_t(titleWords[size_t(begin + n - 1)])].size() - typed.at(n - 1).size());
+            }
         }
         if (tier != MatchTier::Typo && tier != MatchTier::Partial)
             fit.errors = 0;
@@ -1390,9 +1398,11 @@ void QuickFindIndex::Data::matchWords(QStringList typed, qint16 language, Rankin
     // whole only by a word of the name proper; and the words of the name no typed word met.
     std::vector<quint8> best(static_cast<size_t>(n));
     std::vector<quint8> bestInName(static_cast<size_t>(n));
+    std::vector<int> fewestLeft(static_cast<size_t>(n));
     auto fullKey = [&](int t) -> quint64 {
         std::fill(best.begin(), best.end(), noMatch);
         std::fill(bestInName.begin(), bestInName.end(), noMatch);
+        std::fill(fewestLeft.begin(), fewestLeft.end(), std::numeric_limits<int>::max());
         NameFit fit;
         for (int p = titleWordBegin[size_t(t)]; p < titleWordBegin[size_t(t) + 1]; ++p) {
             const size_t w = size_t(titleWords[size_t(p)]);
@@ -1404,6 +1414,8 @@ void QuickFindIndex::Data::matchWords(QStringList typed, qint16 language, Rankin
                     continue;
                 wordMet = true;
                 best[size_t(i)] = std::min(best[size_t(i)], how);
+                if (how == wordPrefix)
+                    fewestLeft[size_t(i)] = std::min(fewestLeft[size_t(i)], int(words[w].size() - typed.at(i).size()));
                 if (ofName)
                     bestInName[size_t(i)] = std::min(bestInName[size_t(i)], how);
             }
@@ -1422,6 +1434,7 @@ void QuickFindIndex::Data::matchWords(QStringList typed, qint16 language, Rankin
                     && bestInName[size_t(i)] <= best[size_t(i)]
                 ? 0
                 : 1;
+            fit.lettersLeft += best[size_t(i)] == wordPrefix ? fewestLeft[size_t(i)] : 0;
         }
         return keyOf(t, best.data(), fit);
     };
