@@ -154,6 +154,7 @@ private slots:
         QTest::newRow("ESSIGSÄURE") << "ESSIGSÄURE" << 2 << 2789;
         QTest::newRow("BROM") << "BROM" << 2 << 1744;
         QTest::newRow("flammable liquid") << "flammable liquid" << 1 << 1993;
+        QTest::newRow("still typing: the word with fewer letters left") << "essigs" << 2 << 2789;
         QTest::newRow("description not counted") << "sulphuric acid" << 1 << 1830;
         // A typing error judged against the whole word.
         QTest::newRow("cloroform") << "cloroform" << 1 << 1888;
