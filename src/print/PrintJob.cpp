@@ -23,7 +23,7 @@ QString PrintOutcome::message() const
     return QString();
 }
 
-PrintOutcome buildPrintout(PrintDocument& document, const PrintJob& job, ProgressReporter& progress)
+PrintOutcome buildPrintout(PrintDocument& document, const PrintJob& job, common::ProgressReporter& progress)
 {
     PrintOutcome outcome;
     if (job.connection == nullptr || !printChoiceFromNumber(int(job.choice))) {
@@ -47,7 +47,7 @@ PrintOutcome buildPrintout(PrintDocument& document, const PrintJob& job, Progres
 }
 
 PrintOutcome writePrintoutPdf(const PrintJob& job, const QPageLayout& layout, const QString& fileName,
-                              ProgressReporter& progress, int* pages, QString* error)
+                              common::ProgressReporter& progress, int* pages, QString* error)
 {
     if (pages)
         *pages = 0;
