@@ -4,13 +4,13 @@
 #include "card/CardHtml.h"
 #include "card/CardText.h"
 #include "card/RtfWriter.h"
+#include "common/PdfFile.h"
 
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextDocument>
 
@@ -97,17 +97,13 @@ bool saveCard(const QTextDocument& document, const QString& fileName, CardFileFo
     case CardFileFormat::Pdf:
         break;
     }
-    // Written beside the target and put in its place only when complete, so that a failed write
-    // leaves an earlier file as it was.
-    QSaveFile file(fileName);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
+    common::PdfFile file(fileName);
+    if (!file.isOpen()) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    QPdfWriter writer(&file);
-    writer.setResolution(1200);
+    QPdfWriter& writer = file.writer();
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
                                      QPageLayout::Millimeter));
     writer.setTitle(QStringLiteral("Card"));
@@ -118,7 +114,7 @@ bool saveCard(const QTextDocument& document, const QString& fileName, CardFileFo
     prepareCardForDrawing(*copy, 1.0);
     QPainter painter;
     if (!painter.begin(&writer)) {
-        file.cancelWriting();
+        file.cancel();
         if (error)
             *error = QStringLiteral("The PDF file could not be written.");
         return false;

@@ -1,5 +1,6 @@
 #include "print/PrintDocument.h"
 
+#include "common/PdfFile.h"
 #include "common/ProgressReporter.h"
 #include "common/Twips.h"
 #include "print/PageBuffers.h"
@@ -14,8 +15,6 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
@@ -765,19 +764,15 @@ bool PrintDocument::writePdf(const QString& fileName, QString* error) const
             *error = QStringLiteral("there is no complete document to write");
         return false;
     }
-    // Written beside the target and put in its place only when complete.
-    QSaveFile file(fileName);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
+    common::PdfFile file(fileName);
+    if (!file.isOpen()) {
         if (error)
             *error = QStringLiteral("cannot write %1").arg(fileName);
         return false;
     }
-    QPdfWriter writer(&file);
-    writer.setResolution(1200);
-    writer.setCreator(QStringLiteral("Olmar Vantoris Offline"));
-    if (!print(writer)) {
-        file.cancelWriting();
+    file.writer().setCreator(QStringLiteral("Olmar Vantoris Offline"));
+    if (!print(file.writer())) {
+        file.cancel();
         if (error)
             *error = QStringLiteral("the document could not be rendered");
         return false;

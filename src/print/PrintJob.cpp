@@ -1,9 +1,7 @@
 #include "print/PrintJob.h"
 
+#include "common/PdfFile.h"
 #include "print/PrintDocument.h"
-
-#include <QPdfWriter>
-#include <QSaveFile>
 #include "print/PrintState.h"
 #include "print/SubstanceList.h"
 
@@ -53,25 +51,21 @@ PrintOutcome writePrintoutPdf(const PrintJob& job, const QPageLayout& layout, co
         *pages = 0;
     if (error)
         error->clear();
-    // Written beside the target and put in its place only when complete.
-    QSaveFile file(fileName);
-    file.setDirectWriteFallback(false);
-    const bool opened = file.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&file);
-    writer.setCreator(QStringLiteral("Olmar Vantoris Offline"));
+    common::PdfFile file(fileName);
+    file.writer().setCreator(QStringLiteral("Olmar Vantoris Offline"));
     PrintDocument document;
     document.setPageLayout(layout);
-    document.setStreamDevice(&writer);
+    document.setStreamDevice(&file.writer());
     const PrintOutcome outcome = buildPrintout(document, job, progress);
     document.setStreamDevice(nullptr);
     if (!outcome.printable()) {
-        file.cancelWriting();
+        file.cancel();
         return outcome;
     }
-    if (!opened || document.streamFailed() || !file.commit()) {
+    if (document.streamFailed() || !file.commit()) {
         if (error)
             *error = QStringLiteral("cannot write %1").arg(fileName);
-        file.cancelWriting();
+        file.cancel();
         return outcome;
     }
     if (pages)
