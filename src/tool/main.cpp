@@ -1,6 +1,6 @@
 #include "tool/Commands.h"
 
-#include "app/CommandLine.h"
+#include "common/CommandLine.h"
 #include "db/Connection.h"
 
 #include <QGuiApplication>
@@ -101,7 +101,7 @@ int main(int argc, char* argv[])
 {
     // Only as the first argument: a command's own options follow its name.
     if (argc >= 2) {
-        if (const auto answered = app::answerHelpOrVersion(app::argumentList(2, argv),
+        if (const auto answered = common::answerHelpOrVersion(common::argumentList(2, argv),
                                                            QStringLiteral("vantoris-tool"), helpText()))
             return *answered;
     }

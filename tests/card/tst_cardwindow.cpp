@@ -1,7 +1,7 @@
 #include "CardFixture.h"
 
-#include "app/Dialogs.h"
-#include "app/Settings.h"
+#include "common/Dialogs.h"
+#include "common/Settings.h"
 #include "card/CardComposer.h"
 #include "card/CardWindow.h"
 #include "card/HazardBandView.h"
@@ -42,15 +42,15 @@ private:
 
     static QString setting(const char* name)
     {
-        return settings::readSetting(settings::windowSection(), QLatin1String(name), QStringLiteral("none"));
+        return common::readSetting(common::windowSection(), QLatin1String(name), QStringLiteral("none"));
     }
     static void remember(int left, int top, int width, int height)
     {
-        const QString s = settings::windowSection();
-        settings::writeSetting(s, QStringLiteral("CardLeft"), QString::number(left));
-        settings::writeSetting(s, QStringLiteral("CardTop"), QString::number(top));
-        settings::writeSetting(s, QStringLiteral("CardWidth"), QString::number(width));
-        settings::writeSetting(s, QStringLiteral("CardHeight"), QString::number(height));
+        const QString s = common::windowSection();
+        common::writeSetting(s, QStringLiteral("CardLeft"), QString::number(left));
+        common::writeSetting(s, QStringLiteral("CardTop"), QString::number(top));
+        common::writeSetting(s, QStringLiteral("CardWidth"), QString::number(width));
+        common::writeSetting(s, QStringLiteral("CardHeight"), QString::number(height));
     }
     static QTextEdit* box(CardWindow* w) { return w->findChild<QTextEdit*>(QStringLiteral("rtbCard")); }
     static card::HazardBandView* bandOf(CardWindow* w)
@@ -233,7 +233,7 @@ private slots:
         QFETCH(QByteArray, start);
         QTemporaryDir dir;
         CardWindow* w = CardWindow::showCard(*card(1));
-        FileDialog::setNextFileName(dir.filePath(name));
+        common::FileDialog::setNextFileName(dir.filePath(name));
         QVERIFY(w->saveCardAs());
         QVERIFY(testsupport::readFile(dir.filePath(written)).startsWith(start));
     }
@@ -372,13 +372,13 @@ private slots:
     void saveFailureIsReported()
     {
         ScriptedPrompter prompter;
-        setAppPrompter(&prompter);
+        common::setAppPrompter(&prompter);
         CardWindow* w = CardWindow::showCard(*card(1));
-        FileDialog::setNextFileName(QStringLiteral("/nonexistent-folder/card.rtf"));
+        common::FileDialog::setNextFileName(QStringLiteral("/nonexistent-folder/card.rtf"));
         QVERIFY(!w->saveCardAs());
-        setAppPrompter(nullptr);
+        common::setAppPrompter(nullptr);
         QCOMPARE(prompter.shown.size(), 1);
-        QCOMPARE(prompter.shown.first().icon, MessageIcon::Exclamation);
+        QCOMPARE(prompter.shown.first().icon, common::MessageIcon::Exclamation);
     }
 };
 
