@@ -18,7 +18,7 @@ struct Command {
 
 const Command commands[] = {
     {"create", "create DATABASE DATAFILE [--yes]", tool::runCreate},
-    {"check", "check DATABASE", tool::runCheck},
+    {"check", "check DATABASE [--hazards]", tool::runCheck},
     {"search",
      "search DATABASE [--language N] [--name TEXT] [--un TEXT] [--label TEXT] [--hin TEXT] [--tavc TEXT] [--all]",
      tool::runSearch},
