@@ -566,6 +566,15 @@ void drawMeaning(QPainter& p, const QRectF& box, const HinDescription& meaning, 
     }
 }
 
+QFont warningFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setBold(true);
+    return font;
+}
+
+// A white disc with a black drop, crossed out in red: no water.
 void drawNoWater(QPainter& p, const QPointF& centre, qreal radius)
 {
     p.setPen(Qt::NoPen);
@@ -593,24 +602,21 @@ void drawWaterWarning(QPainter& p, const QRectF& strip, HinLanguage language)
     p.setBrush(adr::red());
     p.drawRect(strip);
     const qreal radius = strip.height() * 0.38;
-    const QPointF centre(strip.left() + strip.height() * 0.6, strip.center().y());
-    drawNoWater(p, centre, radius);
-    const QRectF box(centre.x() + radius + strip.height() * 0.3, strip.top() + strip.height() * 0.04,
-                     strip.right() - centre.x() - radius - strip.height() * 0.5, strip.height() * 0.92);
-    if (box.width() <= 4)
+    drawNoWater(p, QPointF(strip.left() + strip.height() * 0.6, strip.center().y()), radius);
+    const WarningText text = waterWarningText(strip, language);
+    if (text.lines.isEmpty())
         return;
-    // The whole instruction, always: on one line, else on two, else smaller; never cut off.
-    QFont font(QStringLiteral("Arial"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setBold(true);
-    QTextLayout layout(waterWarning(language), font, p.device());
-    layout.setTextOption(wrapping(Qt::AlignLeft));
-    fitText(layout, font, box, qMax(5, qRound(strip.height() * 0.48)), 3);
-    qreal height = 0;
-    for (int i = 0; i < layout.lineCount(); ++i)
-        height += layout.lineAt(i).height();
+    QFont font = warningFont();
+    font.setPixelSize(text.pixelSize);
+    p.setFont(font);
     p.setPen(adr::white());
-    layout.draw(&p, QPointF(box.left(), box.center().y() - height / 2));
+    const QFontMetricsF metrics(font);
+    const qreal height = text.lines.size() * metrics.lineSpacing();
+    qreal y = text.box.center().y() - height / 2;
+    for (const QString& line : text.lines) {
+        p.drawText(QPointF(text.box.left(), y + metrics.ascent()), line);
+        y += metrics.lineSpacing();
+    }
 }
 
 // The plate's numbers, their digits 100 mm high (ADR 5.3.2.2.1) on the plate's 400 x 300 units: the
@@ -706,6 +712,29 @@ void paintOrangePlate(QPainter& painter, const QRectF& box, const QString& hin, 
     drawPlateNumber(painter, QRectF(30, 25, 340, 110), hin.trimmed());
     drawPlateNumber(painter, QRectF(30, 165, 340, 110), unNumber.trimmed());
     painter.restore();
+}
+
+WarningText waterWarningText(const QRectF& strip, HinLanguage language)
+{
+    WarningText text;
+    const qreal radius = strip.height() * 0.38;
+    const qreal left = strip.left() + strip.height() * 0.6 + radius + strip.height() * 0.3;
+    text.box = QRectF(left, strip.top() + strip.height() * 0.04, strip.right() - strip.height() * 0.2 - left,
+                      strip.height() * 0.92);
+    if (text.box.width() <= 4 || text.box.height() <= 2)
+        return text;
+    // The whole instruction, always: on one line, else on two, else smaller; never cut off.
+    const QString warning = waterWarning(language);
+    QFont font = warningFont();
+    QTextLayout layout(warning, font);
+    layout.setTextOption(wrapping(Qt::AlignLeft));
+    fitText(layout, font, text.box, qMax(5, qRound(strip.height() * 0.48)), 3);
+    text.pixelSize = layout.font().pixelSize();
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        text.lines.append(warning.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    return text;
 }
 
 BandLayout hazardBandLayout(const QRectF& box, const HazardBand& band)

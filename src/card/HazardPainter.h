@@ -86,6 +86,16 @@ constexpr qreal bandWarningShare = 0.25;
 // A band's width at `height` with room for the meaning (pictures rendered on their own).
 qreal naturalBandWidth(qreal height, const HazardBand& band);
 
+// How the water warning fills its strip (the lower part of the band): the text's box, the font's
+// pixel size and its lines, which together always hold the whole warning; empty lines when the
+// strip has no room.
+struct WarningText {
+    QRectF box;
+    int pixelSize = 0;
+    QStringList lines;
+};
+WarningText waterWarningText(const QRectF& strip, HinLanguage language);
+
 // The whole band: background, plate, meaning, placards and water warning.
 void paintHazardBand(QPainter& painter, const QRectF& box, const HazardBand& band, const BandColours& colours);
 
