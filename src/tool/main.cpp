@@ -56,7 +56,8 @@ QString helpText()
     return usageText()
         + QStringLiteral("  vantoris-tool --help | --version\n\n"
                          "Databases, searches, cards, printouts and updates of Olmar Vantoris Offline, without a "
-                         "display.\nExit codes: 0 success, 1 failure, 2 usage error. See vantoris-tool(1).\n");
+                         "display.\nExit codes: 0 success, 1 failure, 2 usage error (hin: 3 for a meaning composed from the digits). "
+                         "See vantoris-tool(1).\n");
 }
 
 // Only the tool's own messages reach the terminal: the window system's notes on the display it

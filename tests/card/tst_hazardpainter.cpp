@@ -18,11 +18,6 @@ namespace {
 
 const QColor orange(245, 140, 20);
 
-// A language as a test column.
-struct HinLanguageValue {
-    card::HinLanguage value = card::HinLanguage::English;
-};
-
 // Pixels of exactly `colour` in `area`.
 int pixelsOf(const QImage& image, const QRect& area, const QColor& colour)
 {
@@ -64,7 +59,7 @@ int darkPixels(const QImage& image, int x, int fromY, int toY)
 
 } // namespace
 
-Q_DECLARE_METATYPE(HinLanguageValue)
+Q_DECLARE_METATYPE(card::HinLanguage)
 
 class TestHazardPainter : public QObject
 {
@@ -441,7 +436,7 @@ private slots:
     // windows.
     void waterWarningIsWhole_data()
     {
-        QTest::addColumn<HinLanguageValue>("language");
+        QTest::addColumn<card::HinLanguage>("language");
         QTest::addColumn<qreal>("width");
         QTest::addColumn<qreal>("height");
         for (const auto& [name, language] : {std::pair{"en", card::HinLanguage::English},
@@ -450,21 +445,21 @@ private slots:
             for (const qreal height : {27.0, 40.0, 80.0}) {
                 for (const qreal width : {260.0, 480.0, 700.0}) {
                     QTest::addRow("%s %g x %g", name, width, height)
-                        << HinLanguageValue{language} << width << height;
+                        << language << width << height;
                 }
             }
         }
     }
     void waterWarningIsWhole()
     {
-        QFETCH(HinLanguageValue, language);
+        QFETCH(card::HinLanguage, language);
         QFETCH(qreal, width);
         QFETCH(qreal, height);
         const QRectF strip(5, 50, width, height);
-        const card::WarningText text = card::waterWarningText(strip, language.value);
+        const card::WarningText text = card::waterWarningText(strip, language);
         QVERIFY(!text.lines.isEmpty());
         QString joined = text.lines.join(QString());
-        QString whole = card::waterWarning(language.value);
+        QString whole = card::waterWarning(language);
         joined.remove(u' ');
         whole.remove(u' ');
         QCOMPARE(joined, whole);
