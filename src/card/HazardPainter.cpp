@@ -476,7 +476,9 @@ constexpr qreal bandMargin = 0.08;
 constexpr qreal plateAspect = 4.0 / 3.0;
 constexpr qreal meaningGap = 0.14;
 constexpr qreal placardGap = 0.04;
-constexpr qreal meaningRoom = 4.0; // the natural width of the meaning
+constexpr qreal meaningRoom = 4.0;    // the natural width of the meaning
+constexpr qreal meaningLeast = 1.0;   // the width the pictures leave it when they must shrink
+constexpr qreal smallestPicture = 0.35; // below this the meaning gives way
 
 qreal rowHeight(qreal height, const HazardBand& band)
 {
@@ -502,10 +504,14 @@ qreal layOut(QTextLayout& layout, qreal width, qreal* widest = nullptr)
     return y;
 }
 
-// A text as large as fits in `box`, from `largest` pixels down to `smallest`, wrapped at words.
-// Returns false when it does not fit even at `smallest` (the layout is then at `smallest`).
+// A text as large as fits in `box`, from `largest` pixels down to `smallest`, wrapped between words.
+// Returns false when it does not fit even at `smallest`; the layout is then at `smallest`, and a word
+// wider than the box is broken.
 bool fitText(QTextLayout& layout, QFont font, const QRectF& box, int largest, int smallest)
 {
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
     for (int size = largest; size >= smallest; --size) {
         font.setPixelSize(size);
         layout.setFont(font);
@@ -513,17 +519,12 @@ bool fitText(QTextLayout& layout, QFont font, const QRectF& box, int largest, in
         if (layOut(layout, box.width(), &widest) <= box.height() && widest <= box.width())
             return true;
     }
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
     font.setPixelSize(qMax(1, smallest));
     layout.setFont(font);
     layOut(layout, box.width());
     return false;
-}
-
-QTextOption wrapping(Qt::Alignment alignment)
-{
-    QTextOption option(alignment);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    return option;
 }
 
 // The meaning in the band, as large as fits in `box` and as small as one can read; a composed one
@@ -535,15 +536,15 @@ void drawMeaning(QPainter& p, const QRectF& box, const HinDescription& meaning, 
     QFont font(QStringLiteral("Arial"));
     font.setStyleHint(QFont::SansSerif);
     QTextLayout layout(meaning.text, font, p.device());
-    layout.setTextOption(wrapping(Qt::AlignLeft));
     if (meaning.composedFrom >= 0) {
         QTextCharFormat italic;
         italic.setFontItalic(true);
         layout.setFormats({QTextLayout::FormatRange{int(meaning.composedFrom),
                                                     int(meaning.text.size() - meaning.composedFrom), italic}});
     }
-    const bool fits =
-        fitText(layout, font, box, qMax(6, qRound(rowHeight * 0.2)), qMax(5, qRound(rowHeight * 0.12)));
+    // Down to 9 pixels, or a smaller share of a zoomed band, before a word is dropped.
+    const int largest = qMax(6, qRound(rowHeight * 0.2));
+    const bool fits = fitText(layout, font, box, largest, qMin(largest, qMax(9, qRound(rowHeight * 0.07))));
     qreal height = 0;
     int shown = 0;
     for (; shown < layout.lineCount() && height + layout.lineAt(shown).height() <= box.height() + 0.5; ++shown)
@@ -727,7 +728,6 @@ WarningText waterWarningText(const QRectF& strip, HinLanguage language)
     const QString warning = waterWarning(language);
     QFont font = warningFont();
     QTextLayout layout(warning, font);
-    layout.setTextOption(wrapping(Qt::AlignLeft));
     fitText(layout, font, text.box, qMax(5, qRound(strip.height() * 0.48)), 3);
     text.pixelSize = layout.font().pixelSize();
     for (int i = 0; i < layout.lineCount(); ++i) {
@@ -747,10 +747,13 @@ BandLayout hazardBandLayout(const QRectF& box, const HazardBand& band)
     const qsizetype n = layout.labels.size();
     const qreal margin = row * bandMargin;
     const qreal gap = row * placardGap;
-    // In a narrow band the pictures shrink rather than cover one another; the meaning goes first.
+    // In a narrow band the pictures shrink rather than cover one another, and, down to about a third
+    // of the row, to leave the meaning a row's width; narrower still, the pictures alone.
     const qreal between = (n > 0 ? row * meaningGap : 0) + qMax<qsizetype>(0, n - 1) * gap;
-    const qreal picture =
-        qMax<qreal>(0, qMin(row - 2 * margin, (box.width() - 2 * margin - between) / (plateAspect + n)));
+    const qreal alone = (box.width() - 2 * margin - between) / (plateAspect + n);
+    const qreal withWords = alone - row * (meaningGap + meaningLeast) / (plateAspect + n);
+    const qreal picture = qMax<qreal>(
+        0, qMin(row - 2 * margin, withWords >= row * smallestPicture ? qMin(alone, withWords) : alone));
     const qreal top = box.top() + (row - picture) / 2;
     layout.plate = QRectF(box.left() + margin, top, picture * plateAspect, picture);
 

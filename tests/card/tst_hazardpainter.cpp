@@ -374,6 +374,7 @@ private slots:
         QTest::newRow("water") << "X423" << "4.3" << 700.0 << 1 << true << true;
         QTest::newRow("no label") << "33" << "" << 700.0 << 0 << false << true;
         QTest::newRow("too narrow for words") << "33" << "3+6.1" << 250.0 << 2 << false << false;
+        QTest::newRow("pictures shrink to leave words") << "33" << "3+9A+8" << 420.0 << 3 << false << true;
     }
     void bandLayout()
     {
