@@ -763,7 +763,8 @@ BandLayout hazardBandLayout(const QRectF& box, const HazardBand& band)
         right -= picture + gap;
     }
     const qreal left = layout.plate.right() + row * meaningGap;
-    const qreal end = layout.placards.isEmpty() ? box.right() - margin : layout.placards.first().left() - row * meaningGap;
+    const qreal end =
+        layout.placards.isEmpty() ? box.right() - margin : layout.placards.first().left() - row * meaningGap;
     // Room for a few words at least, or none.
     if (end - left >= row * 0.5)
         layout.meaning = QRectF(left, box.top() + margin, end - left, row - 2 * margin);

@@ -10,14 +10,16 @@ namespace {
 // in the words of the list. Flash-point ranges are kept as the list gives them: crews rely on them.
 // A number and its unit are joined by a no-break space so that a line never parts them.
 const AdrText listed[] = {
-    {"20", u"asphyxiant gas or gas with no subsidiary hazard", u"erstickendes Gas oder Gas, das keine Zusatzgefahr aufweist",
+    {"20", u"asphyxiant gas or gas with no subsidiary hazard",
+     u"erstickendes Gas oder Gas, das keine Zusatzgefahr aufweist",
      u"gaz asphyxiant ou qui ne présente pas de danger subsidiaire"},
     {"22", u"refrigerated liquefied gas, asphyxiant", u"tiefgekühlt verflüssigtes Gas, erstickend",
      u"gaz liquéfié réfrigéré, asphyxiant"},
     {"223", u"refrigerated liquefied gas, flammable", u"tiefgekühlt verflüssigtes Gas, entzündbar",
      u"gaz liquéfié réfrigéré, inflammable"},
     {"225", u"refrigerated liquefied gas, oxidizing (fire-intensifying)",
-     u"tiefgekühlt verflüssigtes Gas, oxidierend (brandfördernd)", u"gaz liquéfié réfrigéré, comburant"},
+     u"tiefgekühlt verflüssigtes Gas, oxidierend (brandfördernd)",
+     u"gaz liquéfié réfrigéré, comburant"},
     {"23", u"flammable gas", u"entzündbares Gas", u"gaz inflammable"},
     {"238", u"gas, flammable, corrosive", u"Gas, entzündbar, ätzend", u"gaz inflammable, corrosif"},
     {"239", u"flammable gas, which can spontaneously lead to violent reaction",
@@ -33,14 +35,15 @@ const AdrText listed[] = {
     {"285", u"gas, corrosive, oxidizing (fire-intensifying)", u"Gas, ätzend, oxidierend (brandfördernd)",
      u"gaz corrosif, comburant"},
     {"30",
-     u"flammable liquid (flash-point between 23\u00a0°C and 60\u00a0°C, inclusive), or flammable liquid or solid in the "
-     u"molten state with a flash-point above 60\u00a0°C, heated to or above its flash-point, or self-heating liquid",
-     u"entzündbarer flüssiger Stoff (Flammpunkt von 23\u00a0°C bis einschließlich 60\u00a0°C) oder entzündbarer flüssiger "
-     u"Stoff oder fester Stoff in geschmolzenem Zustand mit einem Flammpunkt über 60\u00a0°C, auf oder über seinen "
-     u"Flammpunkt erwärmt, oder selbsterhitzungsfähiger flüssiger Stoff",
-     u"matière liquide inflammable (point d'éclair de 23\u00a0°C à 60\u00a0°C, valeurs limites comprises) ou matière liquide "
-     u"ou solide à l'état fondu ayant un point d'éclair supérieur à 60\u00a0°C, chauffée à une température égale ou "
-     u"supérieure à son point d'éclair, ou matière liquide auto-échauffante"},
+     u"flammable liquid (flash-point between 23\u00a0°C and 60\u00a0°C, inclusive), or flammable liquid or solid in "
+     u"the molten state with a flash-point above 60\u00a0°C, heated to a temperature equal to or above its "
+     u"flash-point, or self-heating liquid",
+     u"entzündbarer flüssiger Stoff (Flammpunkt von 23\u00a0°C bis einschließlich 60\u00a0°C) oder entzündbarer "
+     u"flüssiger Stoff oder fester Stoff in geschmolzenem Zustand mit einem Flammpunkt über 60\u00a0°C, auf oder über "
+     u"seinen Flammpunkt erwärmt, oder selbsterhitzungsfähiger flüssiger Stoff",
+     u"matière liquide inflammable (point d'éclair de 23\u00a0°C à 60\u00a0°C, valeurs limites comprises) ou matière "
+     u"liquide ou solide à l'état fondu ayant un point d'éclair supérieur à 60\u00a0°C, chauffée à une température "
+     u"égale ou supérieure à son point d'éclair, ou matière liquide auto-échauffante"},
     {"323", u"flammable liquid which reacts with water, emitting flammable gases",
      u"entzündbarer flüssiger Stoff, der mit Wasser reagiert und entzündbare Gase bildet",
      u"matière liquide inflammable réagissant avec l'eau en dégageant des gaz inflammables"},
@@ -60,20 +63,20 @@ const AdrText listed[] = {
      u"liquid, toxic",
      u"entzündbarer flüssiger Stoff (Flammpunkt von 23\u00a0°C bis einschließlich 60\u00a0°C), schwach giftig, oder "
      u"selbsterhitzungsfähiger flüssiger Stoff, giftig",
-     u"matière liquide inflammable (point d'éclair de 23\u00a0°C à 60\u00a0°C, valeurs limites comprises), présentant un "
-     u"degré mineur de toxicité, ou matière liquide auto-échauffante et toxique"},
+     u"matière liquide inflammable (point d'éclair de 23\u00a0°C à 60\u00a0°C, valeurs limites comprises), présentant "
+     u"un degré mineur de toxicité, ou matière liquide auto-échauffante et toxique"},
     {"362", u"flammable liquid, toxic, which reacts with water, emitting flammable gases",
      u"entzündbarer flüssiger Stoff, giftig, der mit Wasser reagiert und entzündbare Gase bildet",
      u"matière liquide inflammable, toxique, réagissant avec l'eau en dégageant des gaz inflammables"},
     {"368", u"flammable liquid, toxic, corrosive", u"entzündbarer flüssiger Stoff, giftig, ätzend",
      u"matière liquide inflammable, toxique et corrosive"},
     {"38",
-     u"flammable liquid (flash-point between 23\u00a0°C and 60\u00a0°C, inclusive), slightly corrosive, or self-heating "
-     u"liquid, corrosive",
+     u"flammable liquid (flash-point between 23\u00a0°C and 60\u00a0°C, inclusive), slightly corrosive, or "
+     u"self-heating liquid, corrosive",
      u"entzündbarer flüssiger Stoff (Flammpunkt von 23\u00a0°C bis einschließlich 60\u00a0°C), schwach ätzend, oder "
      u"selbsterhitzungsfähiger flüssiger Stoff, ätzend",
-     u"matière liquide inflammable (point d'éclair de 23\u00a0°C à 60\u00a0°C, valeurs limites comprises), présentant un "
-     u"degré mineur de corrosivité, ou matière liquide auto-échauffante et corrosive"},
+     u"matière liquide inflammable (point d'éclair de 23\u00a0°C à 60\u00a0°C, valeurs limites comprises), présentant "
+     u"un degré mineur de corrosivité, ou matière liquide auto-échauffante et corrosive"},
     {"382", u"flammable liquid, corrosive, which reacts with water, emitting flammable gases",
      u"entzündbarer flüssiger Stoff, ätzend, der mit Wasser reagiert und entzündbare Gase bildet",
      u"matière liquide inflammable, corrosive, réagissant avec l'eau en dégageant des gaz inflammables"},
@@ -85,8 +88,8 @@ const AdrText listed[] = {
      u"polymerisierender Stoff",
      u"matière solide inflammable, ou matière autoréactive, ou matière auto-échauffante, ou matière qui polymérise"},
     {"423",
-     u"solid which reacts with water, emitting flammable gases, or flammable solid which reacts with water, "
-     u"emitting flammable gases, or self-heating solid which reacts with water, emitting flammable gases",
+     u"solid which reacts with water, emitting flammable gases, or flammable solid which reacts with water, emitting "
+     u"flammable gases, or self-heating solid which reacts with water, emitting flammable gases",
      u"fester Stoff, der mit Wasser reagiert und entzündbare Gase bildet, oder entzündbarer fester Stoff, der mit "
      u"Wasser reagiert und entzündbare Gase bildet, oder selbsterhitzungsfähiger fester Stoff, der mit Wasser "
      u"reagiert und entzündbare Gase bildet",
@@ -117,16 +120,19 @@ const AdrText listed[] = {
     {"55", u"strongly oxidizing (fire-intensifying) substance", u"stark oxidierender (brandfördernder) Stoff",
      u"matière très comburante"},
     {"556", u"strongly oxidizing (fire-intensifying) substance, toxic",
-     u"stark oxidierender (brandfördernder) Stoff, giftig", u"matière très comburante et toxique"},
+     u"stark oxidierender (brandfördernder) Stoff, giftig",
+     u"matière très comburante et toxique"},
     {"558", u"strongly oxidizing (fire-intensifying) substance, corrosive",
-     u"stark oxidierender (brandfördernder) Stoff, ätzend", u"matière très comburante et corrosive"},
+     u"stark oxidierender (brandfördernder) Stoff, ätzend",
+     u"matière très comburante et corrosive"},
     {"559", u"strongly oxidizing (fire-intensifying) substance, which can spontaneously lead to violent reaction",
      u"stark oxidierender (brandfördernder) Stoff, der spontan zu einer heftigen Reaktion führen kann",
      u"matière très comburante pouvant produire spontanément une réaction violente"},
     {"56", u"oxidizing (fire-intensifying) substance, toxic", u"oxidierender (brandfördernder) Stoff, giftig",
      u"matière comburante et toxique"},
     {"568", u"oxidizing (fire-intensifying) substance, toxic, corrosive",
-     u"oxidierender (brandfördernder) Stoff, giftig, ätzend", u"matière comburante, toxique et corrosive"},
+     u"oxidierender (brandfördernder) Stoff, giftig, ätzend",
+     u"matière comburante, toxique et corrosive"},
     {"58", u"oxidizing (fire-intensifying) substance, corrosive", u"oxidierender (brandfördernder) Stoff, ätzend",
      u"matière comburante et corrosive"},
     {"59", u"oxidizing (fire-intensifying) substance, which can spontaneously lead to violent reaction",
@@ -143,12 +149,14 @@ const AdrText listed[] = {
      u"matière toxique et inflammable (point d'éclair de 23\u00a0°C à 60\u00a0°C, valeurs limites comprises)"},
     {"638", u"toxic substance, flammable (flash-point between 23\u00a0°C and 60\u00a0°C, inclusive), corrosive",
      u"giftiger Stoff, entzündbar (Flammpunkt von 23\u00a0°C bis einschließlich 60\u00a0°C), ätzend",
-     u"matière toxique et inflammable (point d'éclair de 23\u00a0°C à 60\u00a0°C, valeurs limites comprises), corrosive"},
-    {"639", u"toxic substance, flammable (flash-point not above 60\u00a0°C), which can spontaneously lead to violent "
-            u"reaction",
-     u"giftiger Stoff, entzündbar (Flammpunkt höchstens 60\u00a0°C), der spontan zu einer heftigen Reaktion führen kann",
-     u"matière toxique et inflammable (point d'éclair égal ou inférieur à 60\u00a0°C) pouvant produire spontanément une "
-     u"réaction violente"},
+     u"matière toxique et inflammable (point d'éclair de 23\u00a0°C à 60\u00a0°C, valeurs limites comprises), "
+     u"corrosive"},
+    {"639",
+     u"toxic substance, flammable (flash-point not above 60\u00a0°C), which can spontaneously lead to violent reaction",
+     u"giftiger Stoff, entzündbar (Flammpunkt höchstens 60\u00a0°C), der spontan zu einer heftigen Reaktion "
+     u"führen kann",
+     u"matière toxique et inflammable (point d'éclair égal ou inférieur à 60\u00a0°C) pouvant produire spontanément "
+     u"une réaction violente"},
     {"64", u"toxic solid, flammable or self-heating", u"giftiger fester Stoff, entzündbar oder selbsterhitzungsfähig",
      u"matière solide toxique, inflammable ou auto-échauffante"},
     {"642", u"toxic solid, which reacts with water, emitting flammable gases",
@@ -163,7 +171,8 @@ const AdrText listed[] = {
     {"664", u"highly toxic solid, flammable or self-heating",
      u"sehr giftiger fester Stoff, entzündbar oder selbsterhitzungsfähig",
      u"matière solide très toxique, inflammable ou auto-échauffante"},
-    {"665", u"highly toxic substance, oxidizing (fire-intensifying)", u"sehr giftiger Stoff, oxidierend (brandfördernd)",
+    {"665", u"highly toxic substance, oxidizing (fire-intensifying)",
+     u"sehr giftiger Stoff, oxidierend (brandfördernd)",
      u"matière très toxique et comburante"},
     {"668", u"highly toxic substance, corrosive", u"sehr giftiger Stoff, ätzend", u"matière très toxique et corrosive"},
     {"669", u"highly toxic substance which can spontaneously lead to violent reaction",
@@ -174,8 +183,7 @@ const AdrText listed[] = {
      u"matière toxique, corrosive et radioactive"},
     {"69", u"toxic or slightly toxic substance, which can spontaneously lead to violent reaction",
      u"giftiger oder schwach giftiger Stoff, der spontan zu einer heftigen Reaktion führen kann",
-     u"matière toxique ou présentant un degré mineur de toxicité, pouvant produire spontanément une réaction "
-     u"violente"},
+     u"matière toxique ou présentant un degré mineur de toxicité, pouvant produire spontanément une réaction violente"},
     {"70", u"radioactive material", u"radioaktiver Stoff", u"matière radioactive"},
     {"768", u"radioactive material, toxic, corrosive", u"radioaktiver Stoff, giftig, ätzend",
      u"matière radioactive, toxique et corrosive"},
@@ -184,24 +192,27 @@ const AdrText listed[] = {
     {"823", u"corrosive liquid, which reacts with water, emitting flammable gases",
      u"ätzender flüssiger Stoff, der mit Wasser reagiert und entzündbare Gase bildet",
      u"matière liquide corrosive réagissant avec l'eau en dégageant des gaz inflammables"},
-    {"83", u"corrosive or slightly corrosive substance, flammable (flash-point between 23\u00a0°C and 60\u00a0°C, inclusive)",
+    {"83",
+     u"corrosive or slightly corrosive substance, flammable (flash-point between 23\u00a0°C and 60\u00a0°C, inclusive)",
      u"ätzender oder schwach ätzender Stoff, entzündbar (Flammpunkt von 23\u00a0°C bis einschließlich 60\u00a0°C)",
      u"matière corrosive ou présentant un degré mineur de corrosivité, inflammable (point d'éclair de 23\u00a0°C à "
      u"60\u00a0°C, valeurs limites comprises)"},
     {"836",
-     u"corrosive or slightly corrosive substance, flammable (flash-point between 23\u00a0°C and 60\u00a0°C, inclusive) and "
-     u"toxic",
-     u"ätzender oder schwach ätzender Stoff, entzündbar (Flammpunkt von 23\u00a0°C bis einschließlich 60\u00a0°C) und giftig",
+     u"corrosive or slightly corrosive substance, flammable (flash-point between 23\u00a0°C and 60\u00a0°C, inclusive) "
+     u"and toxic",
+     u"ätzender oder schwach ätzender Stoff, entzündbar (Flammpunkt von 23\u00a0°C bis einschließlich 60\u00a0°C) und "
+     u"giftig",
      u"matière corrosive ou présentant un degré mineur de corrosivité, inflammable (point d'éclair de 23\u00a0°C à "
      u"60\u00a0°C, valeurs limites comprises) et toxique"},
     {"839",
-     u"corrosive or slightly corrosive substance, flammable (flash-point between 23\u00a0°C and 60\u00a0°C, inclusive), "
-     u"which can spontaneously lead to violent reaction",
+     u"corrosive or slightly corrosive substance, flammable (flash-point between 23\u00a0°C and 60\u00a0°C, "
+     u"inclusive), which can spontaneously lead to violent reaction",
      u"ätzender oder schwach ätzender Stoff, entzündbar (Flammpunkt von 23\u00a0°C bis einschließlich 60\u00a0°C), der "
      u"spontan zu einer heftigen Reaktion führen kann",
      u"matière corrosive ou présentant un degré mineur de corrosivité, inflammable (point d'éclair de 23\u00a0°C à "
      u"60\u00a0°C, valeurs limites comprises), pouvant produire spontanément une réaction violente"},
-    {"84", u"corrosive solid, flammable or self-heating", u"ätzender fester Stoff, entzündbar oder selbsterhitzungsfähig",
+    {"84", u"corrosive solid, flammable or self-heating",
+     u"ätzender fester Stoff, entzündbar oder selbsterhitzungsfähig",
      u"matière solide corrosive, inflammable ou auto-échauffante"},
     {"842", u"corrosive solid, which reacts with water, emitting flammable gases",
      u"ätzender fester Stoff, der mit Wasser reagiert und entzündbare Gase bildet",
@@ -222,8 +233,10 @@ const AdrText listed[] = {
      u"stark ätzender fester Stoff, entzündbar oder selbsterhitzungsfähig",
      u"matière solide très corrosive, inflammable ou auto-échauffante"},
     {"885", u"highly corrosive substance, oxidizing (fire-intensifying)",
-     u"stark ätzender Stoff, oxidierend (brandfördernd)", u"matière très corrosive et comburante"},
-    {"886", u"highly corrosive substance, toxic", u"stark ätzender Stoff, giftig", u"matière très corrosive et toxique"},
+     u"stark ätzender Stoff, oxidierend (brandfördernd)",
+     u"matière très corrosive et comburante"},
+    {"886", u"highly corrosive substance, toxic", u"stark ätzender Stoff, giftig",
+     u"matière très corrosive et toxique"},
     {"89", u"corrosive or slightly corrosive substance, which can spontaneously lead to violent reaction",
      u"ätzender oder schwach ätzender Stoff, der spontan zu einer heftigen Reaktion führen kann",
      u"matière corrosive ou présentant un degré mineur de corrosivité, pouvant produire spontanément une réaction "
@@ -232,7 +245,8 @@ const AdrText listed[] = {
      u"umweltgefährdender Stoff; verschiedene gefährliche Stoffe",
      u"matière dangereuse du point de vue de l'environnement ; matières dangereuses diverses"},
     {"99", u"miscellaneous dangerous substance carried at an elevated temperature",
-     u"verschiedene gefährliche Stoffe in erwärmtem Zustand", u"matières dangereuses diverses transportées à chaud"},
+     u"verschiedene gefährliche Stoffe in erwärmtem Zustand",
+     u"matières dangereuses diverses transportées à chaud"},
     {"X323", u"flammable liquid which reacts dangerously with water, emitting flammable gases",
      u"entzündbarer flüssiger Stoff, der mit Wasser gefährlich reagiert und entzündbare Gase bildet",
      u"matière liquide inflammable qui réagit dangereusement avec l'eau en dégageant des gaz inflammables"},
@@ -247,19 +261,19 @@ const AdrText listed[] = {
      u"matière liquide inflammable, toxique, qui réagit dangereusement avec l'eau en dégageant des gaz inflammables"},
     {"X382", u"flammable liquid, corrosive, which reacts dangerously with water, emitting flammable gases",
      u"entzündbarer flüssiger Stoff, ätzend, der mit Wasser gefährlich reagiert und entzündbare Gase bildet",
-     u"matière liquide inflammable, corrosive, qui réagit dangereusement avec l'eau en dégageant des gaz "
-     u"inflammables"},
+     u"matière liquide inflammable, corrosive, qui réagit dangereusement avec l'eau en dégageant des gaz inflammables"},
     {"X423",
      u"solid which reacts dangerously with water, emitting flammable gases, or flammable solid which reacts "
      u"dangerously with water, emitting flammable gases, or self-heating solid which reacts dangerously with water, "
      u"emitting flammable gases",
-     u"fester Stoff, der mit Wasser gefährlich reagiert und entzündbare Gase bildet, oder entzündbarer fester "
-     u"Stoff, der mit Wasser gefährlich reagiert und entzündbare Gase bildet, oder selbsterhitzungsfähiger fester "
-     u"Stoff, der mit Wasser gefährlich reagiert und entzündbare Gase bildet",
+     u"fester Stoff, der mit Wasser gefährlich reagiert und entzündbare Gase bildet, oder entzündbarer fester Stoff, "
+     u"der mit Wasser gefährlich reagiert und entzündbare Gase bildet, oder selbsterhitzungsfähiger fester Stoff, der "
+     u"mit Wasser gefährlich reagiert und entzündbare Gase bildet",
      u"matière solide qui réagit dangereusement avec l'eau en dégageant des gaz inflammables, ou matière solide "
      u"inflammable qui réagit dangereusement avec l'eau en dégageant des gaz inflammables, ou matière solide "
      u"auto-échauffante qui réagit dangereusement avec l'eau en dégageant des gaz inflammables"},
-    {"X432", u"spontaneously flammable (pyrophoric) solid which reacts dangerously with water, emitting flammable gases",
+    {"X432",
+     u"spontaneously flammable (pyrophoric) solid which reacts dangerously with water, emitting flammable gases",
      u"selbstentzündlicher (pyrophorer) fester Stoff, der mit Wasser gefährlich reagiert und entzündbare Gase bildet",
      u"matière solide spontanément inflammable (pyrophorique) qui réagit dangereusement avec l'eau en dégageant des "
      u"gaz inflammables"},
@@ -276,15 +290,15 @@ const AdrText listed[] = {
      u"ätzender oder schwach ätzender Stoff, der mit Wasser gefährlich reagiert",
      u"matière corrosive ou présentant un degré mineur de corrosivité, qui réagit dangereusement avec l'eau"},
     {"X83",
-     u"corrosive or slightly corrosive substance, flammable (flash-point between 23\u00a0°C and 60\u00a0°C, inclusive), "
-     u"which reacts dangerously with water",
-     u"ätzender oder schwach ätzender Stoff, entzündbar (Flammpunkt von 23\u00a0°C bis einschließlich 60\u00a0°C), der mit "
-     u"Wasser gefährlich reagiert",
+     u"corrosive or slightly corrosive substance, flammable (flash-point between 23\u00a0°C and 60\u00a0°C, "
+     u"inclusive), which reacts dangerously with water",
+     u"ätzender oder schwach ätzender Stoff, entzündbar (Flammpunkt von 23\u00a0°C bis einschließlich 60\u00a0°C), der "
+     u"mit Wasser gefährlich reagiert",
      u"matière corrosive ou présentant un degré mineur de corrosivité, inflammable (point d'éclair de 23\u00a0°C à "
      u"60\u00a0°C, valeurs limites comprises), qui réagit dangereusement avec l'eau"},
     {"X839",
-     u"corrosive or slightly corrosive substance, flammable (flash-point between 23\u00a0°C and 60\u00a0°C, inclusive), "
-     u"which can spontaneously lead to violent reaction and which reacts dangerously with water",
+     u"corrosive or slightly corrosive substance, flammable (flash-point between 23\u00a0°C and 60\u00a0°C, "
+     u"inclusive), which can spontaneously lead to violent reaction and which reacts dangerously with water",
      u"ätzender oder schwach ätzender Stoff, entzündbar (Flammpunkt von 23\u00a0°C bis einschließlich 60\u00a0°C), der "
      u"spontan zu einer heftigen Reaktion führen kann und mit Wasser gefährlich reagiert",
      u"matière corrosive ou présentant un degré mineur de corrosivité, inflammable (point d'éclair de 23\u00a0°C à "
@@ -325,9 +339,10 @@ const AdrText withWater{"X", u"reacts dangerously with water", u"reagiert in gef
                         u"réagit dangereusement avec l'eau"};
 // Class 1 (5.3.2.3.1, last paragraph): the classification code is the number; its parts as 2.2.1.1.5
 // and 2.2.1.1.6 name them.
-const AdrText explosive{"1", u"explosive substances and articles, division %1, compatibility group %2",
-                        u"explosive Stoffe und Gegenstände mit Explosivstoff, Unterklasse %1, Verträglichkeitsgruppe %2",
-                        u"matières et objets explosibles, division %1, groupe de compatibilité %2"};
+const AdrText explosive{
+    "1", u"explosive substances and articles, division %1, compatibility group %2",
+    u"explosive Stoffe und Gegenstände mit Explosivstoff, Unterklasse %1, Verträglichkeitsgruppe %2",
+    u"matières et objets explosibles, division %1, groupe de compatibilité %2"};
 
 // Our own words, not the regulation's.
 const AdrText composedMarker{"", u"Not in the ADR list \u2014 composed from its digits:",

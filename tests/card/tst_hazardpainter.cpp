@@ -491,7 +491,9 @@ private slots:
         const card::BandLayout l = card::hazardBandLayout(QRectF(image.rect()), band);
         QVERIFY(l.warning.isEmpty());
         const QRectF upper(l.plate.left(), l.plate.top(), l.plate.width(), l.plate.height() / 2);
-        QVERIFY(pixelsOf(image, upper.adjusted(upper.width() * 0.1, upper.height() * 0.15, -upper.width() * 0.1, -upper.height() * 0.15).toRect(), adr::black()) > 20);
+        const QRectF digits = upper.adjusted(upper.width() * 0.1, upper.height() * 0.15, -upper.width() * 0.1,
+                                             -upper.height() * 0.15);
+        QVERIFY(pixelsOf(image, digits.toRect(), adr::black()) > 20);
         QVERIFY(pixelsOf(image, l.meaning.toRect(), Qt::black) > 30);
     }
 

@@ -42,8 +42,8 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("out");
-        QTest::newRow("listed, English by default") << QStringList{"33"} << 0
-                                                    << QString::fromUtf16(u"highly flammable liquid (flash-point below 23\u00a0°C)\n");
+        QTest::newRow("listed, English by default")
+            << QStringList{"33"} << 0 << QString::fromUtf16(u"highly flammable liquid (flash-point below 23\u00a0°C)\n");
         QTest::newRow("X: the warning follows")
             << QStringList{"X423", "--lang", "de"} << 0
             << QString::fromUtf16(u"fester Stoff, der mit Wasser gefährlich reagiert und entzündbare Gase bildet, oder "
@@ -85,7 +85,8 @@ private slots:
         if (exitCode == 1)
             QVERIFY2(r.err.contains(QStringLiteral("is not a hazard identification number")), qPrintable(r.err));
         if (exitCode == 3)
-            QCOMPARE(r.err, QStringLiteral("vantoris-tool hin: not in the ADR list: meaning composed from its digits\n"));
+            QCOMPARE(r.err,
+                     QStringLiteral("vantoris-tool hin: not in the ADR list: meaning composed from its digits\n"));
     }
 
     // Every number of the ADR 2025 list is listed: exit 0, its meaning and nothing on stderr (the
@@ -243,7 +244,8 @@ private slots:
                          " (23, 2, 'NUR DEUTSCH'), (23, 3, 'ONLY LATER');"
                          "insert into Substances (ID, TitleRef, NumberValue, HIN, Label, Class, Reference) values"
                          " (20, 20, 1005, '1005', '2.3+8', '2', 'C01'), (21, 21, 2683, '862', '8+3+6.1', '8', 'C01'),"
-                         " (22, 22, 2977, '768', '7X+7E+6.1+8', '7', 'C01'), (23, 23, 9999, 'x88', '3+7Q', '3', 'C01');")),
+                         " (22, 22, 2977, '768', '7X+7E+6.1+8', '7', 'C01'),"
+                         " (23, 23, 9999, 'x88', '3+7Q', '3', 'C01');")),
                      qPrintable(target.lastError()));
         }
         const Result r = run({QStringLiteral("check"), path, QStringLiteral("--hazards")});

@@ -29,11 +29,13 @@ private slots:
         const auto de = HinLanguage::German;
         const auto fr = HinLanguage::French;
         // Listed numbers, the first and last of the list and some between, in each language.
-        QTest::newRow("33 en") << "33" << en << true << false << QString::fromUtf16(u"highly flammable liquid (flash-point below 23\u00a0°C)");
+        QTest::newRow("33 en") << "33" << en << true << false
+                               << QString::fromUtf16(u"highly flammable liquid (flash-point below 23\u00a0°C)");
         QTest::newRow("33 de") << "33" << de << true << false
                                << QString::fromUtf16(u"leicht entzündbarer flüssiger Stoff (Flammpunkt unter 23\u00a0°C)");
         QTest::newRow("33 fr") << "33" << fr << true << false
-                               << QString::fromUtf16(u"matière liquide très inflammable (point d'éclair inférieur à 23\u00a0°C)");
+                               << QString::fromUtf16(
+                                      u"matière liquide très inflammable (point d'éclair inférieur à 23\u00a0°C)");
         QTest::newRow("268 en") << "268" << en << true << false << "toxic gas, corrosive";
         QTest::newRow("268 de") << "268" << de << true << false << "giftiges Gas, ätzend";
         QTest::newRow("268 fr") << "268" << fr << true << false << "gaz toxique et corrosif";
@@ -203,17 +205,18 @@ private slots:
         const auto en = HinLanguage::English;
         const QString enMarker = QString::fromUtf16(u"Not in the ADR list \u2014 composed from its digits: ");
         const QString deMarker = QString::fromUtf16(u"Nicht in der ADR-Liste \u2014 aus den Ziffern zusammengesetzt: ");
-        const QString frMarker = QString::fromUtf16(u"Absent de la liste ADR \u2014 composé à partir des chiffres\u00a0: ");
+        const QString frMarker =
+            QString::fromUtf16(u"Absent de la liste ADR \u2014 composé à partir des chiffres\u00a0: ");
         QTest::newRow("listed") << "268" << en << "toxic gas, corrosive" << -1;
         QTest::newRow("composed, en") << "77" << en << enMarker + "radioactivity; intensification of that hazard"
                                       << int(enMarker.size());
-        QTest::newRow("composed, de") << "77" << HinLanguage::German << deMarker + "Radioaktivität; Zunahme dieser Gefahr"
-                                      << int(deMarker.size());
+        QTest::newRow("composed, de") << "77" << HinLanguage::German
+                                      << deMarker + "Radioaktivität; Zunahme dieser Gefahr" << int(deMarker.size());
         QTest::newRow("composed, fr") << "77" << HinLanguage::French
                                       << frMarker + "radioactivité; intensification de ce danger" << int(frMarker.size());
         QTest::newRow("not valid, en") << "1005" << en << "Not a valid hazard identification number" << -1;
-        QTest::newRow("not valid, de") << "X2" << HinLanguage::German << "Keine gültige Nummer zur Kennzeichnung der Gefahr"
-                                       << -1;
+        QTest::newRow("not valid, de") << "X2" << HinLanguage::German
+                                       << "Keine gültige Nummer zur Kennzeichnung der Gefahr" << -1;
         QTest::newRow("not valid, fr") << "0000" << HinLanguage::French << "Numéro d'identification du danger non valide"
                                        << -1;
         QTest::newRow("no number") << "  " << en << "" << -1;
