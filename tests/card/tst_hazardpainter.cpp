@@ -39,6 +39,16 @@ QImage placard(const QString& code)
     return image;
 }
 
+// `band` painted on a transparent picture of `size`.
+QImage bandImage(const card::HazardBand& band, QSize size, const card::BandColours& colours = {})
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    card::paintHazardBand(painter, QRectF(image.rect()), band, colours);
+    return image;
+}
+
 QColor at(const QImage& image, QPointF units)
 {
     return image.pixelColor((units * 2).toPoint());
@@ -414,12 +424,8 @@ private slots:
     {
         const card::HazardBand band{QStringLiteral("X423"), QStringLiteral("1428"), QStringLiteral("4.3"),
                                     card::HinLanguage::German};
-        QImage image(600, 120, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
         const QColor background(40, 40, 40);
-        card::paintHazardBand(painter, QRectF(image.rect()), band, card::BandColours{background, Qt::white});
-        painter.end();
+        const QImage image = bandImage(band, QSize(600, 120), card::BandColours{background, Qt::white});
         const card::BandLayout l = card::hazardBandLayout(QRectF(image.rect()), band);
         QCOMPARE(image.pixelColor(1, 1), background);
         QCOMPARE(image.pixelColor((l.plate.topLeft() + QPointF(l.plate.width() * 0.08, l.plate.height() * 0.12)).toPoint()),
@@ -483,11 +489,7 @@ private slots:
     {
         const card::HazardBand band{QStringLiteral("X2"), QStringLiteral("1005"), QStringLiteral("2.3+8"),
                                     card::HinLanguage::English};
-        QImage image(700, 100, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        card::paintHazardBand(painter, QRectF(image.rect()), band, card::BandColours{});
-        painter.end();
+        const QImage image = bandImage(band, QSize(700, 100));
         const card::BandLayout l = card::hazardBandLayout(QRectF(image.rect()), band);
         QVERIFY(l.warning.isEmpty());
         const QRectF upper(l.plate.left(), l.plate.top(), l.plate.width(), l.plate.height() / 2);
