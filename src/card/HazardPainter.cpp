@@ -512,12 +512,25 @@ bool fitText(QTextLayout& layout, QFont font, const QRectF& box, int largest, in
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
-    for (int size = largest; size >= smallest; --size) {
+    const auto fitsAt = [&](int size) {
         font.setPixelSize(size);
         layout.setFont(font);
         qreal widest = 0;
-        if (layOut(layout, box.width(), &widest) <= box.height() && widest <= box.width())
-            return true;
+        return layOut(layout, box.width(), &widest) <= box.height() && widest <= box.width();
+    };
+    if (largest >= smallest && fitsAt(largest))
+        return true;
+    // The largest size that fits, by halving the range between one that fits (or lies below it) and
+    // one that does not: a larger text never needs fewer lines.
+    int low = smallest - 1;
+    int high = largest;
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        (fitsAt(middle) ? low : high) = middle;
+    }
+    if (low >= smallest) {
+        fitsAt(low);
+        return true;
     }
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -628,12 +641,9 @@ void drawPlateNumber(QPainter& p, const QRectF& rect, const QString& text)
     if (text.isEmpty())
         return;
     const QFont font = unitFont(100);
-    QPainterPath digit;
-    digit.addText(0, 0, font, QStringLiteral("0"));
-    QPainterPath path;
-    path.addText(0, 0, font, text);
-    const QRectF digitBox = digit.boundingRect();
-    const QRectF ink = path.boundingRect();
+    const QFontMetricsF metrics(font);
+    const QRectF digitBox = metrics.tightBoundingRect(QStringLiteral("0"));
+    const QRectF ink = metrics.tightBoundingRect(text);
     if (digitBox.isEmpty() || ink.isEmpty())
         return;
     qreal sy = plateDigitHeight / digitBox.height();
@@ -647,9 +657,9 @@ void drawPlateNumber(QPainter& p, const QRectF& rect, const QString& text)
     p.scale(sx, sy);
     // Centred across by its own ink, upright by a digit's, so that every number stands on one line.
     p.translate(-ink.center().x(), -digitBox.center().y());
-    p.setPen(Qt::NoPen);
-    p.setBrush(adr::black());
-    p.drawPath(path);
+    p.setPen(adr::black());
+    p.setFont(font);
+    p.drawText(QPointF(0, 0), text);
     p.restore();
 }
 
