@@ -1,5 +1,6 @@
 #include "tool/Commands.h"
 
+#include "card/AdrLabels.h"
 #include "common/NumberText.h"
 #include "common/Settings.h"
 #include "card/HazardFacts.h"
@@ -67,6 +68,7 @@ int drawPlate(const QString& value, int height, QImage& image, QTextStream& err)
     }
     image = blankImage(height * 4.0 / 3.0, height, Qt::transparent);
     QPainter painter(&image);
+    // UN numbers have four digits on a plate as everywhere (UN 0007), so 7 is drawn as 0007.
     card::paintOrangePlate(painter, QRectF(0, 0, image.width(), height), card::normalisedHin(hin),
                            db::formatUnNumber(qint64(common::numberAtStart(un))));
     return 0;

@@ -1,5 +1,5 @@
-// hazard_windows_demo DATABASE [--un UN] [--night] [--larger] [--zoom PERCENT] [--preview]
-//                     [--dialog about|disclaimer|update]
+// hazard_windows_demo DATABASE [--un UN] [--language N] [--night] [--larger] [--zoom PERCENT]
+//                     [--preview] [--dialog about|disclaimer|update]
 // Shows the main window with the substances of UN number UN (default 1428) and the card window of
 // the first with its hazard band, in day or night colours, for looking at them and for the
 // screenshots under docs/ (not a test). --preview also shows the print preview of the cards of that
@@ -45,6 +45,8 @@ int main(int argc, char* argv[])
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--un"))
             un = args.value(++i);
+        else if (args[i] == QLatin1String("--language"))
+            common::writeSetting(QString(), QStringLiteral("Language"), args.value(++i));
         else if (args[i] == QLatin1String("--night"))
             common::writeSetting(section, QStringLiteral("NightColours"), QStringLiteral("1"));
         else if (args[i] == QLatin1String("--larger"))

@@ -280,6 +280,19 @@ private slots:
         QVERIFY(plate.contains(QStringLiteral("do not use water")));
         QVERIFY(plate.endsWith(QStringLiteral("UN 1090")));
         QVERIFY(view->toolTipAt(l.warning.center().toPoint()).startsWith(QStringLiteral("Reacts dangerously")));
+
+        // A composed meaning is marked in the tooltip as in the band, in italics after its marker; a
+        // number that is none says so.
+        CardWindow::showCard(*card(1), band(QStringLiteral("62"), QStringLiteral("6.1")));
+        const auto plateTip = [&] {
+            const card::BandLayout pl = card::hazardBandLayout(QRectF(view->rect()), *view->band());
+            return view->toolTipAt(pl.plate.center().toPoint());
+        };
+        QCOMPARE(plateTip(), QString::fromUtf16(u"<qt>HIN 62: Not in the ADR list \u2014 composed from its digits: "
+                                                u"<i>toxicity or risk of infection; emission of gas due to pressure "
+                                                u"or to chemical reaction</i><br>UN 1090</qt>"));
+        CardWindow::showCard(*card(1), band(QStringLiteral("1005"), QStringLiteral("2.3")));
+        QCOMPARE(plateTip(), QStringLiteral("HIN 1005: Not a valid hazard identification number\nUN 1090"));
     }
 
     // Ctrl+plus, Ctrl+minus, Ctrl+0 and Ctrl with the wheel zoom the card and its band, within 50 to
