@@ -4,6 +4,7 @@
 #include "app/DatabaseLocation.h"
 #include "app/DateText.h"
 #include "db/DatabaseChecks.h"
+#include "update/ChangeSummaryFormat.h"
 #include "update/UpdateWorkflow.h"
 
 #include <QCommandLineParser>
@@ -17,12 +18,24 @@ namespace tool {
 
 namespace {
 
+// What the tool does at the gate.
+struct GateChoice {
+    bool acceptWarnings = false; // replace even when the summary warns
+    bool dryRun = false;         // print the summary, replace nothing
+};
+
+// What became of the gate's summary.
+enum class GateOutcome { NotReached, Accepted, HeldByWarnings, DryRun };
+
 // The update of the program's window, on the terminal: status texts and messages on stderr, no
-// Stop button, the questions answered by --yes.
+// Stop button, the questions answered by --yes, the gate's summary on stdout.
 class ToolUpdateHost : public update::UpdateHost
 {
 public:
-    ToolUpdateHost(const QString& dataFile, bool answerYes) : m_dataFile(dataFile), m_prompter(answerYes, true) {}
+    ToolUpdateHost(const QString& dataFile, bool answerYes, GateChoice gate)
+        : m_dataFile(dataFile), m_prompter(answerYes, true), m_gate(gate)
+    {
+    }
 
     bool reportProgress(const QString& text) override
     {
@@ -44,16 +57,29 @@ public:
     }
     QDate currentDatabaseDate() const override { return databaseDate(); }
 
+    bool confirmChanges(const update::ChangeSummary& summary) override
+    {
+        QTextStream(stdout) << update::summaryText(summary);
+        const bool goesAhead = summary.warnings.isEmpty() || m_gate.acceptWarnings;
+        m_outcome = !goesAhead ? GateOutcome::HeldByWarnings : m_gate.dryRun ? GateOutcome::DryRun : GateOutcome::Accepted;
+        return m_outcome == GateOutcome::Accepted;
+    }
+
+    GateOutcome outcome() const { return m_outcome; }
+
 private:
     QString m_dataFile;
     ToolPrompter m_prompter;
+    GateChoice m_gate;
+    GateOutcome m_outcome = GateOutcome::NotReached;
     QElapsedTimer m_lastLineShown;
 };
 
+const char* usageText = "usage: vantoris-tool update DATAFILE [--folder DIR] [--yes] [--accept-warnings] [--dry-run]\n";
+
 int usageFailure(const QString& text)
 {
-    QTextStream(stderr) << "vantoris-tool update: " << text << "\n"
-                        << "usage: vantoris-tool update DATAFILE [--folder DIR] [--yes]\n";
+    QTextStream(stderr) << "vantoris-tool update: " << text << "\n" << usageText;
     return usageError;
 }
 
@@ -68,16 +94,19 @@ int runUpdate(const QStringList& args)
                                                          "program opens, see locate)."),
                                           QStringLiteral("DIR"));
     const QCommandLineOption yesOption(QStringLiteral("yes"), QStringLiteral("Answer Yes to the date question."));
-    parser.addOption(folderOption);
-    parser.addOption(yesOption);
+    const QCommandLineOption acceptOption(QStringLiteral("accept-warnings"),
+                                          QStringLiteral("Replace the database even when the summary warns."));
+    const QCommandLineOption dryRunOption(QStringLiteral("dry-run"),
+                                          QStringLiteral("Run up to the summary and replace nothing."));
+    parser.addOptions({folderOption, yesOption, acceptOption, dryRunOption});
     parser.addPositionalArgument(QStringLiteral("DATAFILE"), QStringLiteral("The data file to import."));
     if (!parser.parse(QStringList{QStringLiteral("update")} + args))
         return usageFailure(parser.errorText());
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 1)
-        return usageFailure(positional.isEmpty() ? QStringLiteral("no data file given")
-                                                 : QStringLiteral("only one data file may be given"));
-
+    if (positional.size() > 1)
+        return usageFailure(QStringLiteral("only one data file may be given"));
+    if (positional.isEmpty())
+        return usageFailure(QStringLiteral("no data file given"));
     const QFileInfo dataFile(positional.first());
     if (dataFile.isDir()) {
         QTextStream(stderr) << "vantoris-tool update: '" << positional.first() << "' is a folder, not a data file\n";
@@ -85,6 +114,7 @@ int runUpdate(const QStringList& args)
     }
     if (!dataFile.isFile())
         return usageFailure(QStringLiteral("the data file '%1' does not exist").arg(positional.first()));
+    const QString dataFilePath = QDir::toNativeSeparators(dataFile.absoluteFilePath());
     update::UpdateFiles files;
     if (parser.isSet(folderOption))
         files.folder = parser.value(folderOption);
@@ -94,16 +124,33 @@ int runUpdate(const QStringList& args)
     }
     if (!QFileInfo(files.folder).isDir())
         return usageFailure(QStringLiteral("the folder '%1' does not exist").arg(files.folder));
+    const QString database =
+        files.source.isEmpty() ? QDir(files.folder).filePath(db::databaseFileName()) : files.source;
     if (!files.source.isEmpty() && QFileInfo(files.source).dir() != QDir(files.folder))
         QTextStream(stderr) << "vantoris-tool update: " << files.source << " is left as it is; the new database goes to "
                             << files.folder << "\n";
 
-    ToolUpdateHost host(QDir::toNativeSeparators(dataFile.absoluteFilePath()), parser.isSet(yesOption));
+    ToolUpdateHost host(dataFilePath, parser.isSet(yesOption),
+                        GateChoice{parser.isSet(acceptOption), parser.isSet(dryRunOption)});
     // As at start-up: the default date until the database supplies its own.
     setDatabaseDate(defaultDatabaseDate());
-    host.connectDatabase(files.source.isEmpty() ? QDir(files.folder).filePath(db::databaseFileName()) : files.source);
-    if (!update::replaceDatabase(host, files))
+    host.connectDatabase(database);
+    if (!update::replaceDatabase(host, files)) {
+        QTextStream err(stderr);
+        switch (host.outcome()) {
+        case GateOutcome::DryRun:
+            err << "vantoris-tool update: dry run; the database was not replaced\n";
+            return 0;
+        case GateOutcome::HeldByWarnings:
+            err << "vantoris-tool update: the summary has warnings; the database was not replaced (replace it "
+                   "anyway with --accept-warnings)\n";
+            return 1;
+        case GateOutcome::NotReached:
+        case GateOutcome::Accepted:
+            break;
+        }
         return 1;
+    }
     host.prompter().showMessage(QStringLiteral("Database updated succesfully!\r\nNew database date: ")
                                     + formatShortDate(databaseDate()),
                                 MessageIcon::None);

@@ -13,6 +13,8 @@ int runFind(const QStringList& args);
 int runCard(const QStringList& args);
 int runPrint(const QStringList& args);
 int runUpdate(const QStringList& args);
+int runDiff(const QStringList& args);
+int runValidate(const QStringList& args);
 int runLocate(const QStringList& args);
 int runHin(const QStringList& args);
 int runPicture(const QStringList& args);

@@ -6,8 +6,10 @@
 #include "app/Dialogs.h"
 #include "app/LinkLabel.h"
 #include "app/ProductInfo.h"
+#include "app/Settings.h"
 #include "app/Twips.h"
 #include "db/DatabaseChecks.h"
+#include "update/ChangesWindow.h"
 #include "update/SplashWindow.h"
 #include "update/UpdateWorkflow.h"
 
@@ -114,6 +116,9 @@ public:
     }
 
     QDate currentDatabaseDate() const override { return databaseDate(); }
+
+    bool confirmChanges(const ChangeSummary& summary) override { return confirmUpdate(summary, &m_splash); }
+    qint16 summaryLanguage() const override { return settings::currentLanguage(); }
 
 private:
     SplashWindow& m_splash;

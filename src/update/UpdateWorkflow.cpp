@@ -3,12 +3,15 @@
 #include "app/DateText.h"
 #include "db/Connection.h"
 #include "db/DatabaseChecks.h"
+#include "update/ChangeSummaryFormat.h"
 #include "update/DurableFile.h"
 #include "update/Importer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace update {
 
@@ -25,6 +28,37 @@ QString compactedCopyName()
 QString backupName(int number)
 {
     return QStringLiteral("Vantori.%1").arg(number, 3, 10, QLatin1Char('0'));
+}
+
+QString changesTextName(const QString& backupPath)
+{
+    return backupPath + QStringLiteral(".changes.txt");
+}
+
+QString changesJsonName(const QString& backupPath)
+{
+    return backupPath + QStringLiteral(".changes.json");
+}
+
+std::optional<ChangeSummary> lastChangeSummary(const QString& folder, QString* error)
+{
+    // The newest by the time it was written: backup numbers are reused once a backup is moved away.
+    const QFileInfoList found = QDir(folder).entryInfoList({QStringLiteral("Vantori.[0-9][0-9][0-9].changes.json")},
+                                                           QDir::Files, QDir::Time);
+    if (found.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No update has been made in '%1' yet.").arg(QDir::toNativeSeparators(folder));
+        return std::nullopt;
+    }
+    QFile file(found.first().filePath());
+    // A summary is a few hundred kilobytes at most; a file far larger is not one of ours.
+    constexpr qint64 largest = qint64(64) << 20;
+    if (file.size() > largest || !file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("'%1' cannot be read.").arg(QDir::toNativeSeparators(file.fileName()));
+        return std::nullopt;
+    }
+    return summaryFromJson(file.readAll(), error);
 }
 
 namespace {
@@ -167,6 +201,64 @@ bool compactWorkingCopy(StageRun& stage, const UpdatePaths& paths, db::Connectio
     return true;
 }
 
+// The gate, between the check of the compacted copy and the backup: what the new database changes
+// compared with the one in use. A database that cannot serve at all is refused; otherwise the host
+// sees the summary with its warnings and decides. nullopt when the update ends here.
+std::optional<ChangeSummary> checkNewDatabase(StageRun& stage, const UpdatePaths& paths, const ImportReport& import)
+{
+    if (stage.stoppedBeforeStart(QStringLiteral("Error checking new database"),
+                                 QStringLiteral("Checking new database")))
+        return std::nullopt;
+    db::Connection before;
+    db::Connection after;
+    if (!before.open(paths.source, db::Connection::OpenMode::ReadOnly)) {
+        stage.fail(before.lastError());
+        return std::nullopt;
+    }
+    if (!after.open(paths.work, db::Connection::OpenMode::ReadOnly)) {
+        stage.fail(after.lastError());
+        return std::nullopt;
+    }
+    QString error;
+    std::optional<ChangeSummary> summary = compareDatabases(before, after, stage.host().summaryLanguage(), &error);
+    if (!summary) {
+        stage.fail(error);
+        return std::nullopt;
+    }
+    const QString unusable = unusableReason(summary->after);
+    if (!unusable.isEmpty()) {
+        stage.fail(unusable);
+        return std::nullopt;
+    }
+    summary->imported = true;
+    summary->linesRead = import.linesRead;
+    summary->linesSkipped = import.linesSkipped;
+    summary->firstSkipped = import.firstSkipped;
+    summary->warnings = gateWarnings(*summary);
+    before.close();
+    after.close();
+    if (!stage.host().confirmChanges(*summary))
+        return std::nullopt;
+    return summary;
+}
+
+// Keeps the summary beside the backup it describes. A summary that cannot be written does not stop
+// the update: it is a record, not part of the database.
+void keepSummary(const ChangeSummary& summary, const QString& backupPath)
+{
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+            (void)file.commit();
+    };
+    write(changesTextName(backupPath),
+          (QStringLiteral("Update of %1, the previous database kept as %2\n\n")
+               .arg(QDateTime::currentDateTime().toString(Qt::ISODate), QFileInfo(backupPath).fileName())
+           + summaryText(summary))
+              .toUtf8());
+    write(changesJsonName(backupPath), summaryJson(summary));
+}
+
 // 8. A copy of the database under the first free number; an existing backup is never touched.
 // The backup's path, or an empty text when the update ends.
 QString backUpDatabase(StageRun& stage, const UpdatePaths& paths, const QString& folder)
@@ -215,14 +307,22 @@ bool replaceDatabase(UpdateHost& host, const UpdateFiles& files, const CompactDa
 
     // 6. The import shows its own progress and messages.
     stage.setErrorText(QStringLiteral("Error importing data"));
-    if (!importDataFile(connection, dataFile, host, host.prompter(), host.currentDatabaseDate(), files.importLog))
+    ImportOptions importOptions;
+    importOptions.logPath = files.importLog;
+    ImportReport importReport;
+    if (!importDataFile(connection, dataFile, host, host.prompter(), host.currentDatabaseDate(), importOptions,
+                        &importReport))
         return false;
 
     if (!compactWorkingCopy(stage, paths, connection, compact))
         return false;
+    const std::optional<ChangeSummary> summary = checkNewDatabase(stage, paths, importReport);
+    if (!summary)
+        return false;
     const QString backupPath = backUpDatabase(stage, paths, folder);
     if (backupPath.isEmpty())
         return false;
+    keepSummary(*summary, backupPath);
 
     // 9. Off the database file, so that it can be replaced.
     if (stage.stoppedBeforeStart(QStringLiteral("Error trying to connect new database"),

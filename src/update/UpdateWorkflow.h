@@ -2,6 +2,7 @@
 
 #include "app/ProgressReporter.h"
 #include "app/Prompter.h"
+#include "update/ChangeSummary.h"
 
 #include <QDate>
 #include <QString>
@@ -24,6 +25,12 @@ public:
     virtual void connectDatabase(const QString& path) = 0;
     // The date of the database in use, which the data file's date must pass.
     virtual QDate currentDatabaseDate() const = 0;
+    // The gate: what the new database changes, with its warnings, shown before anything is backed
+    // up or replaced. True replaces the database; false ends the update as a Stop does (no
+    // message, nothing changed).
+    virtual bool confirmChanges(const ChangeSummary& summary) = 0;
+    // The language the summary names substances in; 0: the first one the new database shows.
+    virtual qint16 summaryLanguage() const { return 0; }
 };
 
 // File names of the update, all in the database's folder.
@@ -31,6 +38,14 @@ QString workingCopyName();                 // "Vantori.tmp"
 QString compactedCopyName();               // "Vantori.tmp1"
 QString backupName(int number);            // "Vantori.000" ... "Vantori.999"
 constexpr int backupCount = 1000;
+// The change summary kept beside a backup: "Vantori.002.changes.txt" for people and
+// "Vantori.002.changes.json", which the "What Changed" window reads.
+QString changesTextName(const QString& backupPath);
+QString changesJsonName(const QString& backupPath);
+
+// The summary of the last update made in `folder` (the newest one kept beside a backup); nullopt
+// with the reason when there is none or it cannot be read.
+std::optional<ChangeSummary> lastChangeSummary(const QString& folder, QString* error);
 
 // Writes a compacted copy of the database file `source` to the new file `target`; false with the
 // reason when it cannot.
@@ -49,7 +64,9 @@ struct UpdateFiles {
 
 // Builds a new database from a data file and swaps it in for "Vantori.mdb" in `folder`, keeping
 // the old file as the first free numbered backup. The compacted new file must pass SQLite's full
-// integrity check before the backup is made and the file swapped in. True when the new file is in
+// integrity check and the gate before the backup is made and the file swapped in: a database
+// without substances, languages to show or UI texts is refused ("Error checking new database"),
+// and the host confirms the summary of what changes. The summary is kept beside the backup. True when the new file is in
 // place and the host is connected to it; false when a stage failed (its message shown), the user
 // stopped or cancelled, or the import declined the file. `compact` does the compaction (the
 // database layer's when empty).

@@ -1,3 +1,4 @@
+#include "update/ChangesWindow.h"
 #include "update/SplashWindow.h"
 #include "update/UpdateDialog.h"
 
@@ -9,7 +10,11 @@
 #include "support/TestSupport.h"
 #include "update/UpdateWorkflow.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QTableView>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -23,12 +28,13 @@ using namespace update;
 
 namespace {
 
-QByteArray dataFileText()
+QByteArray dataFileText(const QByteArray& date = "01-07-2005")
 {
-    QByteArray text = "#VANTORIS|1.00\n#DATE|01-07-2005\n#LANGUAGES\n1|English|1\n#SENTENCES\n";
+    QByteArray text = "#VANTORIS|1.00\n#DATE|" + date + "\n#LANGUAGES\n1|English|1\n#SUBSTANCETITLES\n10|1|ACETONE\n"
+                      "#SUBSTANCECARDTITLE\n1|1|Substance\n#SENTENCES\n";
     for (int i = 0; i < 25; ++i)
         text += QStringLiteral("A%1|x|1|Sentence %1\n").arg(i).toLatin1();
-    return text;
+    return text + "#CARDS\nC-1|A1,A2\n#SUBSTANCES\n1090|C-1|Yes|33|x|3|II|F1|3|10\n";
 }
 
 bool makeOldDatabase(const QString& path)
@@ -223,6 +229,7 @@ private slots:
         const QString currentDir = QDir::currentPath();
         FileDialog::setNextFileName(dataFile);
         QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+        setNextConfirmAnswer(true);
         QPointer<UpdateDialog> dialog = showUpdateDialog(environment());
         QTest::mouseClick(dialog->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
         QTRY_VERIFY(!m_prompter.shown.isEmpty());
@@ -238,6 +245,107 @@ private slots:
         QCOMPARE(lastClosed.count(), 0);
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(w->objectName() != QLatin1String("frmSplash") || !w->isVisible());
+    }
+
+    // "Confirm Update" shows the summary before anything is replaced. Cancel (the default button
+    // when the summary warns) ends the update as a Stop does: no message, the database and its
+    // backups as they were, the main window back. Replace Database goes on.
+    void confirmUpdateWindow_data()
+    {
+        QTest::addColumn<QByteArray>("date");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("older edition, Cancel") << QByteArray("01-01-2004") << false;
+        QTest::newRow("newer edition, Replace Database") << QByteArray("01-07-2005") << true;
+    }
+
+    void confirmUpdateWindow()
+    {
+        QFETCH(QByteArray, date);
+        QFETCH(bool, replace);
+        const bool older = date == "01-01-2004";
+        const QString dataFile = m_dir.filePath(QStringLiteral("va.dat"));
+        QVERIFY(testsupport::writeFile(dataFile, dataFileText(date)));
+        const QByteArray mdbBefore = testsupport::readFile(m_dir.filePath(QStringLiteral("Vantori.mdb")));
+        m_prompter.answers = {true}; // Yes to the date question of an older file
+        FileDialog::setNextFileName(dataFile);
+        QString title;
+        QStringList warnings;
+        bool cancelIsDefault = false;
+        int rows = -1;
+        QTimer clicker;
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* window = qobject_cast<ChangesWindow*>(w);
+                if (!window || !window->isVisible())
+                    continue;
+                clicker.stop();
+                title = window->windowTitle();
+                if (auto* label = window->findChild<QLabel*>("lblWarnings"))
+                    warnings << label->text();
+                cancelIsDefault = window->findChild<QPushButton*>("cmdCancel")->isDefault();
+                rows = window->findChild<QTableView*>("tblChanges")->model()->rowCount();
+                QTest::mouseClick(window->findChild<QPushButton*>(replace ? "cmdReplace" : "cmdCancel"), Qt::LeftButton);
+            }
+        });
+        clicker.start(10);
+        updateDatabase(environment());
+        QCOMPARE(title, QStringLiteral("Confirm Update"));
+        QCOMPARE(rows, 2); // the substance and its card
+        QCOMPARE(cancelIsDefault, older);
+        QCOMPARE(warnings.isEmpty(), !older);
+        if (older)
+            QVERIFY2(warnings.first().startsWith(QLatin1String("Warning: The new edition (01-01-2004) is not newer")),
+                     qPrintable(warnings.first()));
+        QVERIFY(m_main->isVisible());
+        const QStringList shown = m_prompter.texts();
+        QVERIFY(!shown.contains(QStringLiteral("Are you sure?")));
+        if (replace) {
+            QVERIFY(shown.last().startsWith(QLatin1String("Database updated succesfully!")));
+            QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("Vantori.000.changes.json"))));
+        } else {
+            QCOMPARE(shown.size(), 1); // the date question only
+            QVERIFY(m_connects.isEmpty());
+            QCOMPARE(testsupport::readFile(m_dir.filePath(QStringLiteral("Vantori.mdb"))), mdbBefore);
+            QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("Vantori.000"))));
+        }
+    }
+
+    // The summary's table sorts and filters; Copy gives the text; What Changed shows the last
+    // update's summary read-only, and says so when there is none.
+    void changesWindowAndWhatChanged()
+    {
+        showLastChanges(m_dir.path(), nullptr);
+        QCOMPARE(m_prompter.texts().size(), 1);
+        QVERIFY(m_prompter.texts().first().startsWith(QLatin1String("No update has been made in")));
+
+        const QString dataFile = m_dir.filePath(QStringLiteral("va.dat"));
+        QVERIFY(testsupport::writeFile(dataFile, dataFileText()));
+        FileDialog::setNextFileName(dataFile);
+        setNextConfirmAnswer(true);
+        updateDatabase(environment());
+        QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("Vantori.mdb"))));
+
+        showLastChanges(m_dir.path(), nullptr);
+        ChangesWindow* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* c = qobject_cast<ChangesWindow*>(w); c && c->isVisible())
+                window = c;
+        }
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("What Changed"));
+        QVERIFY(window->findChild<QPushButton*>("cmdClose"));
+        QVERIFY(!window->findChild<QPushButton*>("cmdReplace"));
+        auto* table = window->findChild<QTableView*>("tblChanges");
+        QCOMPARE(table->model()->rowCount(), 2);
+        QCOMPARE(table->model()->index(0, 0).data().toString(), QStringLiteral("substance added"));
+        QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("1090"));
+        QTest::keyClicks(window->findChild<QLineEdit*>("txtFilter"), QStringLiteral("card"));
+        QCOMPARE(table->model()->rowCount(), 1);
+        QCOMPARE(table->model()->index(0, 2).data().toString(), QStringLiteral("C-1"));
+        table->sortByColumn(0, Qt::DescendingOrder);
+        QTest::mouseClick(window->findChild<QPushButton*>("cmdCopy"), Qt::LeftButton);
+        QVERIFY(QGuiApplication::clipboard()->text().contains(QLatin1String("Substances added (1):\n  UN 1090  ACETONE")));
+        window->close();
     }
 
     // Stop pressed in the progress window and confirmed: no message, main window back, database as before.
