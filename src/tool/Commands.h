@@ -15,6 +15,7 @@ int runPrint(const QStringList& args);
 int runUpdate(const QStringList& args);
 int runDiff(const QStringList& args);
 int runValidate(const QStringList& args);
+int runVerify(const QStringList& args);
 int runLocate(const QStringList& args);
 int runHin(const QStringList& args);
 int runPicture(const QStringList& args);

@@ -3,6 +3,7 @@
 #include "app/ProgressReporter.h"
 #include "app/Prompter.h"
 #include "update/ChangeSummary.h"
+#include "update/UpdatePolicy.h"
 
 #include <QDate>
 #include <QString>
@@ -31,11 +32,18 @@ public:
     virtual bool confirmChanges(const ChangeSummary& summary) = 0;
     // The language the summary names substances in; 0: the first one the new database shows.
     virtual qint16 summaryLanguage() const { return 0; }
+    // The keys trusted, whether a signature is required, where editions are published: the
+    // settings' (loadUpdatePolicy()) unless the host adds to them.
+    virtual UpdatePolicy updatePolicy() const { return loadUpdatePolicy(); }
+    // The file at the download address has not changed since the last update from it: nothing to
+    // do. Tells the user so.
+    virtual void dataFileUnchanged(const QString& address);
 };
 
 // File names of the update, all in the database's folder.
 QString workingCopyName();                 // "Vantori.tmp"
 QString compactedCopyName();               // "Vantori.tmp1"
+QString fetchedDataName();                 // "Vantori.new": a downloaded data file, or the update's own copy
 QString backupName(int number);            // "Vantori.000" ... "Vantori.999"
 constexpr int backupCount = 1000;
 // The change summary kept beside a backup: "Vantori.002.changes.txt" for people and
@@ -60,6 +68,9 @@ struct UpdateFiles {
     QString source;
     // The import's log; empty: "import.log" in the current folder.
     QString importLog;
+    // Where the data file comes from: empty, the host's choice (chooseDataFile); else an http(s)
+    // address to download it from, or a folder whose newest data file is taken.
+    QString dataAddress;
 };
 
 // Builds a new database from a data file and swaps it in for "Vantori.mdb" in `folder`, keeping
@@ -73,7 +84,7 @@ struct UpdateFiles {
 bool replaceDatabase(UpdateHost& host, const UpdateFiles& files, const CompactDatabase& compact = {});
 inline bool replaceDatabase(UpdateHost& host, const QString& folder, const CompactDatabase& compact = {})
 {
-    return replaceDatabase(host, UpdateFiles{folder, QString(), QString()}, compact);
+    return replaceDatabase(host, UpdateFiles{folder, QString(), QString(), QString()}, compact);
 }
 
 // Reads the date of the database `path` as connecting a window to it does: the date row's date,

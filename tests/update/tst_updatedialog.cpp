@@ -1,4 +1,5 @@
 #include "update/ChangesWindow.h"
+#include "update/Signature.h"
 #include "update/SplashWindow.h"
 #include "update/UpdateDialog.h"
 
@@ -6,12 +7,15 @@
 #include "app/Dialogs.h"
 #include "app/ProductInfo.h"
 #include "db/Connection.h"
+#include "support/LoopbackServer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 #include "update/UpdateWorkflow.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QSettings>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -346,6 +350,70 @@ private slots:
         QTest::mouseClick(window->findChild<QPushButton*>("cmdCopy"), Qt::LeftButton);
         QVERIFY(QGuiApplication::clipboard()->text().contains(QLatin1String("Substances added (1):\n  UN 1090  ACETONE")));
         window->close();
+    }
+
+    // Download and Update: the settings' address, fetched from a server this test starts on
+    // 127.0.0.1, checked and imported as a chosen file is. With RequireSignature only a file signed
+    // by a trusted key is taken; anything else is refused and the database stays as it was.
+    void downloadAndUpdate_data()
+    {
+        QTest::addColumn<bool>("sign");
+        QTest::addColumn<bool>("require");
+        QTest::addColumn<bool>("tamper");
+        QTest::addColumn<QString>("message"); // the start of the last message
+        QTest::newRow("signed") << true << true << false << "Database updated succesfully!";
+        QTest::newRow("unsigned, not required") << false << false << false << "Database updated succesfully!";
+        QTest::newRow("unsigned, required")
+            << false << true << false
+            << "Error checking data file signature:\r\nThe data file is not signed, and this station takes only";
+        QTest::newRow("tampered") << true << false << true
+                                  << "Error checking data file signature:\r\nThe data file's signature does not match";
+    }
+
+    void downloadAndUpdate()
+    {
+        QFETCH(bool, sign);
+        QFETCH(bool, require);
+        QFETCH(bool, tamper);
+        const KeyPair keys = generateKeyPair();
+        const QString source = m_dir.filePath(QStringLiteral("served.dat"));
+        QVERIFY(testsupport::writeFile(source, dataFileText()));
+        testsupport::LoopbackServer server;
+        QVERIFY(server.isListening());
+        testsupport::LoopbackServer::Route data;
+        data.body = tamper ? dataFileText().replace("ACETONE", "ACETONF") : dataFileText();
+        server.setRoute(QStringLiteral("/va.dat"), data);
+        if (sign) {
+            testsupport::LoopbackServer::Route signature;
+            signature.body = signFile(source, keys, QStringLiteral("test edition")).value_or(QByteArray());
+            server.setRoute(QStringLiteral("/va.dat.minisig"), signature);
+        }
+        QFile::remove(source);
+        {
+            QSettings settings(QStringLiteral("Quenderly"), QStringLiteral("Vantoris"));
+            settings.setValue(QStringLiteral("DataFileAddress"), server.url(QStringLiteral("/va.dat")));
+            settings.setValue(QStringLiteral("TrustedKeys"), keys.publicKey.text());
+            settings.setValue(QStringLiteral("RequireSignature"), require ? QStringLiteral("true") : QStringLiteral("false"));
+        }
+        const QString mdb = m_dir.filePath(QStringLiteral("Vantori.mdb"));
+        const QByteArray before = QCryptographicHash::hash(testsupport::readFile(mdb), QCryptographicHash::Sha256);
+        setNextConfirmAnswer(true);
+        QPointer<UpdateDialog> dialog = showUpdateDialog(environment());
+        QCOMPARE(dialog->findChild<QLabel*>("lblURL1")->toolTip(), server.url(QStringLiteral("/va.dat")));
+        auto* fetch = dialog->findChild<QPushButton*>("cmdDownload");
+        QVERIFY(fetch);
+        QCOMPARE(fetch->text(), QStringLiteral("Download and Update"));
+        QVERIFY(!fetch->geometry().intersects(dialog->findChild<QPushButton*>("OKButton")->geometry()));
+        QTest::mouseClick(fetch, Qt::LeftButton);
+        QTRY_VERIFY(!m_prompter.shown.isEmpty());
+        QTRY_VERIFY(m_main->isVisible());
+        QFETCH(QString, message);
+        QVERIFY2(m_prompter.texts().last().startsWith(message), qPrintable(m_prompter.texts().last()));
+        const bool replaced = message.startsWith(QLatin1String("Database updated"));
+        QCOMPARE(QCryptographicHash::hash(testsupport::readFile(mdb), QCryptographicHash::Sha256) != before, replaced);
+        QVERIFY(QDir(m_dir.path()).entryList({QStringLiteral("Vantori.new*")}, QDir::Files).isEmpty());
+        setNextConfirmAnswer(std::nullopt);
+        m_settings.clear();
     }
 
     // Stop pressed in the progress window and confirmed: no message, main window back, database as before.

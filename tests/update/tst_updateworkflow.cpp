@@ -365,7 +365,8 @@ private slots:
         QStringList stages = host.statuses;
         stages.removeIf([](const QString& s) { return s.startsWith(QLatin1String("Importing data, line ")); });
         QCOMPARE(stages, (QStringList{"Copying existing database", "Checking copied database", "Opening copied database",
-                                      "Cleaning copied database", "Selecting data file", "Compacting new database",
+                                      "Cleaning copied database", "Selecting data file",
+                                      "Checking data file signature", "Compacting new database",
                                       "Checking new database", "Backing up database", "Trying to connect new database", "Renaming new database",
                                       "Restoring connections"}));
         QVERIFY(host.statuses.contains(QStringLiteral("Importing data, line 10")));
