@@ -1,21 +1,21 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutDialog.h"
-#include "app/ColourScheme.h"
-#include "app/DatabaseLocation.h"
-#include "app/DateText.h"
-#include "app/NumberText.h"
-#include "app/Dialogs.h"
+#include "common/ColourScheme.h"
+#include "common/DateText.h"
+#include "common/Dialogs.h"
+#include "common/NumberText.h"
+#include "update/DatabaseLocation.h"
 #include "app/DisclaimerDialog.h"
 #include "app/MainWindowGeometry.h"
-#include "app/ProductInfo.h"
+#include "common/ProductInfo.h"
 #include "app/ProgramIcon.h"
-#include "app/Settings.h"
-#include "app/TextFit.h"
+#include "common/Settings.h"
+#include "common/TextFit.h"
 #include "app/ViewMenu.h"
-#include "app/Twips.h"
-#include "app/WindowPlace.h"
-#include "app/WindowRegistry.h"
+#include "common/Twips.h"
+#include "common/WindowPlace.h"
+#include "common/WindowRegistry.h"
 #include "card/CardComposer.h"
 #include "card/CardWindow.h"
 #include "card/HazardFacts.h"
@@ -52,8 +52,8 @@
 
 #include <algorithm>
 
-using units::toPixels;
-using units::toTwips;
+using common::toPixels;
+using common::toTwips;
 
 namespace {
 
@@ -95,7 +95,7 @@ void fitCaptions(const QList<Caption>& captions)
         labels << c.label;
         rooms << toPixels(c.room);
     }
-    app::fitTogether(labels, rooms);
+    common::fitTogether(labels, rooms);
 }
 
 // A drop-down list opens as wide as its longest entry, so that entries that differ only at the end
@@ -139,10 +139,10 @@ void setListKeepingText(QComboBox* box, const QStringList& items)
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), m_place(new WindowPlace(this, QStringLiteral("Main")))
+    : QMainWindow(parent), m_place(new common::WindowPlace(this, QStringLiteral("Main")))
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(product::programName());
+    setWindowTitle(common::programName());
     setWindowIcon(app::programIcon());
     buildControls();
     buildMenus();
@@ -205,7 +205,7 @@ void MainWindow::buildControls()
     m_quickFind = new search::QuickFindBox(m_quickFindStrip);
     connect(m_quickFind, &search::QuickFindBox::found, this, &MainWindow::quickFindFound);
     connect(m_quickFind, &search::QuickFindBox::indexFailed, this, [](const QString& error) {
-        appPrompter().showMessage(db::unreadableDatabaseMessage(error), MessageIcon::Exclamation);
+        common::appPrompter().showMessage(db::unreadableDatabaseMessage(error), common::MessageIcon::Exclamation);
     });
 
     m_frame1 = new QFrame(form);
@@ -238,7 +238,7 @@ void MainWindow::buildControls()
     m_cmdClear->setObjectName(QStringLiteral("cmdClear"));
     m_cmdClear->setGeometry(toPixels({5400, 960, geometry::buttonWidth, 375}));
     for (QPushButton* button : {m_cmdFind, m_cmdClear})
-        app::fitToRoom(button, button->width() - 12);
+        common::fitToRoom(button, button->width() - 12);
     connect(m_cmdFind, &QPushButton::clicked, this, &MainWindow::cmdFind_Click);
     connect(m_cmdClear, &QPushButton::clicked, this, &MainWindow::cmdClear_Click);
     m_optAny = new QRadioButton(QStringLiteral("Select substances matching any of the criteria"), form);
@@ -247,8 +247,8 @@ void MainWindow::buildControls()
     m_optAll->setObjectName(QStringLiteral("opt1_1"));
     m_optAny->move(toPixels(300), toPixels(1860));
     m_optAll->move(toPixels(300), toPixels(2220));
-    app::growToText(m_optAny);
-    app::growToText(m_optAll);
+    common::growToText(m_optAny);
+    common::growToText(m_optAll);
     m_optAny->setChecked(true);
 
     m_grid = new search::ResultsGrid(form);
@@ -371,11 +371,11 @@ void MainWindow::updateMinimumSize()
 
 void MainWindow::restorePlace()
 {
-    const QSize screen = WindowPlace::screenTwips();
+    const QSize screen = common::WindowPlace::screenTwips();
     // Nothing stored at all is a first run: a window big enough to read, centred.
     const bool firstRun = !m_place->hasStoredPlace();
-    const units::TwipsRect place =
-        firstRun ? geometry::firstRunPlace(WindowPlace::availableTwips())
+    const common::TwipsRect place =
+        firstRun ? geometry::firstRunPlace(common::WindowPlace::availableTwips())
                  : geometry::restoredPlace(m_place->storedText(QStringLiteral("Left"), QStringLiteral("1000")),
                                            m_place->storedText(QStringLiteral("Top"), QStringLiteral("1000")),
                                            m_place->storedText(QStringLiteral("Width"), QStringLiteral("6500")),
@@ -428,9 +428,22 @@ void MainWindow::setStatus(const QString& text)
     m_statusLabel->setText(text);
 }
 
+namespace {
+
+// The age strip's text, in the languages of the hazard texts; a phrase of our own, not the ADR's.
+// The menu names stay as the menus show them.
+const card::AdrText ageNoticeText{
+    "",
+    u"This database is from %1. Check for a newer edition: File > Update Database.",
+    u"Diese Datenbank ist vom %1. Bitte nach einer neueren Ausgabe sehen: File > Update Database.",
+    u"Cette base de données date du %1. Vérifiez s'il existe une édition plus récente : File > Update Database.",
+};
+
+} // namespace
+
 void MainWindow::colourAgeStrip()
 {
-    const app::ColourScheme& scheme = app::currentColourScheme();
+    const common::ColourScheme& scheme = common::currentColourScheme();
     QPalette notice = palette();
     notice.setColor(QPalette::Window, scheme.noticeBackground());
     notice.setColor(QPalette::WindowText, scheme.noticeText());
@@ -458,26 +471,20 @@ QString MainWindow::ageNotice() const
 
 void MainWindow::showDataAge()
 {
-    const QDate date = databaseDate();
+    const QDate date = m_session.databaseDate();
     const QString dateText = date.toString(QStringLiteral("dd-MM-yyyy"));
     m_dataDate->setText(QStringLiteral("Data of ") + dateText);
 
-    const auto months = toInt32(numberAtStart(
-        settings::readSetting(QString(), QStringLiteral("DataAgeWarningMonths"), QStringLiteral("24"))));
+    const auto months = common::toInt32(common::numberAtStart(
+        common::readSetting(QString(), QStringLiteral("DataAgeWarningMonths"), QStringLiteral("24"))));
     const bool old = months && *months > 0 && date.isValid() && date < QDate::currentDate().addMonths(-*months);
     const bool show = old && !m_ageStripClosed && !m_session.fileName().isEmpty();
     if (show) {
         // In the language of the hazard texts: the database's language when it is English, German
         // or French, else the system's. The menu names stay as the menus show them.
-        const card::HinLanguage language = card::bandLanguage(m_session, settings::currentLanguage());
+        const card::HinLanguage language = card::bandLanguage(m_session, common::currentLanguage());
         m_ageText->setText(
-            card::inLanguage(u"This database is from %1. Check for a newer edition: File > Update Database.",
-                             u"Diese Datenbank ist vom %1. Bitte nach einer neueren Ausgabe sehen: "
-                             u"File > Update Database.",
-                             u"Cette base de données date du %1. Vérifiez s'il existe une édition plus récente : "
-                             u"File > Update Database.",
-                             language)
-                .arg(dateText));
+            card::inLanguage(ageNoticeText, language).arg(dateText));
         colourAgeStrip();
     }
     if (show == m_ageStrip->isHidden()) {
@@ -494,7 +501,7 @@ void MainWindow::dbConnect(const QString& fileName)
 {
     if (m_integrityCheck->path() != fileName)
         m_integrityCheck->cancel();
-    m_session.connect(fileName, settings::currentLanguage());
+    m_session.connect(fileName, common::currentLanguage());
     m_quickFind->setConnection(&m_session.connection());
     fillCriteriaLists();
     rebuildLanguageMenu();
@@ -510,12 +517,12 @@ void MainWindow::reportDamage(const QString& path, const QStringList& problems)
 {
     if (problems.isEmpty())
         return;
-    appPrompter().showMessage(
+    common::appPrompter().showMessage(
         QStringLiteral("The database \"%1\" is damaged: searches may miss substances and cards may be incomplete. "
                        "Update the database or put a backup in its place.\r\n\r\n")
                 .arg(QDir::toNativeSeparators(path))
             + problems.join(QStringLiteral("\r\n")),
-        MessageIcon::Exclamation);
+        common::MessageIcon::Exclamation);
 }
 
 void MainWindow::fillCriteriaLists()
@@ -560,7 +567,7 @@ void MainWindow::rebuildLanguageMenu()
     // the title after the next database would close it rather than open it. With nothing to offer
     // the menu is off.
     m_languageMenu->menuAction()->setEnabled(!m_languageMenu->isEmpty());
-    checkLanguageEntry(settings::currentLanguage());
+    checkLanguageEntry(common::currentLanguage());
 }
 
 void MainWindow::checkLanguageEntry(qint16 language)
@@ -572,16 +579,16 @@ void MainWindow::checkLanguageEntry(qint16 language)
 void MainWindow::mnuLangSel_Click(qint16 id)
 {
     if (refusedDuringPrintRun()) {
-        checkLanguageEntry(settings::currentLanguage());
+        checkLanguageEntry(common::currentLanguage());
         return;
     }
-    settings::setLanguage(id);
+    common::setLanguage(id);
     refreshLanguage();
 }
 
 void MainWindow::refreshLanguage()
 {
-    const qint16 language = settings::currentLanguage();
+    const qint16 language = common::currentLanguage();
     m_session.reloadNameList(language);
     fillNameList();
     checkLanguageEntry(language);
@@ -627,8 +634,8 @@ void MainWindow::cmdFind_Click()
         m_lblInfo->hide();
     }
     if (criteria.isEmpty()) {
-        appPrompter().showMessage(QStringLiteral("Please select at least one search criteria"),
-                                  MessageIcon::Exclamation);
+        common::appPrompter().showMessage(QStringLiteral("Please select at least one search criteria"),
+                                  common::MessageIcon::Exclamation);
         return;
     }
     setStatus(QStringLiteral("Searching..."));
@@ -636,7 +643,7 @@ void MainWindow::cmdFind_Click()
 
     const QList<int> order = m_columnsInitialised ? m_grid->columnOrder() : search::defaultColumnOrder();
     m_lastCriteria = criteria;
-    showResult(search::runSearch(m_session.connection(), criteria, settings::currentLanguage(), order));
+    showResult(search::runSearch(m_session.connection(), criteria, common::currentLanguage(), order));
 }
 
 void MainWindow::quickFindFound(const search::SearchResult& result)
@@ -661,7 +668,7 @@ void MainWindow::showResult(const search::SearchResult& result, bool promptOnErr
         const QString message = db::unreadableDatabaseMessage(result.error);
         setStatus(message);
         if (promptOnError)
-            appPrompter().showMessage(message, MessageIcon::Exclamation);
+            common::appPrompter().showMessage(message, common::MessageIcon::Exclamation);
         return;
     }
     if (n < 1) {
@@ -674,8 +681,8 @@ void MainWindow::showResult(const search::SearchResult& result, bool promptOnErr
             updateMinimumSize();
             // A maximised window stays maximised.
             if (!isMaximized() && !isFullScreen()) {
-                const QSize screen = WindowPlace::screenTwips();
-                const units::TwipsRect outer = units::toTwips(frameGeometry());
+                const QSize screen = common::WindowPlace::screenTwips();
+                const common::TwipsRect outer = common::toTwips(frameGeometry());
                 const int height = geometry::heightForFirstGrid(m_place->storedValue(QStringLiteral("Height")),
                                                                 outer.height, screen.height());
                 m_place->setOuterSize(outer.width, height);
@@ -716,25 +723,19 @@ void MainWindow::gridDoubleClicked(qint16 id)
 
 bool MainWindow::initCard(int id, QString* error)
 {
-    card::CardComposer composer(m_session.connection(), m_session.uiTexts(), settings::currentLanguage());
+    card::CardComposer composer(m_session.connection(), m_session.uiTexts(), common::currentLanguage());
     return composer.initCard(m_cardDocument, id, error);
-}
-
-bool MainWindow::initTav(const QString& tavc, bool card, QString* error)
-{
-    card::CardComposer composer(m_session.connection(), m_session.uiTexts(), settings::currentLanguage());
-    return composer.initTav(m_cardDocument, tavc, card, error);
 }
 
 void MainWindow::reportCardFailure(const QString& error)
 {
     // A card cut short must not pass for a whole one.
-    appPrompter().showMessage(QStringLiteral("The card could not be composed:\r\n") + error, MessageIcon::Exclamation);
+    common::appPrompter().showMessage(QStringLiteral("The card could not be composed:\r\n") + error, common::MessageIcon::Exclamation);
 }
 
 std::optional<card::HazardBand> MainWindow::cardBand()
 {
-    const qint16 language = settings::currentLanguage();
+    const qint16 language = common::currentLanguage();
     return card::readHazardBand(m_session.connection(), m_currentCardId, card::bandLanguage(m_session, language));
 }
 
@@ -775,12 +776,12 @@ void MainWindow::mnuFileOpen_Click()
 {
     if (refusedDuringPrintRun())
         return;
-    FileDialog::Options options;
+    common::FileDialog::Options options;
     options.title = QStringLiteral("Open Database");
     options.filter = QStringLiteral("Database Files (*.mdb)");
     options.startFileName = m_lastDialogFileName;
     options.changeCurrentDir = true;
-    const QString name = FileDialog::getOpenFileName(this, options);
+    const QString name = common::FileDialog::getOpenFileName(this, options);
     if (name.isEmpty())
         return;
     m_lastDialogFileName = name;
@@ -788,7 +789,7 @@ void MainWindow::mnuFileOpen_Click()
         dbConnect(name);
         checkDatabaseInBackground(name);
     } else
-        appPrompter().showMessage(QStringLiteral("The database could not be opened!"), MessageIcon::Stop);
+        common::appPrompter().showMessage(QStringLiteral("The database could not be opened!"), common::MessageIcon::Stop);
 }
 
 void MainWindow::mnuUpdate_Click()
@@ -799,10 +800,11 @@ void MainWindow::mnuUpdate_Click()
     update::UpdateEnvironment environment;
     environment.mainWindow = this;
     environment.connectDatabase = [this](const QString& fileName) { dbConnect(fileName); };
+    environment.databaseDate = [this] { return m_session.databaseDate(); };
     environment.closeOtherWindows = [this] {
         // The preview is only hidden by its close box; the update unloads it for real.
         print::closePreview();
-        WindowRegistry::closeAllExcept(this);
+        common::WindowRegistry::closeAllExcept(this);
     };
     update::showUpdateDialog(environment);
 }
@@ -818,8 +820,7 @@ void MainWindow::mnuFilePrint_Click()
     print::PrintContext context;
     context.mainWindow = this;
     context.connection = &m_session.connection();
-    context.uiTexts = &m_session.uiTexts();
-    context.languageCode = settings::currentLanguage();
+    context.languageCode = common::currentLanguage();
     context.lastCriteria = lastCriteria();
     context.selectionExists = isGridVisible() && resultCount() > 0;
     print::openPrintSelection(context);
@@ -832,7 +833,7 @@ void MainWindow::mnuFilePageSetup_Click()
 
 void MainWindow::mnuHelpAbout_Click()
 {
-    AboutDialog about(this);
+    AboutDialog about(m_session.databaseDate(), this);
     about.exec();
 }
 
@@ -878,8 +879,8 @@ bool MainWindow::refusedDuringPrintRun()
 {
     if (!print::printRunActive())
         return false;
-    appPrompter().showMessage(QStringLiteral("Please wait until the printout has finished."),
-                              MessageIcon::Exclamation);
+    common::appPrompter().showMessage(QStringLiteral("Please wait until the printout has finished."),
+                              common::MessageIcon::Exclamation);
     return true;
 }
 
@@ -889,6 +890,6 @@ void MainWindow::shutDown()
     m_integrityCheck->cancel();
     m_session.close();
     print::closePreview();
-    WindowRegistry::closeAllExcept(this);
+    common::WindowRegistry::closeAllExcept(this);
     m_place->save();
 }

@@ -1,6 +1,6 @@
 #include "card/CardHtml.h"
 
-#include "app/Twips.h"
+#include "common/Twips.h"
 #include "card/CardFormat.h"
 
 #include <QTextBlock>
@@ -13,7 +13,7 @@ namespace {
 
 QString px(int twips)
 {
-    return QString::number(units::toPixels(twips)) + QStringLiteral("px");
+    return QString::number(common::toPixels(twips)) + QStringLiteral("px");
 }
 
 QString escaped(const QString& text)
@@ -58,9 +58,9 @@ QString toCardHtml(const QTextDocument& document)
     for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
         const QTextBlockFormat f = block.blockFormat();
         const int left = f.hasProperty(LeftIndentTwips) ? f.intProperty(LeftIndentTwips)
-                                                         : units::toTwips(f.leftMargin() + f.textIndent());
+                                                         : common::toTwips(f.leftMargin() + f.textIndent());
         const int hanging = f.hasProperty(HangingIndentTwips) ? f.intProperty(HangingIndentTwips)
-                                                               : -units::toTwips(f.textIndent());
+                                                               : -common::toTwips(f.textIndent());
         const int tab = f.hasProperty(TabStopTwips) ? f.intProperty(TabStopTwips) : -1;
         const QString text = block.text();
         const qsizetype tabAt = text.indexOf(u'\t');

@@ -1,6 +1,6 @@
 #include "card/CardText.h"
 
-#include "app/Twips.h"
+#include "common/Twips.h"
 #include "card/CardFormat.h"
 
 #include <QTextBlock>
@@ -37,10 +37,10 @@ QString toCardText(const QTextDocument& document)
             hanging = f.intProperty(HangingIndentTwips);
             tab = f.hasProperty(TabStopTwips) ? f.intProperty(TabStopTwips) : -1;
         } else {
-            left = units::toTwips(f.leftMargin() + f.textIndent());
-            hanging = -units::toTwips(f.textIndent());
+            left = common::toTwips(f.leftMargin() + f.textIndent());
+            hanging = -common::toTwips(f.textIndent());
             if (!f.tabPositions().isEmpty())
-                tab = left + units::toTwips(f.tabPositions().constFirst().position);
+                tab = left + common::toTwips(f.tabPositions().constFirst().position);
         }
         const bool bullet = block.textList() != nullptr;
         QString line(column(left), u' ');

@@ -1,11 +1,11 @@
 #include "tool/Commands.h"
 #include "tool/ToolPrompter.h"
 
-#include "app/DatabaseLocation.h"
-#include "app/DateText.h"
+#include "common/DateText.h"
 #include "db/DatabaseChecks.h"
 #include "update/ChangeSummaryFormat.h"
 #include "update/DataDownload.h"
+#include "update/DatabaseLocation.h"
 #include "update/UpdateWorkflow.h"
 
 #include <QCommandLineParser>
@@ -53,14 +53,14 @@ public:
         m_lastText = text;
         return m_prompter.reportProgress(text);
     }
-    Prompter& prompter() override { return m_prompter; }
+    common::Prompter& prompter() override { return m_prompter; }
     QString chooseDataFile() override { return m_dataFile; }
     // No window holds the file; connecting only reads its date, as the window does.
     void connectDatabase(const QString& path) override
     {
-        setDatabaseDate(update::connectedDatabaseDate(path, databaseDate()));
+        m_databaseDate = update::connectedDatabaseDate(path, m_databaseDate);
     }
-    QDate currentDatabaseDate() const override { return databaseDate(); }
+    QDate currentDatabaseDate() const override { return m_databaseDate; }
 
     bool confirmChanges(const update::ChangeSummary& summary) override
     {
@@ -101,6 +101,8 @@ private:
     bool m_unchanged = false;
     QElapsedTimer m_lastLineShown;
     QString m_lastText;
+    // As at start-up: the default date until the database supplies its own.
+    QDate m_databaseDate = common::defaultDatabaseDate();
 };
 
 const char* usageText = "usage: vantoris-tool update DATAFILE [--folder DIR] [--yes] [--accept-warnings] [--dry-run] "
@@ -118,10 +120,10 @@ int usageFailure(const QString& text)
 // 3 when the database is current, 1 when it cannot be told.
 int checkForNewEdition(const QString& address, const QString& database)
 {
-    const QDate current = update::connectedDatabaseDate(database, defaultDatabaseDate());
+    const QDate current = update::connectedDatabaseDate(database, common::defaultDatabaseDate());
     update::DownloadOptions options;
     options.previous = update::loadDownloadValidators(address);
-    SilentProgress quiet;
+    common::SilentProgress quiet;
     const update::EditionCheck check = update::checkEdition(address, current, quiet, options);
     QTextStream out(stdout);
     out << "Database in use: " << update::summaryDate(current) << " (" << QDir::toNativeSeparators(database) << ")\n";
@@ -221,8 +223,6 @@ int runUpdate(const QStringList& args)
 
     ToolUpdateHost host(dataFilePath, parser.isSet(yesOption),
                         GateChoice{parser.isSet(acceptOption), parser.isSet(dryRunOption)}, keys);
-    // As at start-up: the default date until the database supplies its own.
-    setDatabaseDate(defaultDatabaseDate());
     host.connectDatabase(database);
     if (!update::replaceDatabase(host, files)) {
         QTextStream err(stderr);
@@ -243,8 +243,8 @@ int runUpdate(const QStringList& args)
         return 1;
     }
     host.prompter().showMessage(QStringLiteral("Database updated succesfully!\r\nNew database date: ")
-                                    + formatShortDate(databaseDate()),
-                                MessageIcon::None);
+                                    + common::formatShortDate(host.currentDatabaseDate()),
+                                common::MessageIcon::None);
     return 0;
 }
 

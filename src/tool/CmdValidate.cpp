@@ -1,6 +1,6 @@
 #include "tool/Commands.h"
 
-#include "card/HazardPainter.h"
+#include "card/AdrLabels.h"
 #include "card/HinMeaning.h"
 #include "update/DataFileCheck.h"
 
@@ -55,14 +55,7 @@ int runValidate(const QStringList& args)
 
     update::HazardRules rules;
     rules.isValidHin = [](const QString& hin) { return card::isValidHin(hin); };
-    rules.undrawnLabelCodes = [](const QString& label) {
-        QStringList undrawn;
-        for (const QString& code : card::adrLabelCodes(label)) {
-            if (!card::isAdrLabelCode(code))
-                undrawn << code;
-        }
-        return undrawn;
-    };
+    rules.undrawnLabelCodes = [](const QString& label) { return card::unknownLabelCodes(label); };
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);
     const update::DataFileCheckResult result

@@ -1,7 +1,7 @@
 #include "tool/CriteriaOptions.h"
 
-#include "app/NumberText.h"
-#include "app/Settings.h"
+#include "common/NumberText.h"
+#include "common/Settings.h"
 #include "search/SearchQuery.h"
 
 #include <QCommandLineParser>
@@ -31,11 +31,11 @@ void CriteriaOptions::addTo(QCommandLineParser& parser) const
 std::optional<qint16> CriteriaOptions::language(const QCommandLineParser& parser, QString* error) const
 {
     if (!parser.isSet(m_language)) {
-        settings::loadSettings();
-        return settings::currentLanguage();
+        common::loadSettings();
+        return common::currentLanguage();
     }
     const QString text = parser.value(m_language);
-    const auto code = isWholeNumber(text) ? toInt16(numberAtStart(text)) : std::nullopt;
+    const auto code = common::isWholeNumber(text) ? common::toInt16(common::numberAtStart(text)) : std::nullopt;
     if (!code && error)
         *error = QStringLiteral("the language must be a whole number from -32768 to 32767");
     return code;

@@ -1,6 +1,6 @@
 #include "update/ChangeSummary.h"
 
-#include "app/DateText.h"
+#include "common/DateText.h"
 #include "db/Connection.h"
 
 #include <QCryptographicHash>
@@ -196,8 +196,8 @@ std::optional<QDate> readDatabaseDate(db::Connection& connection)
         QStringLiteral("select SentenceName from Sentences where SentenceRef = 'ddd' and LanguageCode = 0 "
                        "order by rowid limit 1"));
     if (!s.next())
-        return s.hasError() || !s.isValid() ? std::nullopt : std::optional<QDate>(defaultDatabaseDate());
-    return parseDateText(s.text(0));
+        return s.hasError() || !s.isValid() ? std::nullopt : std::optional<QDate>(common::defaultDatabaseDate());
+    return common::parseDateText(s.text(0));
 }
 
 std::optional<DatabaseFigures> readFigures(db::Connection& c, QString* error)

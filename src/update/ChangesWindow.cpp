@@ -1,8 +1,8 @@
 #include "update/ChangesWindow.h"
 
-#include "app/ColourScheme.h"
-#include "app/Dialogs.h"
-#include "app/WindowRegistry.h"
+#include "common/ColourScheme.h"
+#include "common/Dialogs.h"
+#include "common/WindowRegistry.h"
 #include "db/UnNumber.h"
 #include "update/ChangeSummaryFormat.h"
 #include "update/UpdateWorkflow.h"
@@ -129,7 +129,7 @@ ChangesWindow::ChangesWindow(const ChangeSummary& summary, Mode mode, QWidget* p
         warnings->setTextFormat(Qt::PlainText);
         warnings->setText(QStringLiteral("Warning: ") + summary.warnings.join(QStringLiteral("\nWarning: ")));
         QPalette red = warnings->palette();
-        red.setColor(QPalette::WindowText, app::currentColourScheme().warningText());
+        red.setColor(QPalette::WindowText, common::currentColourScheme().warningText());
         warnings->setPalette(red);
         QFont bold = warnings->font();
         bold.setBold(true);
@@ -319,12 +319,12 @@ void showLastChanges(const QString& folder, QWidget* parent)
     QString error;
     const std::optional<ChangeSummary> summary = lastChangeSummary(folder, &error);
     if (!summary) {
-        appPrompter().showMessage(error, MessageIcon::Information);
+        common::appPrompter().showMessage(error, common::MessageIcon::Information);
         return;
     }
     auto* window = new ChangesWindow(*summary, ChangesWindow::Mode::ReadOnly, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    WindowRegistry::add(window);
+    common::WindowRegistry::add(window);
     window->show();
 }
 

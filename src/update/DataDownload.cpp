@@ -1,7 +1,7 @@
 #include "update/DataDownload.h"
 
-#include "app/DateText.h"
-#include "app/ProgressReporter.h"
+#include "common/DateText.h"
+#include "common/ProgressReporter.h"
 #include "update/DataFileReader.h"
 #include "update/DurableFile.h"
 #include "update/Signature.h"
@@ -50,7 +50,7 @@ struct Fetch {
 };
 
 Fetch fetch(const QUrl& url, const QList<QPair<QByteArray, QByteArray>>& headers,
-    const std::function<bool(const QByteArray&, QString*)>& onData, ProgressReporter* progress,
+    const std::function<bool(const QByteArray&, QString*)>& onData, common::ProgressReporter* progress,
     const DownloadOptions& options)
 {
     Fetch result;
@@ -236,7 +236,7 @@ std::optional<QDate> dateInHead(const QByteArray& head)
         line = line.trimmed();
         if (line.startsWith("#DATE|")) {
             const QList<QByteArray> fields = line.split('|');
-            return parseDateText(QString::fromLatin1(fields.value(1)));
+            return common::parseDateText(QString::fromLatin1(fields.value(1)));
         }
     }
     return std::nullopt;
@@ -245,7 +245,7 @@ std::optional<QDate> dateInHead(const QByteArray& head)
 } // namespace
 
 DownloadResult downloadDataFile(
-    const QString& address, const QString& target, ProgressReporter& progress, const DownloadOptions& options)
+    const QString& address, const QString& target, common::ProgressReporter& progress, const DownloadOptions& options)
 {
     DownloadResult result;
     const QUrl url(address.trimmed());
@@ -351,7 +351,7 @@ std::optional<QDate> dataFileDate(const QString& path)
     // The date comes at the top; a file without one in its first lines is not searched to its end.
     for (int n = 0; n < 1000 && reader.readLine(&line); ++n) {
         if (line.startsWith(QLatin1String("#DATE|")))
-            return parseDateText(line.section(QLatin1Char('|'), 1, 1));
+            return common::parseDateText(line.section(QLatin1Char('|'), 1, 1));
     }
     return std::nullopt;
 }
@@ -383,7 +383,7 @@ QString newestDataFile(const QString& folder, QDate* edition)
 }
 
 EditionCheck checkEdition(
-    const QString& address, const QDate& current, ProgressReporter& progress, const DownloadOptions& options)
+    const QString& address, const QDate& current, common::ProgressReporter& progress, const DownloadOptions& options)
 {
     EditionCheck check;
     const auto judge = [&](const QDate& edition) {

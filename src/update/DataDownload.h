@@ -7,7 +7,9 @@
 
 #include <optional>
 
+namespace common {
 class ProgressReporter;
+}
 
 // Fetching a data file from where its publisher puts it: an http(s) address, fetched with its
 // ".minisig", or a folder (a network share mounted on the station) whose newest data file is taken.
@@ -38,7 +40,7 @@ struct DownloadResult {
 // + ".part" and take the name only when complete; a failed or stopped download leaves neither file
 // (nor an older signature). Progress ("Downloading data file: 1.2 of 5.5 MB (22 %)") goes to
 // `progress`, whose Stop ends it. Redirects are followed only to https; certificate errors end it.
-DownloadResult downloadDataFile(const QString& address, const QString& target, ProgressReporter& progress,
+DownloadResult downloadDataFile(const QString& address, const QString& target, common::ProgressReporter& progress,
     const DownloadOptions& options = {});
 
 // The date line of a data file, plain or gzip; nullopt when it has none that reads as a date.
@@ -54,7 +56,7 @@ struct EditionCheck {
     QDate edition; // of the file at the address (invalid when unknown)
     QString error;
 };
-EditionCheck checkEdition(const QString& address, const QDate& current, ProgressReporter& progress,
+EditionCheck checkEdition(const QString& address, const QDate& current, common::ProgressReporter& progress,
     const DownloadOptions& options = {});
 
 } // namespace update

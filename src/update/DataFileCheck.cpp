@@ -1,7 +1,7 @@
 #include "update/DataFileCheck.h"
 
-#include "app/ProgressReporter.h"
-#include "app/Prompter.h"
+#include "common/ProgressReporter.h"
+#include "common/Prompter.h"
 #include "db/Connection.h"
 #include "db/UnNumber.h"
 #include "update/Importer.h"
@@ -19,10 +19,10 @@ namespace
 
 // The import's messages become findings; its questions never stop a check (the date of a data file
 // is compared with no database here).
-class CheckPrompter : public Prompter
+class CheckPrompter : public common::Prompter
 {
 public:
-    void showMessage(const QString& text, MessageIcon) override { messages << text; }
+    void showMessage(const QString& text, common::MessageIcon) override { messages << text; }
     bool askYesNo(const QString&) override { return true; }
     QStringList messages;
 };
@@ -264,7 +264,7 @@ DataFileCheckResult checkDataFile(const QString& fileName, const HazardRules& ru
         }
     };
     CheckPrompter prompter;
-    SilentProgress progress;
+    common::SilentProgress progress;
     ImportReport import;
     result.readToEnd = importDataFile(memory, fileName, progress, prompter, QDate(), options, &import);
     if (!result.readToEnd) {

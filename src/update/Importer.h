@@ -7,8 +7,10 @@
 
 #include <functional>
 
+namespace common {
 class Prompter;
 class ProgressReporter;
+}
 
 namespace db {
 class Connection;
@@ -70,11 +72,11 @@ struct ImportReport {
 // it could not be opened, the user stopped, the version is wrong or the user declined older data.
 // The file and the connection are closed on return; a database in memory stays open, as closing
 // it would lose it.
-bool importDataFile(db::Connection& connection, const QString& fileName, ProgressReporter& progress,
-                    Prompter& prompter, const QDate& currentDate, const ImportOptions& options,
+bool importDataFile(db::Connection& connection, const QString& fileName, common::ProgressReporter& progress,
+                    common::Prompter& prompter, const QDate& currentDate, const ImportOptions& options,
                     ImportReport* report = nullptr);
-inline bool importDataFile(db::Connection& connection, const QString& fileName, ProgressReporter& progress,
-                           Prompter& prompter, const QDate& currentDate, const QString& logPath = QString())
+inline bool importDataFile(db::Connection& connection, const QString& fileName, common::ProgressReporter& progress,
+                           common::Prompter& prompter, const QDate& currentDate, const QString& logPath = QString())
 {
     ImportOptions options;
     options.logPath = logPath;

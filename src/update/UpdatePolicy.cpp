@@ -1,7 +1,7 @@
 #include "update/UpdatePolicy.h"
 
-#include "app/ProductInfo.h"
-#include "app/Settings.h"
+#include "common/ProductInfo.h"
+#include "common/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +19,7 @@ namespace
 // One scope alone: a user's store must not answer with the system's value, nor the other way.
 std::unique_ptr<QSettings> store(QSettings::Scope scope)
 {
-    auto s = std::make_unique<QSettings>(scope, settings::organisation(), settings::application());
+    auto s = std::make_unique<QSettings>(scope, common::organisation(), common::application());
     s->setFallbacksEnabled(false);
     return s;
 }
@@ -63,7 +63,7 @@ UpdatePolicy loadUpdatePolicy()
     if (policy.dataFileAddress.isEmpty())
         policy.dataFileAddress = user->value(address).toString().trimmed();
     if (policy.dataFileAddress.isEmpty())
-        policy.dataFileAddress = product::dataFileDownload();
+        policy.dataFileAddress = common::dataFileDownload();
     return policy;
 }
 

@@ -4,11 +4,11 @@
 // compared. DEMO_NIGHT=1 and DEMO_LARGER=1 show it in night colours and with larger text.
 
 #include "app/AboutDialog.h"
-#include "app/DateText.h"
+#include "common/DateText.h"
 #include "app/DisclaimerDialog.h"
 #include "app/MainWindow.h"
-#include "app/Settings.h"
 #include "app/ViewMenu.h"
+#include "common/Settings.h"
 #include "search/SearchFixture.h"
 #include "support/TestSupport.h"
 #include "update/ChangesWindow.h"
@@ -58,7 +58,7 @@ std::unique_ptr<QWidget> makeWindow(const QString& mode, const QString& database
     if (mode == QLatin1String("disclaimer"))
         return std::make_unique<DisclaimerDialog>();
     if (mode == QLatin1String("about"))
-        return std::make_unique<AboutDialog>();
+        return std::make_unique<AboutDialog>(QDate(2003, 1, 1));
     if (mode == QLatin1String("update"))
         return std::make_unique<update::UpdateDialog>(update::UpdateEnvironment{});
     if (mode == QLatin1String("confirm") || mode == QLatin1String("changes"))
@@ -80,13 +80,12 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     testsupport::TemporarySettings temporarySettings;
-    settings::loadSettings();
+    common::loadSettings();
     QTemporaryDir dir;
     const QStringList args = app.arguments();
     const QString mode = args.value(1, QStringLiteral("main"));
     const QString out = args.value(2);
-    setDatabaseDate(QDate(2003, 1, 1));
-    app::ColourScheme scheme;
+    common::ColourScheme scheme;
     scheme.night = qEnvironmentVariable("DEMO_NIGHT") == QLatin1String("1");
     scheme.largerText = qEnvironmentVariable("DEMO_LARGER") == QLatin1String("1");
     scheme.save(); // the main window applies the stored scheme

@@ -1,4 +1,4 @@
-#include "app/ProgressReporter.h"
+#include "common/ProgressReporter.h"
 #include "update/DataDownload.h"
 #include "update/Signature.h"
 
@@ -18,7 +18,7 @@ namespace
 {
 
 // Records the texts; with `stop`, stops at the first count of bytes.
-class Progress : public ProgressReporter
+class Progress : public common::ProgressReporter
 {
 public:
     explicit Progress(bool stop = false)

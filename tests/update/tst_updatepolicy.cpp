@@ -1,4 +1,4 @@
-#include "app/ProductInfo.h"
+#include "common/ProductInfo.h"
 #include "update/UpdatePolicy.h"
 
 #include "support/TestSupport.h"
@@ -42,7 +42,7 @@ private slots:
         const UpdatePolicy p = loadUpdatePolicy();
         QVERIFY(p.trustedKeys.isEmpty());
         QVERIFY(!p.requireSignature);
-        QCOMPARE(p.dataFileAddress, product::dataFileDownload());
+        QCOMPARE(p.dataFileAddress, common::dataFileDownload());
     }
 
     void requireSignature_data()
