@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,6 +43,19 @@ double peakMb()
         return double(usage.ru_maxrss) / 1024.0;
 #endif
     return -1;
+}
+
+// Processor time of this process so far, in seconds: the figure other work on a busy machine does
+// not inflate.
+double cpuNow()
+{
+#ifdef __unix__
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+#else
+    return double(std::clock()) / CLOCKS_PER_SEC;
+#endif
 }
 
 // A later edition: every 40th substance gets another HIN, every 97th is gone, 1 % more come with
@@ -97,10 +111,12 @@ int main(int argc, char* argv[])
     // The summary, in this process.
     const double peakBefore = peakMb();
     std::vector<double> summaryMs;
+    std::vector<double> summaryCpuMs;
     int added = 0, removed = 0, changedCount = 0, cards = 0;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer clock;
         clock.start();
+        const double cpuStart = cpuNow();
         db::Connection before;
         db::Connection after;
         QString error;
@@ -111,6 +127,7 @@ int main(int argc, char* argv[])
         }
         const auto summary = update::compareDatabases(before, after, 1, &error);
         summaryMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        summaryCpuMs.push_back((cpuNow() - cpuStart) * 1000);
         if (!summary) {
             std::fprintf(stderr, "bench_gate: %s\n", qPrintable(error));
             return 2;
@@ -124,8 +141,10 @@ int main(int argc, char* argv[])
     const double summaryMedian = bench::median(summaryMs);
     std::printf("summary: %d added, %d removed, %d changed substances, %d cards changed\n", added, removed,
         changedCount, cards);
-    std::printf("summary of two full-size databases: median %.1f ms over %d runs, %.1f MB more memory\n",
-        summaryMedian, runs, extraMb);
+    const double summaryCpuMedian = bench::median(summaryCpuMs);
+    std::printf("summary of two full-size databases: median %.1f ms (processor %.1f ms) over %d runs, %.1f MB "
+                "more memory\n",
+        summaryMedian, summaryCpuMedian, runs, extraMb);
 
     // validate against create.
     const std::string tool = QDir(bin).filePath(QStringLiteral("vantoris-tool")).toStdString();
@@ -153,6 +172,7 @@ int main(int argc, char* argv[])
 
     std::printf("RESULT gate.summary %.1f ms 300 - %d change summary of two full-size databases\n",
         summaryMedian, runs);
+    std::printf("RESULT gate.summary-cpu %.1f ms - - %d   its processor time\n", summaryCpuMedian, runs);
     if (extraMb >= 0)
         std::printf("RESULT gate.memory %.1f MB 100 - %d   memory the summary takes\n", extraMb, runs);
     std::printf("RESULT gate.validate %.3f s - %.3f %d validate the full-size data file (floor: create)\n",

@@ -44,16 +44,48 @@ struct SubstanceRow {
     bool isDefault = false;
 };
 
+// The titles of one language by title reference. Read in two passes over the indexes rather than
+// one lookup per substance: a language's titles are spread over every page of the Titles table
+// (the data file lists a title's languages together), so looking them up reads the whole table,
+// while the index by language and name holds them together with their row, and the index by
+// reference holds every row's reference in a fraction of the table's pages. The `+` keeps the
+// second query a scan of that index. Whatever plan SQLite takes, the answer is the same.
+bool readTitles(db::Connection& c, qint16 language, QHash<qint64, QString>* byRef, QString* error)
+{
+    QHash<qint64, QString> byRow;
+    {
+        db::Statement s = c.prepare(QStringLiteral("select rowid, TitleName from Titles where LanguageCode = ?"));
+        s.bind(1, int(language));
+        while (s.next()) {
+            if (!s.isNull(1)) // no name here: the other language's stands in, as for a missing row
+                byRow.insert(s.integer(0), s.text(1));
+        }
+        if (failed(s, error))
+            return false;
+    }
+    db::Statement s = c.prepare(QStringLiteral("select TitleRef, rowid from Titles where +LanguageCode = ?"));
+    s.bind(1, int(language));
+    while (s.next()) {
+        const auto name = byRow.constFind(s.integer(1));
+        if (name != byRow.cend() && !byRef->contains(s.integer(0)))
+            byRef->insert(s.integer(0), *name);
+    }
+    return !failed(s, error);
+}
+
 // Reads every substance with its title in `keyLanguage` and in `nameLanguage`, in ID order.
 bool readSubstances(
     db::Connection& c, qint16 keyLanguage, qint16 nameLanguage, QList<SubstanceRow>* rows, QString* error)
 {
+    QHash<qint64, QString> keyTitles;
+    QHash<qint64, QString> nameTitles;
+    if (!readTitles(c, keyLanguage, &keyTitles, error)
+        || (nameLanguage != keyLanguage && !readTitles(c, nameLanguage, &nameTitles, error)))
+        return false;
+    const QHash<qint64, QString>& names = nameLanguage == keyLanguage ? keyTitles : nameTitles;
     db::Statement s = c.prepare(QStringLiteral(
-        "select s.NumberValue, s.HIN, s.Label, s.Class, s.CC, s.PG, s.Reference, s.DefaultValue, "
-        "(select TitleName from Titles where TitleRef = s.TitleRef and LanguageCode = ?1), "
-        "(select TitleName from Titles where TitleRef = s.TitleRef and LanguageCode = ?2) "
-        "from Substances s order by s.ID"));
-    s.bind(1, int(keyLanguage)).bind(2, int(nameLanguage));
+        "select NumberValue, HIN, Label, Class, CC, PG, Reference, DefaultValue, TitleRef "
+        "from Substances order by ID"));
     while (s.next()) {
         SubstanceRow r;
         r.un = s.integer(0);
@@ -64,8 +96,10 @@ bool readSubstances(
         r.pg = s.text(5);
         r.card = s.text(6);
         r.isDefault = s.integer(7) != 0;
-        r.keyTitle = s.text(8);
-        r.name = s.isNull(9) ? r.keyTitle : s.text(9);
+        const qint64 titleRef = s.integer(8);
+        r.keyTitle = keyTitles.value(titleRef);
+        const auto name = names.constFind(titleRef);
+        r.name = name == names.cend() ? r.keyTitle : *name;
         rows->append(r);
     }
     return !failed(s, error);
@@ -281,10 +315,6 @@ std::optional<ChangeSummary> compareDatabases(
     db::Connection& before, db::Connection& after, qint16 language, QString* error)
 {
     ChangeSummary summary;
-    // The names are read by title reference, all over the table: pages read once stay for the
-    // next substance rather than being read from the file again.
-    for (db::Connection* c : { &before, &after })
-        (void)c->setPragma(QStringLiteral("cache_size"), -24576);
     {
         auto b = readFigures(before, error);
         if (!b)
