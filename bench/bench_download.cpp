@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -43,6 +44,19 @@ bool writeAll(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+// Processor time of this process so far, in seconds: the figure other work on a busy machine does
+// not inflate.
+double cpuNow()
+{
+#ifdef __unix__
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+#else
+    return double(std::clock()) / CLOCKS_PER_SEC;
+#endif
 }
 
 } // namespace
@@ -146,20 +160,24 @@ int main(int argc, char* argv[])
     writeAll(big, bytes);
     const auto bigSignature = update::signFile(big, keys, QStringLiteral("ten megabytes"));
     std::vector<double> verifyMs;
+    std::vector<double> verifyCpuMs;
     for (int r = 0; r < std::max(runs, 11); ++r) {
         QElapsedTimer clock;
         clock.start();
+        const double cpuStart = cpuNow();
         const update::SignatureCheck check = update::checkSignature(big, *bigSignature, { keys.publicKey });
         verifyMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        verifyCpuMs.push_back((cpuNow() - cpuStart) * 1000);
         if (check.status != update::SignatureCheck::Status::Trusted) {
             std::fprintf(stderr, "bench_download: the 10 MB file did not verify\n");
             return 2;
         }
     }
     const double verify = bench::median(verifyMs);
+    const double verifyCpu = bench::median(verifyCpuMs);
 
-    std::printf("download %.3f s, copy %.3f s, ratio %.2f; verification of 10 MB %.1f ms\n", download, local,
-        ratio, verify);
+    std::printf("download %.3f s, copy %.3f s, ratio %.2f; verification of 10 MB %.1f ms (processor %.1f ms)\n",
+        download, local, ratio, verify, verifyCpu);
     std::printf(
         "RESULT download.update %.3f s - %.3f %d update from the loopback address (floor: local copy)\n",
         download, local, runs);
@@ -167,5 +185,6 @@ int main(int argc, char* argv[])
         "RESULT download.ratio %.2f x 1.2 - %d   download / local copy, the update included\n", ratio, runs);
     std::printf("RESULT download.verify %.1f ms 50 - %d signature check of a 10 MB file\n", verify,
         int(verifyMs.size()));
+    std::printf("RESULT download.verify-cpu %.1f ms - - %d   its processor time\n", verifyCpu, int(verifyCpuMs.size()));
     return ratio <= 1.2 && verify <= 50 ? 0 : 1;
 }
