@@ -17,7 +17,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/vantoris bin/vantoris-tool share/vantoris/Vantori.mdb share/applications/$id.desktop \
          share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg \
          share/icons/hicolor/256x256/apps/$id.png share/icons/hicolor/16x16/apps/$id.png \
-         share/man/man1/vantoris-tool.1 share/doc/vantoris/copyright; do
+         share/man/man1/vantoris-tool.1 share/doc/vantoris/copyright \
+         share/doc/vantoris/examples/vantoris-update.service share/doc/vantoris/examples/vantoris-update.timer; do
     [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 
