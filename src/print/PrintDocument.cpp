@@ -1,5 +1,6 @@
 #include "print/PrintDocument.h"
 
+#include "common/DateText.h"
 #include "common/PdfFile.h"
 #include "common/ProgressReporter.h"
 #include "common/Twips.h"
@@ -100,6 +101,71 @@ void fillCells(QTextTable& table, const QList<QStringList>& texts, const QList<i
     }
 }
 
+// The pages of `document` up to the last one with something on it: paragraphs without text (a card
+// ends in empty ones) do not make a page of their own when they spill over the foot of the last.
+int contentPages(const QTextDocument& document)
+{
+    const qreal pageHeight = document.pageSize().height();
+    if (pageHeight <= 0)
+        return document.pageCount();
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    const QTextFrame* root = document.rootFrame();
+    // The flow runs down the pages: the last thing with content is the lowest.
+    qreal bottom = -1;
+    for (auto it = root->end(); bottom < 0 && !(it == root->begin());) {
+        --it;
+        if (QTextFrame* frame = it.currentFrame()) {
+            bottom = layout->frameBoundingRect(frame).bottom();
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        if (!block.isValid() || (block.text().trimmed().isEmpty() && !block.textList()))
+            continue;
+        bottom = layout->blockBoundingRect(block).bottom();
+    }
+    if (bottom < 0)
+        return 0;
+    return qMax(1, int(std::floor((bottom - pageEdgeInset) / pageHeight)) + 1);
+}
+
+// The paragraph of the main flow that begins on an earlier page and goes on onto the page starting
+// at `pageTop`, if there is one.
+QTextBlock blockRunningOnto(const QTextDocument& document, qreal pageTop)
+{
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    const QTextFrame* root = document.rootFrame();
+    for (auto it = root->begin(); !it.atEnd(); ++it) {
+        if (it.currentFrame())
+            continue;
+        const QTextBlock block = it.currentBlock();
+        if (!block.isValid())
+            continue;
+        const QRectF rect = layout->blockBoundingRect(block);
+        if (rect.top() >= pageTop - pageEdgeInset)
+            break;
+        if (rect.bottom() > pageTop + pageEdgeInset && block.layout()->lineCount() > 1)
+            return block;
+    }
+    return QTextBlock();
+}
+
+// One line of small print at `place`, aligned in it; the font is measured as the documents measure
+// theirs, so that it keeps its size on any device.
+void drawSmallPrint(QPainter& painter, const QString& text, const QFont& font, const QRectF& place,
+                    Qt::Alignment alignment)
+{
+    QTextLayout layout(text, font);
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(place.width());
+    layout.endLayout();
+    layout.draw(&painter, place.topLeft());
+}
+
 // A heading of a card: a paragraph of text set in bold throughout.
 bool isHeading(const QTextBlock& block)
 {
@@ -144,6 +210,8 @@ void PrintDocument::resetDocument()
     m_sections.clear();
     m_firstPages.clear();
     m_finishedPages = 0;
+    m_caption.clear();
+    m_captionContinued = false;
     auto first = std::make_unique<QTextDocument>();
     first->setDefaultFont(m_font);
     addSection(std::move(first));
@@ -168,6 +236,8 @@ void PrintDocument::addSection(std::unique_ptr<QTextDocument> document)
     document->rootFrame()->setFrameFormat(root);
     Section section;
     section.document = std::move(document);
+    section.caption = m_caption;
+    section.continued = m_captionContinued;
     m_document = section.document.get();
     m_sections.push_back(std::move(section));
     m_hasContent = false;
@@ -176,7 +246,7 @@ void PrintDocument::addSection(std::unique_ptr<QTextDocument> document)
 
 void PrintDocument::finishSection()
 {
-    if (m_streamDevice) {
+    if (m_streamDevice && !m_countOnly) {
         // A streamed section is drawn right after its layout and then dropped: its lines keep the
         // glyphs the layout shaped, instead of shaping the text a second time to draw it.
         for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
@@ -185,10 +255,10 @@ void PrintDocument::finishSection()
     keepHeadingsWithText();
     Section& section = m_sections.back();
     section.rules = ruledTables(*m_document, section.ruledTables);
-    section.pages = m_document->pageCount();
+    section.pages = m_hasContent ? contentPages(*m_document) : 0;
     m_firstPages.push_back(m_finishedPages);
     m_finishedPages += section.pages;
-    if (m_streamDevice && m_hasContent)
+    if ((m_streamDevice || m_countOnly) && m_hasContent)
         streamSection(section);
 }
 
@@ -213,6 +283,12 @@ void PrintDocument::streamSection(Section& section)
     if (m_streamFailed)
         return;
     m_streamed = true;
+    if (m_countOnly) {
+        section.document = std::make_unique<QTextDocument>();
+        section.ruledTables.clear();
+        m_document = section.document.get();
+        return;
+    }
     QPagedPaintDevice& device = *m_streamDevice;
     const bool firstPage = !m_streamPainter;
     if (firstPage) {
@@ -232,7 +308,7 @@ void PrintDocument::streamSection(Section& section)
             m_streamFailed = true;
             return;
         }
-        drawSectionPage(*m_streamPainter, section, i, target);
+        drawSectionPage(*m_streamPainter, section, i, target, RunPage{m_firstPages.back() + i + 1, m_runPages});
     }
     // What is on paper needs no keeping; an empty document keeps the run's settings in its place.
     section.document = std::make_unique<QTextDocument>();
@@ -388,6 +464,23 @@ void PrintDocument::appendDocument(const QTextDocument& card)
         first.setPosition(start);
         first.setBlockFormat(card.begin().blockFormat());
     }
+}
+
+void PrintDocument::setCaption(const QString& caption, bool continued)
+{
+    m_caption = caption;
+    m_captionContinued = continued;
+    // A section with nothing in it yet is the one the content will go to.
+    if (!m_hasContent && !m_sections.empty()) {
+        m_sections.back().caption = caption;
+        m_sections.back().continued = continued;
+    }
+}
+
+void PrintDocument::setRunningLines(bool on, const QDate& databaseDate)
+{
+    m_runningLines = on;
+    m_databaseDate = databaseDate;
 }
 
 void PrintDocument::setFontName(const QString& name)
@@ -660,7 +753,7 @@ int PrintDocument::rightMarginTwips() const
 
 bool PrintDocument::isEmpty() const
 {
-    return !m_anyContent || (m_sections.size() == 1 && !m_streamDevice && m_sections.front().document->isEmpty());
+    return !m_anyContent || (m_sections.size() == 1 && !m_streamed && m_sections.front().document->isEmpty());
 }
 
 QString PrintDocument::toPlainText() const
@@ -687,11 +780,29 @@ std::pair<const PrintDocument::Section*, int> PrintDocument::sectionOfPage(int p
     return {&m_sections.at(index), page - m_firstPages.at(index)};
 }
 
+QList<int> PrintDocument::pagesToPrint(int pageCount, const QPageRanges& ranges, bool lastFirst)
+{
+    QList<int> pages;
+    for (int i = 0; i < pageCount; ++i) {
+        if (ranges.isEmpty() || ranges.contains(i + 1))
+            pages.append(i);
+    }
+    if (lastFirst)
+        std::reverse(pages.begin(), pages.end());
+    return pages;
+}
+
 bool PrintDocument::print(QPagedPaintDevice& device, common::ProgressReporter* progress, bool* stopped) const
+{
+    return print(device, pagesToPrint(pageCount(), device.pageRanges(), false), progress, stopped);
+}
+
+bool PrintDocument::print(QPagedPaintDevice& device, const QList<int>& pages, common::ProgressReporter* progress,
+                          bool* stopped) const
 {
     if (stopped)
         *stopped = false;
-    if (!m_complete || m_streamed)
+    if (!m_complete || m_streamed || pages.isEmpty())
         return false;
     // The pages were laid out for this layout; the device prints them at its own resolution. The
     // device keeps its own layout for the next document.
@@ -703,13 +814,12 @@ bool PrintDocument::print(QPagedPaintDevice& device, common::ProgressReporter* p
         QPainter painter;
         if (painter.begin(&device)) {
             painted = true;
-            const int pages = pageCount();
-            const QPageRanges ranges = device.pageRanges();
+            const int count = pageCount();
             bool firstPage = true;
-            for (int i = 0; i < pages && painted; ++i) {
-                if (!ranges.isEmpty() && !ranges.contains(i + 1))
+            for (int page : pages) {
+                if (page < 0 || page >= count)
                     continue;
-                if (progress && progress->reportProgress(printingPageLine(i + 1, pages))) {
+                if (progress && progress->reportProgress(printingPageLine(page + 1, count))) {
                     if (stopped)
                         *stopped = true;
                     break;
@@ -720,7 +830,7 @@ bool PrintDocument::print(QPagedPaintDevice& device, common::ProgressReporter* p
                 }
                 firstPage = false;
                 // A document page fills the device's printable area.
-                drawPage(painter, i, QRectF(0, 0, device.width(), device.height()));
+                drawPage(painter, page, QRectF(0, 0, device.width(), device.height()));
             }
             painter.end();
         }
@@ -733,19 +843,23 @@ void PrintDocument::drawPage(QPainter& painter, int page, const QRectF& target) 
 {
     const auto [section, pageInSection] = sectionOfPage(page);
     if (section)
-        drawSectionPage(painter, *section, pageInSection, target);
+        drawSectionPage(painter, *section, pageInSection, target, RunPage{page + 1, pageCount()});
 }
 
-void PrintDocument::drawSectionPage(QPainter& painter, const Section& section, int page, const QRectF& target)
+void PrintDocument::drawSectionPage(QPainter& painter, const Section& section, int page, const QRectF& target,
+                                    RunPage runPage) const
 {
-    const QSizeF size = section.document->pageSize();
+    const QTextDocument& document = *section.document;
+    const QSizeF size = document.pageSize();
     const QRectF view(0, page * size.height(), size.width(), size.height());
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(target.width() / size.width(), target.height() / size.height());
+    drawRunningLines(painter, section, page, size, runPage);
     painter.translate(0, -view.top());
     painter.setClipRect(view, Qt::IntersectClip);
     drawRules(painter, section.rules, view);
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
     QAbstractTextDocumentLayout::PaintContext context;
     // The layout draws every block and line that touches the clip, and the first line of the next
     // page starts exactly at this page's foot: a clip a little inside the page keeps it (and its
@@ -753,7 +867,68 @@ void PrintDocument::drawSectionPage(QPainter& painter, const Section& section, i
     context.clip = view.adjusted(0, pageEdgeInset, 0, -pageEdgeInset);
     // Black text on white paper, whatever the system's palette says.
     context.palette.setColor(QPalette::Text, Qt::black);
-    section.document->documentLayout()->draw(&painter, context);
+    // A paragraph that runs on from the page before: the layout would draw it from the last line
+    // it has on that page, out of sight here but present in a PDF's text, where search, copy and
+    // screen readers find it twice. Its lines of this page are drawn one by one, and the layout
+    // starts below it.
+    const QTextBlock runOn = blockRunningOnto(document, view.top());
+    if (runOn.isValid()) {
+        const QTextLayout* text = runOn.layout();
+        const QPointF origin = text->position();
+        painter.setPen(Qt::black);
+        for (int i = 0; i < text->lineCount(); ++i) {
+            const QTextLine line = text->lineAt(i);
+            const qreal top = origin.y() + line.y();
+            if (top >= view.top() - pageEdgeInset && top < view.bottom() - pageEdgeInset)
+                line.draw(&painter, origin);
+        }
+        context.clip.setTop(qMax(context.clip.top(), origin.y() + text->boundingRect().bottom() + pageEdgeInset));
+    }
+    if (context.clip.height() > 0)
+        layout->draw(&painter, context);
+    painter.restore();
+}
+
+void PrintDocument::drawRunningLines(QPainter& painter, const Section& section, int page, const QSizeF& size,
+                                     RunPage runPage) const
+{
+    if (!m_runningLines)
+        return;
+    // Small print in the margins, clear of the text: the foot line 5 mm below the printable area, the
+    // continuation line 5 mm above it (the margins are at least 15 mm).
+    constexpr qreal pixelsPerMm = 96 / 25.4;
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(7);
+    const QFontMetricsF metrics(font);
+    const qreal lineHeight = std::ceil(metrics.height());
+    const qreal gap = 3 * pixelsPerMm;
+    painter.save();
+    painter.setPen(Qt::black);
+
+    QString place = runPage.count > 0 ? QStringLiteral("page %1 of %2").arg(runPage.number).arg(runPage.count)
+                                      : QStringLiteral("page %1").arg(runPage.number);
+    if (m_databaseDate.isValid())
+        place += QStringLiteral("   Database date %1").arg(common::formatDisplayDate(m_databaseDate));
+    const qreal placeWidth = metrics.horizontalAdvance(place);
+    qreal footTop = size.height() + 5 * pixelsPerMm;
+    qreal captionWidth = size.width() - placeWidth - gap;
+    // Where the caption and the page do not fit side by side, the page goes on a line of its own.
+    const bool twoLines = !section.caption.isEmpty() && captionWidth < metrics.horizontalAdvance(section.caption);
+    if (twoLines)
+        captionWidth = size.width();
+    if (!section.caption.isEmpty()) {
+        drawSmallPrint(painter, metrics.elidedText(section.caption, Qt::ElideRight, captionWidth), font,
+                       QRectF(0, footTop, captionWidth, lineHeight), Qt::AlignLeft);
+        if (twoLines)
+            footTop += lineHeight;
+    }
+    drawSmallPrint(painter, place, font, QRectF(0, footTop, size.width(), lineHeight), Qt::AlignRight);
+
+    if (section.continued && page > 0 && !section.caption.isEmpty()) {
+        const QString continued = section.caption + QStringLiteral(", continued");
+        drawSmallPrint(painter, metrics.elidedText(continued, Qt::ElideMiddle, size.width()), font,
+                       QRectF(0, -5 * pixelsPerMm - lineHeight, size.width(), lineHeight), Qt::AlignLeft);
+    }
     painter.restore();
 }
 
@@ -767,10 +942,11 @@ bool PrintDocument::writePdf(const QString& fileName, QString* error) const
     common::PdfFile file(fileName);
     if (!file.isOpen()) {
         if (error)
-            *error = QStringLiteral("cannot write %1").arg(fileName);
+            *error = QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString());
         return false;
     }
-    file.writer().setCreator(QStringLiteral("Olmar Vantoris Offline"));
+    if (!m_title.isEmpty())
+        file.writer().setTitle(m_title);
     if (!print(file.writer())) {
         file.cancel();
         if (error)
