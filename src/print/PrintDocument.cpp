@@ -101,31 +101,40 @@ void fillCells(QTextTable& table, const QList<QStringList>& texts, const QList<i
     }
 }
 
-// The pages of `document` up to the last one with something on it: paragraphs without text (a card
-// ends in empty ones) do not make a page of their own when they spill over the foot of the last.
-int contentPages(const QTextDocument& document)
+// The pages of `document` (from 0) that have something on them. Paragraphs without text do not
+// make a page: a card ends in empty ones that may spill over the foot of its last page, and the
+// empty paragraph before a heading may be all that is left on a page when the heading moves on to
+// the next.
+QList<int> pagesWithContent(const QTextDocument& document)
 {
     const qreal pageHeight = document.pageSize().height();
+    QList<int> pages;
     if (pageHeight <= 0)
-        return document.pageCount();
+        return pages;
     QAbstractTextDocumentLayout* layout = document.documentLayout();
+    const auto pageOf = [pageHeight](qreal y) { return int(std::floor(y / pageHeight)); };
+    // The flow runs down the pages: a page is found once, in order.
+    const auto mark = [&pages](int page) {
+        if (pages.isEmpty() || pages.last() < page)
+            pages.append(page);
+    };
     const QTextFrame* root = document.rootFrame();
-    // The flow runs down the pages: the last thing with content is the lowest.
-    qreal bottom = -1;
-    for (auto it = root->end(); bottom < 0 && !(it == root->begin());) {
-        --it;
+    for (auto it = root->begin(); !it.atEnd(); ++it) {
         if (QTextFrame* frame = it.currentFrame()) {
-            bottom = layout->frameBoundingRect(frame).bottom();
+            const QRectF rect = layout->frameBoundingRect(frame);
+            for (int page = pageOf(rect.top() + pageEdgeInset); page <= pageOf(rect.bottom() - pageEdgeInset); ++page)
+                mark(page);
             continue;
         }
         const QTextBlock block = it.currentBlock();
         if (!block.isValid() || (block.text().trimmed().isEmpty() && !block.textList()))
             continue;
-        bottom = layout->blockBoundingRect(block).bottom();
+        const QTextLayout* text = block.layout();
+        const qreal top = text->position().y();
+        for (int i = 0; i < text->lineCount(); ++i)
+            mark(pageOf(top + text->lineAt(i).y() + pageEdgeInset));
     }
-    if (bottom < 0)
-        return 0;
-    return qMax(1, int(std::floor((bottom - pageEdgeInset) / pageHeight)) + 1);
+    return pages;
 }
 
 // The paragraph of the main flow that begins on an earlier page and goes on onto the page starting
@@ -255,7 +264,8 @@ void PrintDocument::finishSection()
     keepHeadingsWithText();
     Section& section = m_sections.back();
     section.rules = ruledTables(*m_document, section.ruledTables);
-    section.pages = m_hasContent ? contentPages(*m_document) : 0;
+    section.layoutPages = m_hasContent ? pagesWithContent(*m_document) : QList<int>();
+    section.pages = int(section.layoutPages.size());
     m_firstPages.push_back(m_finishedPages);
     m_finishedPages += section.pages;
     if ((m_streamDevice || m_countOnly) && m_hasContent)
@@ -851,7 +861,9 @@ void PrintDocument::drawSectionPage(QPainter& painter, const Section& section, i
 {
     const QTextDocument& document = *section.document;
     const QSizeF size = document.pageSize();
-    const QRectF view(0, page * size.height(), size.width(), size.height());
+    // Pages of the layout with nothing on them are left out.
+    const int layoutPage = section.layoutPages.value(page, page);
+    const QRectF view(0, layoutPage * size.height(), size.width(), size.height());
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(target.width() / size.width(), target.height() / size.height());
