@@ -160,19 +160,40 @@ QTextBlock blockRunningOnto(const QTextDocument& document, qreal pageTop)
 
 // One line of small print at `place`, aligned in it; the font is measured as the documents measure
 // theirs, so that it keeps its size on any device.
-void drawSmallPrint(QPainter& painter, const QString& text, const QFont& font, const QRectF& place,
-                    Qt::Alignment alignment)
+QFont smallPrintFont(qreal points)
 {
-    QTextLayout layout(text, font);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    return font;
+}
+
+// The small print of the margins: `text` within `width`, on one line at 7 pt, in smaller type down
+// to 5 pt where it does not fit, and wrapped over further lines below that. What a sheet is about
+// is never cut short.
+std::unique_ptr<QTextLayout> smallPrint(const QString& text, qreal width, Qt::Alignment alignment)
+{
+    qreal points = 7;
+    while (points > 5 && QFontMetricsF(smallPrintFont(points)).horizontalAdvance(text) > width)
+        points -= 0.5;
+    auto layout = std::make_unique<QTextLayout>(text, smallPrintFont(points));
     QTextOption option(alignment);
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid())
-        line.setLineWidth(place.width());
-    layout.endLayout();
-    layout.draw(&painter, place.topLeft());
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout->endLayout();
+    return layout;
+}
+
+qreal smallPrintHeight(const QTextLayout& layout)
+{
+    const int lines = layout.lineCount();
+    return lines > 0 ? layout.lineAt(lines - 1).rect().bottom() : 0;
 }
 
 // A heading of a card: a paragraph of text set in bold throughout.
@@ -906,13 +927,9 @@ void PrintDocument::drawRunningLines(QPainter& painter, const Section& section, 
 {
     if (!m_runningLines)
         return;
-    // Small print in the margins, clear of the text: the foot line 5 mm below the printable area, the
-    // continuation line 5 mm above it (the margins are at least 15 mm).
+    // Small print in the margins, clear of the text: the foot lines from 5 mm below the printable
+    // area, the continuation line ending 5 mm above it (the margins are at least 15 mm).
     constexpr qreal pixelsPerMm = 96 / 25.4;
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(7);
-    const QFontMetricsF metrics(font);
-    const qreal lineHeight = std::ceil(metrics.height());
     const qreal gap = 3 * pixelsPerMm;
     painter.save();
     painter.setPen(Qt::black);
@@ -921,25 +938,23 @@ void PrintDocument::drawRunningLines(QPainter& painter, const Section& section, 
                                       : QStringLiteral("page %1").arg(runPage.number);
     if (m_databaseDate.isValid())
         place += QStringLiteral("   Database date %1").arg(common::formatDisplayDate(m_databaseDate));
-    const qreal placeWidth = metrics.horizontalAdvance(place);
+    const QFontMetricsF metrics(smallPrintFont(7));
     qreal footTop = size.height() + 5 * pixelsPerMm;
-    qreal captionWidth = size.width() - placeWidth - gap;
-    // Where the caption and the page do not fit side by side, the page goes on a line of its own.
-    const bool twoLines = !section.caption.isEmpty() && captionWidth < metrics.horizontalAdvance(section.caption);
-    if (twoLines)
-        captionWidth = size.width();
     if (!section.caption.isEmpty()) {
-        drawSmallPrint(painter, metrics.elidedText(section.caption, Qt::ElideRight, captionWidth), font,
-                       QRectF(0, footTop, captionWidth, lineHeight), Qt::AlignLeft);
-        if (twoLines)
-            footTop += lineHeight;
+        // The caption and the page side by side where both fit at full size; else the caption has
+        // the whole width and the page goes below it.
+        const qreal besideWidth = size.width() - metrics.horizontalAdvance(place) - gap;
+        const bool beside = metrics.horizontalAdvance(section.caption) <= besideWidth;
+        const auto caption = smallPrint(section.caption, beside ? besideWidth : size.width(), Qt::AlignLeft);
+        caption->draw(&painter, QPointF(0, footTop));
+        if (!beside)
+            footTop += smallPrintHeight(*caption);
     }
-    drawSmallPrint(painter, place, font, QRectF(0, footTop, size.width(), lineHeight), Qt::AlignRight);
+    smallPrint(place, size.width(), Qt::AlignRight)->draw(&painter, QPointF(0, footTop));
 
     if (section.continued && page > 0 && !section.caption.isEmpty()) {
-        const QString continued = section.caption + QStringLiteral(", continued");
-        drawSmallPrint(painter, metrics.elidedText(continued, Qt::ElideMiddle, size.width()), font,
-                       QRectF(0, -5 * pixelsPerMm - lineHeight, size.width(), lineHeight), Qt::AlignLeft);
+        const auto continued = smallPrint(section.caption + QStringLiteral(", continued"), size.width(), Qt::AlignLeft);
+        continued->draw(&painter, QPointF(0, -5 * pixelsPerMm - smallPrintHeight(*continued)));
     }
     painter.restore();
 }

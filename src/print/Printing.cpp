@@ -38,14 +38,7 @@ std::optional<PrintJob> g_previewedJob;
 bool choosePrinterWithDialog(QPrinter& printer, QWidget* parent)
 {
     QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("Print"));
-    // The pages the dialog offers are the document's.
-    dialog.setMinMax(1, qMax(1, sharedDocument().pageCount()));
-    // Copies and a page range are the printer's to honour; the rest of the options need nothing of ours.
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    preparePrintDialog(dialog, sharedDocument().pageCount());
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -124,6 +117,20 @@ void previewSetup(QWidget* mainWindow)
 }
 
 } // namespace
+
+void preparePrintDialog(QPrintDialog& dialog, int pageCount)
+{
+    dialog.setWindowTitle(QStringLiteral("Print"));
+    // The pages the dialog offers are the document's.
+    dialog.setMinMax(1, qMax(1, pageCount));
+    dialog.setFromTo(0, 0);
+    dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+    // Copies and a page range are the printer's to honour; the rest of the options need nothing of ours.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+}
 
 QPrinter& sharedPrinter()
 {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QPrintDialog;
 class QPrinter;
 class QTextDocument;
 class QWidget;
@@ -65,6 +66,10 @@ PrintDocument& sharedDocument();
 // stays sent, a PDF file is not written, and Cancel says "The printout was cancelled.". False
 // when nothing was printed.
 bool sendToPrinter(QWidget* parent);
+
+// Readies the print dialog for a document of `pageCount` pages: titled "Print", offering pages 1 to
+// `pageCount`, starting from all pages, with copies and a page range.
+void preparePrintDialog(QPrintDialog& dialog, int pageCount);
 
 // How the printer is chosen when none is installed; tests answer in advance. nullptr restores the
 // print dialog.
