@@ -558,11 +558,9 @@ void TestPrintWindows::previewSetupKeepsThePreviewAndLaysItOutAgain()
         auto* setup = qobject_cast<QDialog*>(findTopLevel(QStringLiteral("dlgPrintSetup")));
         QVERIFY(setup);
         setupShown = true;
-        // What the page set-up dialog does when the user picks landscape.
+        // The user picks landscape.
         QVERIFY(preview->isVisible());
-        QPageLayout landscape = printer.pageLayout();
-        landscape.setOrientation(QPageLayout::Landscape);
-        printer.setPageLayout(landscape);
+        setup->findChild<QRadioButton*>(QStringLiteral("optLandscape"))->setChecked(true);
         setup->accept();
     });
     preview->findChild<QAction*>(QStringLiteral("actSetup"))->trigger();
@@ -612,10 +610,11 @@ void TestPrintWindows::pageRangesAndOrder()
     QVERIFY(testsupport::writeFile(pdf, earlier));
     const QString chosen = range == QLatin1String("beyond") ? QStringLiteral("%1-%2").arg(pages + 2).arg(pages + 6) : range;
     QPrinter::PrintRange rangeAtStart = QPrinter::PageRange;
+    bool rangesAtStart = true;
     print::setPrinterChooser([&](QPrinter& printer, QWidget*) {
         // Every Print starts from all pages, whatever the last one chose.
         rangeAtStart = printer.printRange();
-        QVERIFY(printer.pageRanges().isEmpty());
+        rangesAtStart = !printer.pageRanges().isEmpty();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         if (!chosen.isEmpty()) {
@@ -634,6 +633,7 @@ void TestPrintWindows::pageRangesAndOrder()
     const bool printed = print::sendToPrinter(&m_main);
     print::sharedPrinter().setPageOrder(QPrinter::FirstPageFirst);
     QCOMPARE(rangeAtStart, QPrinter::AllPages);
+    QVERIFY(!rangesAtStart);
 
     if (range == QLatin1String("beyond")) {
         QVERIFY(!printed);
