@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QTimer>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -104,6 +106,16 @@ private slots:
         window->findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
         QVERIFY(QFileInfo(pdf).size() > 0);
         QVERIFY(testsupport::readFile(pdf).startsWith("%PDF"));
+        // The file says whose card it is and what wrote it.
+        const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+        if (!pdfinfo.isEmpty()) {
+            QProcess info;
+            info.start(pdfinfo, {pdf});
+            QVERIFY(info.waitForFinished());
+            const QString text = QString::fromUtf8(info.readAllStandardOutput());
+            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Title:\\s+.+ \\(UN \\d{4}\\)\\n"))), qPrintable(text));
+            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Creator:\\s+Olmar Vantoris Offline \\d"))), qPrintable(text));
+        }
     }
 
     // Closing the main window while the pages go out stops the run at the next page, as Cancel does,
