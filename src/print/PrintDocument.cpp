@@ -112,6 +112,8 @@ QList<int> pagesWithContent(const QTextDocument& document)
     if (pageHeight <= 0)
         return pages;
     QAbstractTextDocumentLayout* layout = document.documentLayout();
+    // The layout of a long document is finished lazily; the lines of its end would be missing.
+    (void)layout->documentSize();
     const auto pageOf = [pageHeight](qreal y) { return int(std::floor(y / pageHeight)); };
     // The flow runs down the pages: a page is found once, in order.
     const auto mark = [&pages](int page) {
@@ -142,6 +144,7 @@ QList<int> pagesWithContent(const QTextDocument& document)
 QTextBlock blockRunningOnto(const QTextDocument& document, qreal pageTop)
 {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
+    (void)layout->documentSize(); // finishes a lazy layout
     const QTextFrame* root = document.rootFrame();
     for (auto it = root->begin(); !it.atEnd(); ++it) {
         if (it.currentFrame())
