@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
-#include "common/Dialogs.h"
 #include "app/MainWindowGeometry.h"
+#include "common/Dialogs.h"
 #include "common/Settings.h"
 #include "common/Twips.h"
 #include "search/QuickFindBox.h"
@@ -15,8 +15,8 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>

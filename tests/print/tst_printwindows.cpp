@@ -11,6 +11,7 @@
 #include "common/Settings.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,17 +23,16 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
 #include <QWindow>
-#include <QAction>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QtTest>
 
 using namespace printfixture;
