@@ -124,9 +124,9 @@ Timing runFloor(const QString& pdf)
         painter.setFont(font);
         const qreal lineHeight = writer.height() / 42.0;
         // Lines of words that change from line to line, as card text does.
-        static const char* const words[] = {"water", "spray", "keep", "upwind", "contain", "spilled",
-                                            "liquid", "with", "earth", "sand", "or", "other", "material",
-                                            "cool", "containers", "exposed", "to", "heat", "from", "a"};
+        static const char* const words[]
+            = {"water", "spray", "keep",     "upwind", "contain",    "spilled", "liquid", "with", "earth", "sand",
+               "or",    "other", "material", "cool",   "containers", "exposed", "to",     "heat", "from",  "a"};
         unsigned seed = 1;
         for (int page = 0; page < 4000; ++page) {
             if (page > 0)
@@ -284,8 +284,8 @@ int main(int argc, char* argv[])
          "the substance list failed", "bench_list.pdf"},
         {"cards", print::PrintChoice::AllCards, 0, "print.cards", "all cards per card code to PDF", 1.0, false,
          "the card printout failed", "bench_cards.pdf"},
-        {"substances", print::PrintChoice::AllSubstanceCards, 1, "print.substances",
-         "all cards per substance to PDF", 1.25, true, "the cards per substance failed", "bench_substances.pdf"},
+        {"substances", print::PrintChoice::AllSubstanceCards, 1, "print.substances", "all cards per substance to PDF",
+         1.25, true, "the cards per substance failed", "bench_substances.pdf"},
     };
     const QString only = parser.value(onlyOption);
     for (const Printout& printout : printouts) {

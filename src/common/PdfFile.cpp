@@ -20,7 +20,8 @@ QString specialFileKind(const QFileInfo& info)
     if (info.isDir())
         return QStringLiteral("a folder");
 #if defined(Q_OS_UNIX)
-    struct stat status {};
+    struct stat status {
+    };
     if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &status) == 0) {
         if (S_ISFIFO(status.st_mode))
             return QStringLiteral("a named pipe (FIFO)");
@@ -53,7 +54,8 @@ bool isReplaceableFile(const QString& fileName, QString* reason)
     }
     // A link that leads nowhere would have its far end made: it is not a new name of our own.
     if (info.isSymLink())
-        return refuse(QStringLiteral("%1 is a link to a file that does not exist").arg(QDir::toNativeSeparators(fileName)));
+        return refuse(
+            QStringLiteral("%1 is a link to a file that does not exist").arg(QDir::toNativeSeparators(fileName)));
     const QFileInfo folder(info.absolutePath());
     if (!folder.isDir())
         return refuse(QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(folder.filePath())));

@@ -37,7 +37,8 @@ bool pageFooterSetting()
 
 void setPageFooterSetting(bool on)
 {
-    common::writeSetting(common::windowSection(), QStringLiteral("PageFooter"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    common::writeSetting(common::windowSection(), QStringLiteral("PageFooter"),
+                         on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QString printingDeviceLine(const QString& printer, const QString& port)

@@ -172,7 +172,7 @@ private:
         QList<QPointer<QTextTable>> ruledTables;
         // Where their ruled lines lie, found once the section is finished.
         QList<RuledTable> rules;
-        int pages = 0; // once finished: the pages with something on them
+        int pages = 0;          // once finished: the pages with something on them
         QList<int> layoutPages; // which pages of its layout these are
         QString caption;
         bool continued = false; // its later pages say that they continue the caption

@@ -24,8 +24,8 @@ namespace {
 // The papers a PDF file (or a printer that names none) is offered.
 QList<QPageSize> standardPapers()
 {
-    return {QPageSize(QPageSize::A4), QPageSize(QPageSize::A5), QPageSize(QPageSize::A6),
-            QPageSize(QPageSize::Letter), QPageSize(QPageSize::Legal)};
+    return {QPageSize(QPageSize::A4), QPageSize(QPageSize::A5), QPageSize(QPageSize::A6), QPageSize(QPageSize::Letter),
+            QPageSize(QPageSize::Legal)};
 }
 
 } // namespace
@@ -144,8 +144,8 @@ QPageLayout PrintSetupDialog::chosenLayout() const
     // The margins chosen stand as they are, whatever the printer's own least margins.
     layout.setMode(QPageLayout::StandardMode);
     layout.setMinimumMargins(QMarginsF());
-    layout.setMargins(QMarginsF(m_margins[0]->value(), m_margins[1]->value(), m_margins[2]->value(),
-                                m_margins[3]->value()));
+    layout.setMargins(
+        QMarginsF(m_margins[0]->value(), m_margins[1]->value(), m_margins[2]->value(), m_margins[3]->value()));
     return layout;
 }
 

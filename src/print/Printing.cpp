@@ -226,8 +226,8 @@ bool sendToPrinter(QWidget* parent)
 
     const int pageCount = document.pageCount();
     const QPageRanges ranges = printer.printRange() == QPrinter::AllPages ? QPageRanges() : printer.pageRanges();
-    const QList<int> pages =
-        PrintDocument::pagesToPrint(pageCount, ranges, printer.pageOrder() == QPrinter::LastPageFirst);
+    const QList<int> pages
+        = PrintDocument::pagesToPrint(pageCount, ranges, printer.pageOrder() == QPrinter::LastPageFirst);
     if (pages.isEmpty()) {
         tell(QStringLiteral("The printout has %1 pages; the pages chosen (%2) are not among them. Nothing was printed.")
                  .arg(pageCount)
@@ -259,8 +259,8 @@ bool sendToPrinter(QWidget* parent)
     // A stop left over from an earlier run is not this one's; closing the main window from now on is.
     setPrintCancelled(false);
     bool stopped = false;
-    const bool printed =
-        file ? document.print(file->writer(), pages, &status, &stopped) : document.print(printer, pages, &status, &stopped);
+    const bool printed = file ? document.print(file->writer(), pages, &status, &stopped)
+                              : document.print(printer, pages, &status, &stopped);
     status.hide();
     if (file) {
         if (!printed || stopped) {

@@ -186,9 +186,9 @@ bool printSubstanceList(PrintDocument& document, db::Connection& connection, qin
         document.setTableSeparators(QStringLiteral("|~"));
         document.setTableCellSpacing(0);
         document.beginTable();
-        const ListColumns columns = substanceListColumns(
-            document.pageWidthTwips() - document.leftMarginTwips() - document.rightMarginTwips(),
-            [&rows](qreal points) { return codeWidths(rows, points); });
+        const ListColumns columns
+            = substanceListColumns(document.pageWidthTwips() - document.leftMarginTwips() - document.rightMarginTwips(),
+                                   [&rows](qreal points) { return codeWidths(rows, points); });
         document.setFontSize(columns.points);
         const QList<int>& widths = columns.widths;
         document.addTable(QStringLiteral("<%1|<%2|<%3|<%4|<%5|%6~")

@@ -1,7 +1,7 @@
 #include "tool/Commands.h"
 
-#include "common/NumberText.h"
 #include "common/DateText.h"
+#include "common/NumberText.h"
 #include "common/PdfFile.h"
 #include "common/ProgressReporter.h"
 #include "common/Settings.h"
@@ -28,24 +28,24 @@ namespace tool {
 
 namespace {
 
-const char* const printUsage =
-    "usage: vantoris-tool print DATABASE --choice N [--order N] [--language N]\n"
-    "                          [--name TEXT] [--un TEXT] [--label TEXT] [--hin TEXT] [--tavc TEXT] [--all]\n"
-    "                          [--paper A4|A5|A6|Letter|Legal] [--landscape] [--footer] --pdf OUT.pdf\n"
-    "  --choice 0  complete list of substance data\n"
-    "           1  all cards, once per card code\n"
-    "           2  the card of every substance\n"
-    "           3  the cards of the substances matching the criteria, once per card code\n"
-    "           4  the card of every substance matching the criteria\n"
-    "  --order  0  by UN number (default), 1 by substance name (choices 0, 2 and 4)\n"
-    "  Choices 3 and 4 need at least one criterion; --name counts as a list entry when it is a\n"
-    "  name of the language. Pages are A4 portrait (or --paper, --landscape) with 15 mm margins.\n"
-    "  --footer   each page says in its margin what it shows, its page number of the run and the\n"
-    "             database date; a card's later pages say that they continue it\n"
-    "  OUT.pdf must be a new name or a regular file, in a folder that exists; it is replaced only\n"
-    "  when the printout is complete.\n"
-    "exit status: 0 the PDF file was written; 1 nothing was written (the database cannot be\n"
-    "  read, the selection is empty, or the printout failed); 2 usage error\n";
+const char* const printUsage
+    = "usage: vantoris-tool print DATABASE --choice N [--order N] [--language N]\n"
+      "                          [--name TEXT] [--un TEXT] [--label TEXT] [--hin TEXT] [--tavc TEXT] [--all]\n"
+      "                          [--paper A4|A5|A6|Letter|Legal] [--landscape] [--footer] --pdf OUT.pdf\n"
+      "  --choice 0  complete list of substance data\n"
+      "           1  all cards, once per card code\n"
+      "           2  the card of every substance\n"
+      "           3  the cards of the substances matching the criteria, once per card code\n"
+      "           4  the card of every substance matching the criteria\n"
+      "  --order  0  by UN number (default), 1 by substance name (choices 0, 2 and 4)\n"
+      "  Choices 3 and 4 need at least one criterion; --name counts as a list entry when it is a\n"
+      "  name of the language. Pages are A4 portrait (or --paper, --landscape) with 15 mm margins.\n"
+      "  --footer   each page says in its margin what it shows, its page number of the run and the\n"
+      "             database date; a card's later pages say that they continue it\n"
+      "  OUT.pdf must be a new name or a regular file, in a folder that exists; it is replaced only\n"
+      "  when the printout is complete.\n"
+      "exit status: 0 the PDF file was written; 1 nothing was written (the database cannot be\n"
+      "  read, the selection is empty, or the printout failed); 2 usage error\n";
 
 int usageFailure(const QString& message)
 {

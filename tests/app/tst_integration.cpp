@@ -3,8 +3,8 @@
 #include "card/CardWindow.h"
 #include "common/Dialogs.h"
 #include "common/Settings.h"
-#include "print/Printing.h"
 #include "print/PrintState.h"
+#include "print/Printing.h"
 
 #include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
@@ -12,12 +12,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QTimer>
 #include <QPrinter>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QtTest>
 
 class TestIntegration : public QObject
@@ -113,8 +113,10 @@ private slots:
             info.start(pdfinfo, {pdf});
             QVERIFY(info.waitForFinished());
             const QString text = QString::fromUtf8(info.readAllStandardOutput());
-            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Title:\\s+.+ \\(UN \\d{4}\\)\\n"))), qPrintable(text));
-            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Creator:\\s+Olmar Vantoris Offline \\d"))), qPrintable(text));
+            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Title:\\s+.+ \\(UN \\d{4}\\)\\n"))),
+                     qPrintable(text));
+            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Creator:\\s+Olmar Vantoris Offline \\d"))),
+                     qPrintable(text));
         }
     }
 

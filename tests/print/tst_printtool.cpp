@@ -263,11 +263,15 @@ void TestPrintTool::specialTargetIsRefusedUpFront_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("says");
 #if defined(Q_OS_UNIX)
-    QTest::newRow("named pipe") << "fifo" << "is a named pipe (FIFO)";
-    QTest::newRow("device") << "device" << "is a device";
+    QTest::newRow("named pipe") << "fifo"
+                                << "is a named pipe (FIFO)";
+    QTest::newRow("device") << "device"
+                            << "is a device";
 #endif
-    QTest::newRow("folder") << "folder" << "is a folder";
-    QTest::newRow("folder that does not exist") << "nofolder" << "does not exist";
+    QTest::newRow("folder") << "folder"
+                            << "is a folder";
+    QTest::newRow("folder that does not exist") << "nofolder"
+                                                << "does not exist";
 }
 
 void TestPrintTool::specialTargetIsRefusedUpFront()
@@ -306,7 +310,8 @@ void TestPrintTool::specialTargetIsRefusedUpFront()
     QCOMPARE(run({m_db, QStringLiteral("--choice"), QStringLiteral("1"), QStringLiteral("--pdf"), target}, &out), 1);
     const QFileInfo after(target);
 #if defined(Q_OS_UNIX)
-    struct stat status {};
+    struct stat status {
+    };
     if (kind == QLatin1String("fifo") || kind == QLatin1String("device")) {
         QCOMPARE(::stat(QFile::encodeName(target).constData(), &status), 0);
         QVERIFY(kind == QLatin1String("fifo") ? S_ISFIFO(status.st_mode) : S_ISCHR(status.st_mode));
@@ -325,9 +330,8 @@ void TestPrintTool::everyPageHoldsTextOnce_data()
     QTest::addColumn<bool>("landscape");
     for (const char* paper : {"A4", "A5", "A6", "Letter"}) {
         for (bool landscape : {false, true})
-            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(paper),
-                                                                 landscape ? QStringLiteral("landscape")
-                                                                           : QStringLiteral("portrait"))))
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(
+                QLatin1String(paper), landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"))))
                 << QString::fromLatin1(paper) << landscape;
     }
 }
@@ -341,8 +345,13 @@ void TestPrintTool::everyPageHoldsTextOnce()
     // The list, and the cards of every substance: the longest printout of the demonstration data.
     for (const char* choice : {"0", "2"}) {
         const QString pdf = m_dir.filePath(QStringLiteral("pages-%1.pdf").arg(QLatin1String(choice)));
-        QStringList args{m_db, QStringLiteral("--choice"), QLatin1String(choice), QStringLiteral("--paper"), paper,
-                         QStringLiteral("--pdf"), pdf};
+        QStringList args{m_db,
+                         QStringLiteral("--choice"),
+                         QLatin1String(choice),
+                         QStringLiteral("--paper"),
+                         paper,
+                         QStringLiteral("--pdf"),
+                         pdf};
         if (landscape)
             args << QStringLiteral("--landscape");
         QString out;
@@ -378,7 +387,8 @@ void TestPrintTool::footerSaysWhatEachPageIs()
         const char* paper;
         const char* title;
     };
-    for (const Case& c : {Case{"0", "A5", "Complete list of substance data"}, Case{"2", "A6", "All Vantoris per substance"}}) {
+    for (const Case& c :
+         {Case{"0", "A5", "Complete list of substance data"}, Case{"2", "A6", "All Vantoris per substance"}}) {
         const QString pdf = m_dir.filePath(QStringLiteral("footer.pdf"));
         QCOMPARE(run({m_db, QStringLiteral("--choice"), QLatin1String(c.choice), QStringLiteral("--paper"),
                       QLatin1String(c.paper), QStringLiteral("--footer"), QStringLiteral("--pdf"), pdf}),

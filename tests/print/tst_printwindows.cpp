@@ -1,14 +1,14 @@
 #include "PrintFixture.h"
 #include "common/Dialogs.h"
+#include "common/Settings.h"
+#include "print/PageSetup.h"
 #include "print/PageView.h"
 #include "print/PreviewWindow.h"
 #include "print/PrintDocument.h"
 #include "print/PrintSelection.h"
+#include "print/PrintSetupDialog.h"
 #include "print/PrintState.h"
 #include "print/Printing.h"
-#include "print/PageSetup.h"
-#include "print/PrintSetupDialog.h"
-#include "common/Settings.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -16,11 +16,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QPageRanges>
-#include <QPrintDialog>
-#include <QToolBar>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPageRanges>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -32,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
+#include <QToolBar>
 #include <QWindow>
 #include <QtTest>
 
@@ -516,7 +516,8 @@ void TestPrintWindows::printingShowsItsStatusAndStopsAfterThePage()
     QVERIFY(activeWhilePrinting);
     QVERIFY(!print::printRunActive());
     QCOMPARE(pageLines.first(), QStringLiteral("Now printing Page 1 of %1").arg(pages));
-    QCOMPARE(pageLines.last(), QStringLiteral("Now printing Page %1 of %2").arg(stopOnPage > 0 ? stopOnPage : pages).arg(pages));
+    QCOMPARE(pageLines.last(),
+             QStringLiteral("Now printing Page %1 of %2").arg(stopOnPage > 0 ? stopOnPage : pages).arg(pages));
     if (stopOnPage > 0) {
         // A stopped run leaves the earlier file as it was; Cancel says so, a closing program does not.
         QCOMPARE(testsupport::readFile(pdf), earlier);
@@ -608,7 +609,8 @@ void TestPrintWindows::pageRangesAndOrder()
     const QString pdf = m_dir.filePath(QStringLiteral("range.pdf"));
     const QByteArray earlier("%PDF-1.4 an earlier printout\n");
     QVERIFY(testsupport::writeFile(pdf, earlier));
-    const QString chosen = range == QLatin1String("beyond") ? QStringLiteral("%1-%2").arg(pages + 2).arg(pages + 6) : range;
+    const QString chosen
+        = range == QLatin1String("beyond") ? QStringLiteral("%1-%2").arg(pages + 2).arg(pages + 6) : range;
     QPrinter::PrintRange rangeAtStart = QPrinter::PageRange;
     bool rangesAtStart = true;
     print::setPrinterChooser([&](QPrinter& printer, QWidget*) {
@@ -773,9 +775,11 @@ void TestPrintWindows::printSetupKeepsTheMarginsAndTheFooter()
     const QMarginsF m = after.margins(QPageLayout::Millimeter);
     QCOMPARE(QList<qreal>({m.left(), m.top(), m.right(), m.bottom()}), QList<qreal>({15, 15, 15, 15}));
     QVERIFY(print::pageFooterSetting());
-    QCOMPARE(common::readSetting(common::windowSection(), QStringLiteral("PageFooter"), QString()), QStringLiteral("1"));
+    QCOMPARE(common::readSetting(common::windowSection(), QStringLiteral("PageFooter"), QString()),
+             QStringLiteral("1"));
     bool shownChecked = false;
-    (void)run([&](QDialog& d) { shownChecked = d.findChild<QCheckBox*>(QStringLiteral("chkPageFooter"))->isChecked(); });
+    (void)run(
+        [&](QDialog& d) { shownChecked = d.findChild<QCheckBox*>(QStringLiteral("chkPageFooter"))->isChecked(); });
     QVERIFY(shownChecked);
     print::setPageFooterSetting(false);
 }

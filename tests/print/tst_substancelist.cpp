@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextLayout>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QtTest>
 
@@ -224,15 +224,17 @@ void TestSubstanceList::narrowPaperKeepsTheNameColumn_data()
     QTest::addColumn<qreal>("points");
     const QList<int> small{500, 300, 400, 600, 500};
     // A4 portrait at 15 mm margins: 180 mm.
-    QTest::newRow("wide enough: the name takes the rest") << 10205 << small << QList<int>{1000, 800, 700, 850, 1350, 5505} << 10.0;
+    QTest::newRow("wide enough: the name takes the rest")
+        << 10205 << small << QList<int>{1000, 800, 700, 850, 1350, 5505} << 10.0;
     QTest::newRow("exactly 35 % left") << 7231 << small << QList<int>{1000, 800, 700, 850, 1350, 2531} << 10.0;
-    QTest::newRow("a long label widens its column") << 10205 << QList<int>{500, 300, 400, 600, 1800}
-                                                    << QList<int>{1000, 800, 700, 850, 1800, 5055} << 10.0;
+    QTest::newRow("a long label widens its column")
+        << 10205 << QList<int>{500, 300, 400, 600, 1800} << QList<int>{1000, 800, 700, 850, 1800, 5055} << 10.0;
     // A5 portrait: 118 mm. The code columns give up their spare room in proportion; the name keeps 35 %.
-    QTest::newRow("A5 portrait: spare room given up") << 6690 << small << QList<int>{926, 726, 656, 813, 1225, 2344} << 10.0;
+    QTest::newRow("A5 portrait: spare room given up")
+        << 6690 << small << QList<int>{926, 726, 656, 813, 1225, 2344} << 10.0;
     // A6 portrait: 75 mm. Codes that need their room keep it; the name gives up width down to 25 %.
-    QTest::newRow("A6 portrait: the name gives way") << 4252 << QList<int>{700, 500, 600, 600, 600}
-                                                     << QList<int>{700, 500, 600, 600, 600, 1252} << 10.0;
+    QTest::newRow("A6 portrait: the name gives way")
+        << 4252 << QList<int>{700, 500, 600, 600, 600} << QList<int>{700, 500, 600, 600, 600, 1252} << 10.0;
     // Narrower still: the font steps down until the name keeps 25 %.
     QTest::newRow("the font steps down") << 3500 << QList<int>{700, 500, 600, 700, 700}
                                          << QList<int>{560, 400, 480, 560, 560, 940} << 8.0;
@@ -272,7 +274,8 @@ void TestSubstanceList::codesAreNeverBroken_data()
     QTest::addColumn<bool>("landscape");
     for (QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::A5, QPageSize::A6, QPageSize::Letter}) {
         for (bool landscape : {false, true})
-            QTest::newRow(qPrintable(QPageSize::name(paper) + (landscape ? QStringLiteral(" landscape") : QStringLiteral(" portrait"))))
+            QTest::newRow(qPrintable(QPageSize::name(paper)
+                                     + (landscape ? QStringLiteral(" landscape") : QStringLiteral(" portrait"))))
                 << int(paper) << landscape;
     }
 }
@@ -288,9 +291,12 @@ void TestSubstanceList::codesAreNeverBroken()
     QVERIFY(addTitle(c, 1, 1, QStringLiteral("CHLORINE")));
     QVERIFY(addTitle(c, 2, 1, QStringLiteral("NITROGEN DIOXIDE AND DINITROGEN TETROXIDE MIXTURE, LIQUEFIED")));
     QVERIFY(addTitle(c, 3, 1, QStringLiteral("ACETYL CHLORIDE")));
-    QVERIFY(addSubstance(c, {1, 1, 1017, QStringLiteral("268"), QStringLiteral("2.3+5.1+8"), QStringLiteral("G-03"), -1}));
-    QVERIFY(addSubstance(c, {2, 2, 1067, QStringLiteral("265"), QStringLiteral("2.3+5.1+8"), QStringLiteral("TA/VC"), 0}));
-    QVERIFY(addSubstance(c, {3, 3, 1717, QStringLiteral("X338"), QStringLiteral("3+8"), QStringLiteral("3-09/8-01"), -1}));
+    QVERIFY(
+        addSubstance(c, {1, 1, 1017, QStringLiteral("268"), QStringLiteral("2.3+5.1+8"), QStringLiteral("G-03"), -1}));
+    QVERIFY(
+        addSubstance(c, {2, 2, 1067, QStringLiteral("265"), QStringLiteral("2.3+5.1+8"), QStringLiteral("TA/VC"), 0}));
+    QVERIFY(
+        addSubstance(c, {3, 3, 1717, QStringLiteral("X338"), QStringLiteral("3+8"), QStringLiteral("3-09/8-01"), -1}));
 
     print::PrintDocument doc;
     doc.setPageLayout(QPageLayout(QPageSize(QPageSize::PageSizeId(paper)),
