@@ -152,7 +152,7 @@ MainWindow::MainWindow(QWidget* parent)
     // The card window prints its own copy of the card, straight to the printer.
     card::CardWindow::setPrintHandler([this](card::CardWindow& window) {
         if (const QTextDocument* card = window.cardDocument())
-            print::printCardDocument(*card, this);
+            print::printCardDocument(*card, this, m_session.databaseDate());
     });
     connect(&print::printRunNotifier(), &print::PrintRunNotifier::runActiveChanged, this,
             &MainWindow::printRunChanged);
@@ -823,6 +823,7 @@ void MainWindow::mnuFilePrint_Click()
     context.languageCode = common::currentLanguage();
     context.lastCriteria = lastCriteria();
     context.selectionExists = isGridVisible() && resultCount() > 0;
+    context.databaseDate = m_session.databaseDate();
     print::openPrintSelection(context);
 }
 

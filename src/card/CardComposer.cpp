@@ -103,6 +103,7 @@ CardComposer::~CardComposer() = default;
 void CardComposer::resetDocument(QTextDocument& document)
 {
     document.clear();
+    document.setMetaInformation(QTextDocument::DocumentTitle, QString());
     document.setUndoRedoEnabled(false);
     QFont font(cardFontFamily());
     font.setPointSizeF(cardFontPointSize);
@@ -308,6 +309,8 @@ bool CardComposer::initCard(QTextDocument& document, int id, QString* error)
         {"Substance", name}, {"UNNumber", unNumber}, {"HIN", hin},   {"ADRLabel", label},       {"ADRClass", adrClass},
         {"CC", cc},          {"PG", pg},             {"TAVC", cardCode}, {"Default", defaultText},
     };
+    // What the card is about, for a printed page that has to say so.
+    document.setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("%1 (UN %2)").arg(name, unNumber));
     for (const auto& [column, value] : fields) {
         if (!writeField(QLatin1String(column), value, error))
             return false;
@@ -354,6 +357,10 @@ bool CardComposer::composeTav(const QString& tavc, bool standAlone, QString* err
         if (!writeField(QStringLiteral("TAVC"), tavc, error))
             return false;
         cardCode = trimSpaces(tavc);
+        QString label;
+        if (uiText(QStringLiteral("TAVC"), &label, nullptr))
+            m_cursor.document()->setMetaInformation(QTextDocument::DocumentTitle,
+                                                    shortUiText(label) + QLatin1Char(' ') + cardCode);
         setHangingIndent(0);
     }
 
