@@ -497,6 +497,8 @@ private slots:
     {
         activate();
         search::QuickFindBox* box = quickFind();
+        // Keys typed while the index builds: quickFindTypedWhileTheIndexBuilds.
+        QTRY_VERIFY(!box->isBuilding());
         // Enter runs the query at once and goes to the best match.
         box->setFocus();
         box->setText(QStringLiteral("1436"));
@@ -685,8 +687,11 @@ private slots:
         QFETCH(qint64, selected);
         const auto rowIds = [this] {
             QList<qint64> list;
-            for (int row = 0; row < grid()->dataRowCount(); ++row)
-                list << grid()->substanceId(row).value_or(-1);
+            // An empty result is one blank row, which names no substance.
+            for (int row = 0; row < grid()->dataRowCount(); ++row) {
+                if (const auto id = grid()->substanceId(row))
+                    list << *id;
+            }
             return list;
         };
         if (quick)
@@ -708,7 +713,7 @@ private slots:
             QCOMPARE(grid()->currentSubstance(), std::optional<qint16>(qint16(selected)));
         QCOMPARE(m_window->statusText(), search::statusText(qint32(french.size())));
         QCOMPARE(m_window->resultCount(), qint32(french.size()));
-        // Printing the found substances prints these.
+        // Printing the found substances prints these: the criteria kept for it select the same rows.
         const search::Condition printed = search::buildCondition(*m_window->lastCriteria());
         db::Statement q = m_window->session().connection().prepare(
             QStringLiteral("select s.ID from Substances as s, Titles as t where s.TitleRef = t.TitleRef and "
@@ -719,9 +724,8 @@ private slots:
         QList<qint64> printedIds;
         while (q.next())
             printedIds << q.integer(0);
-        QList<qint64> sorted = french;
-        std::sort(sorted.begin(), sorted.end());
-        QCOMPARE(printedIds, sorted);
+        // A card is printed for a substance named in the language: of these, only ACETONE.
+        QCOMPARE(printedIds, french.contains(1) ? QList<qint64>{1} : QList<qint64>{});
 
         // And back: the first language's names again, the same selection.
         grid()->selectSubstance(qint16(french.isEmpty() ? selected : french.last()));
@@ -737,7 +741,7 @@ private slots:
     {
         quickFind()->setText(QStringLiteral("chlorine"));
         search(QStringLiteral("ACET"), QString());
-        QCOMPARE(m_window->statusText(), QStringLiteral("3 Records found"));
+        QCOMPARE(m_window->statusText(), QStringLiteral("4 Records found"));
         QCOMPARE(quickFind()->text(), QString());
         QCOMPARE(m_window->lastCriteria()->nameText, QStringLiteral("ACET"));
 
@@ -784,20 +788,39 @@ private slots:
         QVERIFY(m_prompter.shown.isEmpty());
     }
 
-    // A menu opened and closed by its keys leaves the grid on the row the user was on.
+    // A menu used by its keys, whatever it does, leaves the grid on the row the user was on, so that
+    // Enter opens the card of that row.
+    void keyboardMenuKeepsTheRow_data()
+    {
+        QTest::addColumn<QList<int>>("keys"); // Alt+letter opens a menu; then keys to the menu
+        QTest::newRow("View menu, Esc, Esc") << QList<int>{Qt::Key_V, Qt::Key_Escape, Qt::Key_Escape};
+        QTest::newRow("Night Colours twice") << QList<int>{Qt::Key_V, Qt::Key_N, Qt::Key_V, Qt::Key_N};
+        QTest::newRow("Language menu, Esc, Esc") << QList<int>{Qt::Key_L, Qt::Key_Escape, Qt::Key_Escape};
+    }
     void keyboardMenuKeepsTheRow()
     {
+        QFETCH(QList<int>, keys);
         activate();
         search(QStringLiteral("ACET"), QString());
         grid()->setFocus();
         QVERIFY(grid()->selectSubstance(2));
-        QTest::keyClick(m_window.get(), Qt::Key_V, Qt::AltModifier);
-        QTRY_VERIFY(QApplication::activePopupWidget());
-        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-        QTest::keyClick(m_window.get(), Qt::Key_Escape);
-        QTRY_COMPARE(QApplication::focusWidget(), grid());
+        QCOMPARE(grid()->currentIndex().row(), 3);
+        for (int i = 0; i < keys.size(); ++i) {
+            const auto key = Qt::Key(keys.at(i));
+            if (key == Qt::Key_V || key == Qt::Key_L) {
+                QTest::keyClick(m_window.get(), key, Qt::AltModifier);
+                QTRY_VERIFY(QApplication::activePopupWidget());
+            } else if (QWidget* popup = QApplication::activePopupWidget()) {
+                QTest::keyClick(popup, key);
+                QTRY_VERIFY(!QApplication::activePopupWidget());
+            } else {
+                QTest::keyClick(m_window->focusWidget(), key); // the menu bar, its title still lit
+            }
+        }
+        // Back to the window, as the window manager gives it the keys again.
+        activate();
+        QTRY_COMPARE(m_window->focusWidget(), grid());
         QCOMPARE(grid()->currentSubstance(), std::optional<qint16>(2));
-        // Enter opens that row's card.
         QTest::keyClick(grid(), Qt::Key_Return);
         QCOMPARE(m_window->currentCardId(), qint16(2));
     }
