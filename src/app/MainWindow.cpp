@@ -56,7 +56,7 @@ namespace {
 // captions, boxes and buttons keep the designed arrangement instead of being squeezed into it.
 qreal formScale()
 {
-    return common::currentColourScheme().largerText ? 1.25 : 1.0;
+    return common::currentColourScheme().textScale();
 }
 
 // Designed twips of the form to pixels, at the form's scale.

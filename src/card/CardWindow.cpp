@@ -362,12 +362,19 @@ void CardWindow::placeBand()
         const qreal width = m_text->contentsRect().width() - m_text->verticalScrollBar()->sizeHint().width();
         qreal row = common::toPixelsExact(bandTwips) * m_zoom / 100.0;
         qreal total = hazardBandHeight(width, row, *m_band->band());
-        // However far it is zoomed, the band leaves the card at least half of the box: the pictures
-        // get smaller (the meaning under them may take a line more).
+        // However far it is zoomed, the band leaves the card at least half of the box: it takes the
+        // half, with the largest pictures whose band (the meaning under them perhaps a line longer)
+        // fits in it.
         const qreal most = m_text->height() / 2.0;
-        for (int i = 0; i < 4 && total > most && row > 1; ++i) {
-            row *= most / total;
-            total = hazardBandHeight(width, row, *m_band->band());
+        if (total > most) {
+            qreal fits = 1;
+            qreal tooLarge = row;
+            for (int i = 0; i < 12; ++i) {
+                const qreal middle = (fits + tooLarge) / 2;
+                (hazardBandHeight(width, middle, *m_band->band()) <= most ? fits : tooLarge) = middle;
+            }
+            row = fits;
+            total = most;
         }
         m_band->setRowHeight(row);
         height = qMin(qCeil(total), int(most));

@@ -130,7 +130,7 @@ ResultsGrid::ResultsGrid(QWidget* parent) : QTableView(parent), m_model(new Resu
 void ResultsGrid::refitFont()
 {
     QFont gridFont(QStringLiteral("Arial"));
-    gridFont.setPointSizeF(common::currentColourScheme().largerText ? 8.25 * 1.25 : 8.25);
+    gridFont.setPointSizeF(8.25 * common::currentColourScheme().textScale());
     setFont(gridFont);
     horizontalHeader()->setFont(gridFont);
     const QFontMetrics metrics(gridFont);
