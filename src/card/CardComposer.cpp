@@ -1,7 +1,7 @@
 #include "card/CardComposer.h"
 
-#include "common/Twips.h"
 #include "card/CardFormat.h"
+#include "common/Twips.h"
 #include "db/DatabaseChecks.h"
 #include "db/UiTextRow.h"
 #include "db/UnNumber.h"

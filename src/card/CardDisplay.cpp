@@ -1,8 +1,8 @@
 #include "card/CardDisplay.h"
 
+#include "card/CardFormat.h"
 #include "common/NumberText.h"
 #include "common/Twips.h"
-#include "card/CardFormat.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>

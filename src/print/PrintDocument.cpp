@@ -15,10 +15,10 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
-#include <QTextBlock>
 #include <QTextLayout>
 #include <QTextTable>
 

@@ -7,8 +7,9 @@
 namespace search {
 
 // Draws the results grid's cells with the hazard at a glance: a placard of the first label, as tall
-// as the text and with its class number, before the ADR label, and a red bar at the left of a HIN that begins with X (reacts dangerously
-// with water), which leaves the narrow column its text. The cells' texts are unchanged.
+// as the text and with its class number, before the ADR label, and a red bar at the left of a HIN
+// that begins with X (reacts dangerously with water), which leaves the narrow column its text. The
+// cells' texts are unchanged.
 class HazardCellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

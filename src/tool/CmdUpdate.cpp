@@ -1,9 +1,9 @@
 #include "tool/Commands.h"
 #include "tool/ToolPrompter.h"
 
-#include "update/DatabaseLocation.h"
 #include "common/DateText.h"
 #include "db/DatabaseChecks.h"
+#include "update/DatabaseLocation.h"
 #include "update/UpdateWorkflow.h"
 
 #include <QCommandLineParser>

@@ -1,13 +1,13 @@
 #include "update/UpdateDialog.h"
 
 #include "common/ColourScheme.h"
-#include "update/DatabaseLocation.h"
 #include "common/DateText.h"
 #include "common/Dialogs.h"
 #include "common/LinkLabel.h"
 #include "common/ProductInfo.h"
 #include "common/Twips.h"
 #include "db/DatabaseChecks.h"
+#include "update/DatabaseLocation.h"
 #include "update/SplashWindow.h"
 #include "update/UpdateWorkflow.h"
 

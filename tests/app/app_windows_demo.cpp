@@ -3,9 +3,9 @@
 // program's icon) is saved there instead and the program ends, so that two builds can be compared.
 
 #include "app/AboutDialog.h"
-#include "common/DateText.h"
 #include "app/DisclaimerDialog.h"
 #include "app/MainWindow.h"
+#include "common/DateText.h"
 #include "common/Settings.h"
 #include "search/SearchFixture.h"
 #include "support/TestSupport.h"

@@ -1,8 +1,8 @@
 // The main window's menus and the card window reach the printing and update windows.
-#include "common/Dialogs.h"
 #include "app/MainWindow.h"
-#include "common/Settings.h"
 #include "card/CardWindow.h"
+#include "common/Dialogs.h"
+#include "common/Settings.h"
 #include "print/Printing.h"
 
 #include "support/ScriptedPrompter.h"

@@ -1,14 +1,14 @@
 #include "app/MainWindow.h"
 
-#include "common/Dialogs.h"
 #include "app/MainWindowGeometry.h"
+#include "common/Dialogs.h"
 #include "common/Settings.h"
 #include "common/Twips.h"
+#include "db/Connection.h"
 #include "search/QuickFindBox.h"
 #include "search/ResultsGrid.h"
-#include "search/SearchQuery.h"
-#include "db/Connection.h"
 #include "search/SearchFixture.h"
+#include "search/SearchQuery.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAbstractItemView>
@@ -17,8 +17,8 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -731,7 +731,8 @@ private slots:
         grid()->selectSubstance(qint16(french.isEmpty() ? selected : french.last()));
         child<QAction>("mnuLangSel_1")->trigger();
         QCOMPARE(rowIds(), ids);
-        QCOMPARE(grid()->currentSubstance(), std::optional<qint16>(qint16(french.isEmpty() ? ids.first() : french.last())));
+        const qint64 stays = french.isEmpty() ? ids.first() : french.last();
+        QCOMPARE(grid()->currentSubstance(), std::optional<qint16>(qint16(stays)));
         QVERIFY(m_prompter.shown.isEmpty());
     }
 

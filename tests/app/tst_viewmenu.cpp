@@ -1,9 +1,9 @@
+#include "app/MainWindow.h"
+#include "app/ViewMenu.h"
 #include "common/ColourScheme.h"
 #include "common/Dialogs.h"
 #include "common/LinkLabel.h"
-#include "app/MainWindow.h"
 #include "common/Settings.h"
-#include "app/ViewMenu.h"
 #include "search/HazardCellDelegate.h"
 #include "search/ResultsGrid.h"
 #include "support/ScriptedPrompter.h"
@@ -13,10 +13,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QPushButton>
 #include <QLabel>
-#include <QRadioButton>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 // The View menu: night colours and larger text, applied at once to every window and remembered.

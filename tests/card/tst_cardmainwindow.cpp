@@ -1,16 +1,16 @@
 #include "CardFixture.h"
 
-#include "common/Dialogs.h"
 #include "app/MainWindow.h"
-#include "common/Settings.h"
 #include "card/CardComposer.h"
 #include "card/CardWindow.h"
 #include "card/HazardBandView.h"
-#include "search/QuickFindBox.h"
+#include "common/Dialogs.h"
+#include "common/Settings.h"
 #include "print/PreviewWindow.h"
 #include "print/PrintDocument.h"
 #include "print/PrintState.h"
 #include "print/Printing.h"
+#include "search/QuickFindBox.h"
 #include "search/ResultsGrid.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
@@ -19,10 +19,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
-#include <QTimer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 using card::CardWindow;

@@ -8,22 +8,22 @@
 #include "print/Printing.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
 #include <QWindow>
-#include <QAction>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QtTest>
 
 using namespace printfixture;

@@ -5,8 +5,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QMouseEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QStyleHints>

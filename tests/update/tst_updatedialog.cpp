@@ -11,9 +11,9 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
