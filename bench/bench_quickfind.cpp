@@ -9,7 +9,9 @@
 // refused rather than timed with empty queries. Prints every query's median, the median over the
 // queries, the slowest query, and as a comparison the same queries through the main window until
 // the rows are in the grid and painted. Processor times are given beside wall times, since a busy
-// machine inflates the latter.
+// machine inflates the latter. Then the echo of keys typed into a window just shown, while its
+// index is still being built: a key every 20 ms from the moment the window is on screen, each timed
+// from when it was due until the box has painted it.
 //
 // Quality (--quality): runs every query of QUERIES (the format is described at the top of
 // bench/quickfind/eval-queries.txt) on the database and prints, per class of query and over all,
@@ -33,9 +35,11 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
 #include <algorithm>
 #include <functional>
@@ -224,6 +228,63 @@ QStringList typicalQueries(db::Connection& c, qint16 language, QString& why)
     return queries;
 }
 
+struct Echo {
+    double first = -1;   // ms from the first key typed to its echo
+    double slowest = -1; // ms, the slowest echo of a key typed while the index was being built
+    int whileBuilding = 0;
+    bool answered = false; // the text typed meanwhile got its rows once the index was there
+};
+
+// A window opened on `database` and shown, and keys typed into its quick find at once, one every
+// `period` ms, until the index is there and a few more keys have echoed.
+Echo typeWhileBuilding(const QString& database, const QString& text, int period)
+{
+    Echo echo;
+    MainWindow window;
+    window.dbConnect(database);
+    window.show();
+    auto* box = window.findChild<search::QuickFindBox*>(QStringLiteral("txtQuickFind"));
+    auto* grid = window.findChild<search::ResultsGrid*>(QStringLiteral("mshSearchRes"));
+    box->setFocus();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 due = 0; // ns since the window was shown at which the next key is typed
+    int typed = 0;
+    int afterIndex = 0;
+    while (typed < text.size() && afterIndex < 3 && clock.elapsed() < 10000) {
+        QApplication::processEvents();
+        if (clock.nsecsElapsed() < due) {
+            QThread::usleep(200); // the typist waits; the building thread has the processor
+            continue;
+        }
+        const bool building = box->isBuilding();
+        const QChar ch = text.at(typed++);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(box, &press);
+        QApplication::sendEvent(box, &release);
+        box->repaint();
+        const double ms = double(clock.nsecsElapsed() - due) / 1e6;
+        if (echo.first < 0)
+            echo.first = ms;
+        if (building) {
+            ++echo.whileBuilding;
+            echo.slowest = std::max(echo.slowest, ms);
+        } else {
+            ++afterIndex;
+        }
+        due += qint64(period) * 1000000;
+    }
+    // The text typed while the index was built gets its rows.
+    QElapsedTimer wait;
+    wait.start();
+    while ((box->isBuilding() || grid->isHidden()) && wait.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    box->findNow();
+    echo.answered = !grid->isHidden() && grid->dataRowCount() > 0;
+    return echo;
+}
+
 int runSpeed(const QString& database, db::Connection& connection, search::QuickFindIndex& index, int runs,
              double firstBuild)
 {
@@ -300,6 +361,39 @@ int runSpeed(const QString& database, db::Connection& connection, search::QuickF
     out << QStringLiteral("through the window into the grid: median %1 ms, slowest query %2 ms\n")
                .arg(windowMedian, 0, 'f', 2)
                .arg(windowWorst, 0, 'f', 2);
+
+    // Keys typed into a window just shown while its index is built: a name as a user types it.
+    QString text;
+    for (const QString& q : queries) {
+        if (q.size() > text.size() && q.at(0).isLetter())
+            text = q;
+    }
+    QList<double> firstEchoes;
+    QList<double> slowestEchoes;
+    int keysWhileBuilding = 0;
+    int unanswered = 0;
+    const int echoRuns = std::max(3, runs / 3);
+    for (int run = 0; run < echoRuns; ++run) {
+        const Echo e = typeWhileBuilding(database, text, 20);
+        firstEchoes << e.first;
+        if (e.whileBuilding > 0)
+            slowestEchoes << e.slowest;
+        keysWhileBuilding += e.whileBuilding;
+        unanswered += e.answered ? 0 : 1;
+    }
+    const double firstEcho = medianOf(firstEchoes);
+    const double buildingEcho = slowestEchoes.isEmpty() ? -1 : medianOf(slowestEchoes);
+    out << QStringLiteral("keys \"%1\" typed as the window shows (one every 20 ms): first key echoed after median "
+                          "%2 ms; %3 keys typed while the index was built, the slowest echo of each run median %4 ms; "
+                          "%5 of %6 runs without rows for the text typed\n")
+               .arg(text)
+               .arg(firstEcho, 0, 'f', 2)
+               .arg(keysWhileBuilding)
+               .arg(buildingEcho, 0, 'f', 2)
+               .arg(unanswered)
+               .arg(echoRuns);
+    if (slowestEchoes.isEmpty())
+        out << "  (the index was built before the first key: no key typed while it was built)\n";
     out.flush();
 
     result("quickfind.build", QStringLiteral("quick find: building the index"), build.median, 150,
@@ -313,7 +407,12 @@ int runSpeed(const QString& database, db::Connection& connection, search::QuickF
            std::max(3, runs / 3));
     result("quickfind.window_worst", QStringLiteral("  slowest through the window into the grid"), windowWorst, -1,
            std::max(3, runs / 3));
-    return 0;
+    result("quickfind.first_echo", QStringLiteral("quick find: first key echo after the window is shown"), firstEcho,
+           50, echoRuns);
+    if (buildingEcho >= 0)
+        result("quickfind.building_echo", QStringLiteral("  slowest key echo while the index builds"), buildingEcho,
+               50, echoRuns);
+    return unanswered == 0 ? 0 : 2;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "app/AboutDialog.h"
 
+#include "common/ColourScheme.h"
 #include "common/DateText.h"
 #include "common/LinkLabel.h"
 #include "common/ProductInfo.h"
@@ -12,7 +13,17 @@
 
 namespace {
 
-using common::toPixels;
+// The designed places, drawn larger with Larger Text so that the larger texts keep their lines.
+QRect toPixels(const common::TwipsRect& r)
+{
+    const qreal scale = common::currentColourScheme().textScale();
+    return common::toPixels(common::TwipsRect{qRound(r.left * scale), qRound(r.top * scale),
+                                              qRound(r.width * scale), qRound(r.height * scale)});
+}
+int toPixels(int twips)
+{
+    return common::toPixels(qRound(twips * common::currentColourScheme().textScale()));
+}
 
 QLabel* addLabel(QWidget* parent, const char* name, const QString& text, QRect place, Qt::Alignment align)
 {
@@ -42,7 +53,7 @@ AboutDialog::AboutDialog(const QDate& databaseDate, QWidget* parent)
     QLabel* version =
         addLabel(this, "lblVersion", versionText(), toPixels({495, 60, 3195, 255}), Qt::AlignHCenter);
     QFont versionFont(QStringLiteral("Arial"));
-    versionFont.setPointSizeF(8.25);
+    versionFont.setPointSizeF(8.25 * common::currentColourScheme().textScale());
     versionFont.setBold(true);
     version->setFont(versionFont);
 

@@ -57,7 +57,29 @@ using common::toTwips;
 
 namespace {
 
-QComboBox* criteriaBox(QWidget* parent, const char* name, QRect place)
+// The search form's designed places are drawn this much larger with Larger Text, so that its larger
+// captions, boxes and buttons keep the designed arrangement instead of being squeezed into it.
+qreal formScale()
+{
+    return common::currentColourScheme().textScale();
+}
+
+// Designed twips of the form to pixels, at the form's scale.
+int fp(int twips)
+{
+    return toPixels(qRound(twips * formScale()));
+}
+QRect fp(const common::TwipsRect& r)
+{
+    return QRect(fp(r.left), fp(r.top), fp(r.width), fp(r.height));
+}
+// Twips of the window to the form's designed twips.
+int designed(int twips)
+{
+    return qRound(twips / formScale());
+}
+
+QComboBox* criteriaBox(QWidget* parent, const char* name)
 {
     auto* box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -67,35 +89,31 @@ QComboBox* criteriaBox(QWidget* parent, const char* name, QRect place)
     // Typed text stays as typed (a typed beginning searches by prefix); matches are offered in a list.
     box->completer()->setCompletionMode(QCompleter::PopupCompletion);
     box->completer()->setCaseSensitivity(Qt::CaseInsensitive);
-    box->setGeometry(place);
     return box;
 }
 
-struct Caption {
-    QLabel* label;
-    int room; // twips between the caption's left and its box, less a small gap
+// Designed places of the captions: left, top and the left of their box (twips).
+struct CaptionPlace {
+    int left;
+    int top;
+    int boxLeft;
 };
-
-Caption caption(QWidget* parent, const char* name, const QString& text, int left, int top, int boxLeft)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(toPixels(left), toPixels(top));
-    label->adjustSize();
-    return Caption{label, boxLeft - left - 60};
-}
+constexpr CaptionPlace captionPlaces[5] = {
+    {300, 420, 1320}, {300, 900, 1320}, {300, 1320, 1320}, {2820, 900, 3480}, {2820, 1320, 3480}};
 
 // A system font wider than the designed one would run captions into their boxes: they then all
 // shrink alike, a little at a time, until the widest fits, rather than the boxes moving.
-void fitCaptions(const QList<Caption>& captions)
+void placeCaptions(QLabel* const (&labels)[5])
 {
-    QList<QWidget*> labels;
+    QList<QWidget*> widgets;
     QList<int> rooms;
-    for (const Caption& c : captions) {
-        labels << c.label;
-        rooms << toPixels(c.room);
+    for (int i = 0; i < 5; ++i) {
+        const CaptionPlace& c = captionPlaces[i];
+        labels[i]->move(fp(c.left), fp(c.top));
+        widgets << labels[i];
+        rooms << fp(c.boxLeft - c.left - 60);
     }
-    common::fitTogether(labels, rooms);
+    common::fitTogether(widgets, rooms);
 }
 
 // A drop-down list opens as wide as its longest entry, so that entries that differ only at the end
@@ -172,7 +190,6 @@ void MainWindow::buildControls()
     column->setSpacing(0);
     m_quickFindStrip = new QWidget(central);
     m_quickFindStrip->setObjectName(QStringLiteral("quickFindStrip"));
-    m_quickFindStrip->setFixedHeight(toPixels(geometry::quickFindStripHeight));
     column->addWidget(m_quickFindStrip);
 
     // Old data asks for a newer edition, in a strip the user can close for this run.
@@ -212,50 +229,43 @@ void MainWindow::buildControls()
     m_frame1->setObjectName(QStringLiteral("Frame1"));
     m_frame1->setFrameShape(QFrame::HLine);
     m_frame1->setFrameShadow(QFrame::Sunken);
-    m_frame1->setGeometry(toPixels(-100), toPixels(-50), toPixels(7335), toPixels(90));
 
-    const QList<Caption> captions = {
-        caption(form, "Label1", QStringLiteral("Name"), 300, 420, 1320),
-        caption(form, "Label2", QStringLiteral("UN Number"), 300, 900, 1320),
-        caption(form, "Label3", QStringLiteral("ADR Label"), 300, 1320, 1320),
-        caption(form, "Label4", QStringLiteral("HIN"), 2820, 900, 3480),
-        caption(form, "Label5", QStringLiteral("TAVC"), 2820, 1320, 3480),
-    };
-    fitCaptions(captions);
-    for (int i = 0; i < 5; ++i)
-        m_labels[i] = captions.at(i).label;
-    m_dcName = criteriaBox(form, "dcName", toPixels({1320, 360, 3795, 330}));
-    m_dcUNNumber = criteriaBox(form, "dcUNNumber", toPixels({1320, 840, 1035, 315}));
-    m_dcHIN = criteriaBox(form, "dcHIN", toPixels({3480, 840, 1035, 315}));
-    m_dcADRLabel = criteriaBox(form, "dcADRLabel", toPixels({1320, 1260, 1035, 315}));
-    m_dcTAVC = criteriaBox(form, "dcTAVC", toPixels({3480, 1260, 1035, 315}));
+    const char* const captionNames[5] = {"Label1", "Label2", "Label3", "Label4", "Label5"};
+    const QString captionTexts[5] = {QStringLiteral("Name"), QStringLiteral("UN Number"), QStringLiteral("ADR Label"),
+                                     QStringLiteral("HIN"), QStringLiteral("TAVC")};
+    for (int i = 0; i < 5; ++i) {
+        m_labels[i] = new QLabel(captionTexts[i], form);
+        m_labels[i]->setObjectName(QString::fromLatin1(captionNames[i]));
+    }
+    m_dcName = criteriaBox(form, "dcName");
+    m_dcUNNumber = criteriaBox(form, "dcUNNumber");
+    m_dcHIN = criteriaBox(form, "dcHIN");
+    m_dcADRLabel = criteriaBox(form, "dcADRLabel");
+    m_dcTAVC = criteriaBox(form, "dcTAVC");
 
     m_cmdFind = new QPushButton(QStringLiteral("Find Now"), form);
     m_cmdFind->setObjectName(QStringLiteral("cmdFind"));
-    m_cmdFind->setGeometry(toPixels({5400, 360, geometry::buttonWidth, 375}));
     m_cmdFind->setDefault(true);
     m_cmdClear = new QPushButton(QStringLiteral("New Search"), form);
     m_cmdClear->setObjectName(QStringLiteral("cmdClear"));
-    m_cmdClear->setGeometry(toPixels({5400, 960, geometry::buttonWidth, 375}));
-    for (QPushButton* button : {m_cmdFind, m_cmdClear})
-        common::fitToRoom(button, button->width() - 12);
     connect(m_cmdFind, &QPushButton::clicked, this, &MainWindow::cmdFind_Click);
     connect(m_cmdClear, &QPushButton::clicked, this, &MainWindow::cmdClear_Click);
     m_optAny = new QRadioButton(QStringLiteral("Select substances matching any of the criteria"), form);
     m_optAny->setObjectName(QStringLiteral("opt1_0"));
     m_optAll = new QRadioButton(QStringLiteral("Select substances matching all of the criteria"), form);
     m_optAll->setObjectName(QStringLiteral("opt1_1"));
-    m_optAny->move(toPixels(300), toPixels(1860));
-    m_optAll->move(toPixels(300), toPixels(2220));
-    common::growToText(m_optAny);
-    common::growToText(m_optAll);
     m_optAny->setChecked(true);
 
     m_grid = new search::ResultsGrid(form);
     m_grid->setObjectName(QStringLiteral("mshSearchRes"));
-    m_grid->setGeometry(toPixels({geometry::gridLeft, geometry::gridTop, 6700, 1095}));
     m_grid->hide();
     connect(m_grid, &search::ResultsGrid::substanceActivated, this, &MainWindow::gridDoubleClicked);
+    // Arrowing through the rows composes one card, for the row the keys stop at.
+    m_followTimer = new QTimer(this);
+    m_followTimer->setSingleShot(true);
+    m_followTimer->setInterval(0);
+    connect(m_followTimer, &QTimer::timeout, this, &MainWindow::followSelection);
+    connect(m_grid, &search::ResultsGrid::currentSubstanceChanged, m_followTimer, qOverload<>(&QTimer::start));
     m_quickFind->setResultsView(m_grid);
 
     m_lblInfo = new QLabel(QStringLiteral("Olmar Vantoris Offline was developed by Quenderly"), form);
@@ -265,7 +275,6 @@ void MainWindow::buildControls()
     m_lblInfo->setFont(creditFont);
     m_lblInfo->setWordWrap(true);
     m_lblInfo->setAlignment(Qt::AlignCenter);
-    m_lblInfo->setGeometry(toPixels({geometry::gridLeft, geometry::gridTop, 6700, 1095}));
     m_lblInfo->hide();
 
     auto* bar = new QStatusBar(this);
@@ -278,7 +287,44 @@ void MainWindow::buildControls()
     bar->addPermanentWidget(m_dataDate);
     setStatusBar(bar);
 
+    placeForm();
     buildKeyboard();
+}
+
+void MainWindow::placeForm()
+{
+    m_quickFindStrip->setFixedHeight(fp(geometry::quickFindStripHeight));
+    placeCaptions(m_labels);
+    m_dcName->setGeometry(fp({1320, 360, 3795, 330}));
+    m_dcUNNumber->setGeometry(fp({1320, 840, 1035, 315}));
+    m_dcHIN->setGeometry(fp({3480, 840, 1035, 315}));
+    m_dcADRLabel->setGeometry(fp({1320, 1260, 1035, 315}));
+    m_dcTAVC->setGeometry(fp({3480, 1260, 1035, 315}));
+    m_cmdFind->setGeometry(fp({5400, 360, geometry::buttonWidth, 375}));
+    m_cmdClear->setGeometry(fp({5400, 960, geometry::buttonWidth, 375}));
+    for (QPushButton* button : {m_cmdFind, m_cmdClear})
+        common::fitToRoom(button, button->width() - 12);
+    m_optAny->move(fp(300), fp(1860));
+    m_optAll->move(fp(300), fp(2220));
+    common::growToText(m_optAny);
+    common::growToText(m_optAll);
+    m_grid->move(fp(geometry::gridLeft), fp(geometry::gridTop));
+    m_lblInfo->setGeometry(fp({geometry::gridLeft, geometry::gridTop, 6700, 1095}));
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    // Larger Text on or off: the form takes its places at the new scale, once the new font has
+    // reached every control.
+    if (event->type() == QEvent::ApplicationFontChange) {
+        QTimer::singleShot(0, this, [this] {
+            placeForm();
+            m_grid->refitFont();
+            updateMinimumSize();
+            applyLayout();
+        });
+    }
+    return QMainWindow::event(event);
 }
 
 void MainWindow::buildKeyboard()
@@ -366,7 +412,8 @@ void MainWindow::updateMinimumSize()
 {
     // The age strip, while shown, comes on top of the designed minimum.
     const int strip = m_ageStrip && !m_ageStrip->isHidden() ? toTwips(m_ageStrip->sizeHint().height()) : 0;
-    m_place->setMinimumOuterSize(geometry::minimumWidth, geometry::minimumHeight(isGridVisible()) + strip);
+    m_place->setMinimumOuterSize(qRound(geometry::minimumWidth * formScale()),
+                                 qRound(geometry::minimumHeight(isGridVisible()) * formScale()) + strip);
 }
 
 void MainWindow::restorePlace()
@@ -374,15 +421,19 @@ void MainWindow::restorePlace()
     const QSize screen = common::WindowPlace::screenTwips();
     // Nothing stored at all is a first run: a window big enough to read, centred.
     const bool firstRun = !m_place->hasStoredPlace();
-    const common::TwipsRect place =
+    common::TwipsRect place =
         firstRun ? geometry::firstRunPlace(common::WindowPlace::availableTwips())
                  : geometry::restoredPlace(m_place->storedText(QStringLiteral("Left"), QStringLiteral("1000")),
                                            m_place->storedText(QStringLiteral("Top"), QStringLiteral("1000")),
                                            m_place->storedText(QStringLiteral("Width"), QStringLiteral("6500")),
                                            screen.width(), screen.height());
+    if (!firstRun) {
+        place.height = geometry::restoredHeight(m_place->storedValue(QStringLiteral("Height")), screen.height());
+        place.top = geometry::topOnScreen(place.top, place.height, screen.height());
+    }
     updateMinimumSize();
     // The minimum width of the resize rules takes over from the stored minimum.
-    m_place->setOuterSize(std::max(place.width, geometry::minimumWidth), place.height);
+    m_place->setOuterSize(std::max(place.width, qRound(geometry::minimumWidth * formScale())), place.height);
     m_place->moveTo(place.left, place.top);
     applyLayout();
 }
@@ -391,20 +442,22 @@ void MainWindow::applyLayout()
 {
     if (isMinimized())
         return;
-    const int outerWidth = toTwips(frameGeometry().width());
+    // The rules work on the form's designed twips.
+    const int outerWidth = designed(toTwips(frameGeometry().width()));
     const int stripHeight = m_ageStrip->isHidden() ? 0 : m_ageStrip->sizeHint().height();
-    const int innerHeight = toTwips(height() - menuBar()->height() - m_quickFindStrip->height() - stripHeight);
-    const geometry::Layout l = geometry::layoutFor(outerWidth, innerHeight, toTwips(m_grid->otherColumnsWidth()));
+    const int innerHeight =
+        designed(toTwips(height() - menuBar()->height() - m_quickFindStrip->height() - stripHeight));
+    const geometry::Layout l =
+        geometry::layoutFor(outerWidth, innerHeight, designed(toTwips(m_grid->otherColumnsWidth())));
 
-    m_quickFind->setGeometry(toPixels(geometry::quickFindLeft), toPixels(geometry::quickFindTop),
-                             toPixels(l.quickFindWidth), toPixels(geometry::quickFindHeight));
-    m_frame1->setGeometry(toPixels(-100), toPixels(-50), toPixels(l.frameWidth), toPixels(90));
-    m_cmdClear->move(toPixels(l.clearLeft), m_cmdClear->y());
-    m_cmdFind->move(toPixels(l.findLeft), m_cmdFind->y());
-    m_dcName->resize(toPixels(l.nameWidth), m_dcName->height());
-    m_grid->setGeometry(toPixels(geometry::gridLeft), toPixels(geometry::gridTop), toPixels(l.gridWidth),
-                        toPixels(l.gridHeight));
-    m_grid->setNameColumnWidth(toPixels(l.nameColumnWidth));
+    m_quickFind->setGeometry(fp(geometry::quickFindLeft), fp(geometry::quickFindTop), fp(l.quickFindWidth),
+                             fp(geometry::quickFindHeight));
+    m_frame1->setGeometry(fp(-100), fp(-50), fp(l.frameWidth), fp(90));
+    m_cmdClear->move(fp(l.clearLeft), m_cmdClear->y());
+    m_cmdFind->move(fp(l.findLeft), m_cmdFind->y());
+    m_dcName->resize(fp(l.nameWidth), m_dcName->height());
+    m_grid->setGeometry(fp(geometry::gridLeft), fp(geometry::gridTop), fp(l.gridWidth), fp(l.gridHeight));
+    m_grid->setNameColumnWidth(fp(l.nameColumnWidth));
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
@@ -597,6 +650,45 @@ void MainWindow::refreshLanguage()
     m_dcName->clearEditText();
     showDataAge();
     recomposeOpenCard();
+    runLastSearchAgain();
+}
+
+void MainWindow::runLastSearchAgain()
+{
+    const qint16 language = common::currentLanguage();
+    if (m_lastSearch == LastSearch::Criteria && m_lastCriteria) {
+        search::SearchCriteria criteria = *m_lastCriteria;
+        // The name as typed or picked belongs to the language it was given in.
+        if (!criteria.nameText.isEmpty() && criteria.nameLanguage == 0 && m_searchLanguage != language)
+            criteria.nameLanguage = m_searchLanguage;
+        m_lastCriteria = criteria;
+        m_searchLanguage = language;
+        showResult(search::runSearch(m_session.connection(), criteria, language, m_grid->columnOrder()), true, true);
+    } else if (m_lastSearch == LastSearch::QuickFind) {
+        m_searchLanguage = language;
+        const search::SearchResult result = search::quickFind(m_quickFind->index(), m_lastQuickFindText, language);
+        search::SearchCriteria criteria;
+        criteria.foundIds = search::resultIds(result);
+        m_lastCriteria = criteria;
+        showResult(result, false, true);
+    }
+}
+
+void MainWindow::followSelection()
+{
+    if (!app::cardFollowsSelection() || !card::CardWindow::isOpenAndVisible() || !m_grid->hasFocus())
+        return;
+    const std::optional<qint16> id = m_grid->currentSubstance();
+    if (!id || *id == m_currentCardId)
+        return;
+    m_currentCardId = *id;
+    // Shown without taking the focus from the grid, and without a message at every row: a card
+    // that cannot be composed says so in the window.
+    QString error;
+    if (initCard(*id, &error))
+        card::CardWindow::replaceIfVisible(m_cardDocument, cardBand());
+    else
+        card::CardWindow::showNotAvailableIfVisible();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -640,9 +732,13 @@ void MainWindow::cmdFind_Click()
     }
     setStatus(QStringLiteral("Searching..."));
     m_grid->setEnabled(false);
+    // What is on screen is what prints: the quick find's text no longer stands over these rows.
+    m_quickFind->clear();
 
     const QList<int> order = m_columnsInitialised ? m_grid->columnOrder() : search::defaultColumnOrder();
     m_lastCriteria = criteria;
+    m_lastSearch = LastSearch::Criteria;
+    m_searchLanguage = common::currentLanguage();
     showResult(search::runSearch(m_session.connection(), criteria, common::currentLanguage(), order));
 }
 
@@ -652,12 +748,17 @@ void MainWindow::quickFindFound(const search::SearchResult& result)
     search::SearchCriteria criteria;
     criteria.foundIds = search::resultIds(result);
     m_lastCriteria = criteria;
+    m_lastSearch = LastSearch::QuickFind;
+    m_lastQuickFindText = m_quickFind->text();
+    m_searchLanguage = common::currentLanguage();
+    // The criteria form no longer stands over these rows either.
+    cmdClear_Click();
     // The box tells once of an index it could not build (indexFailed); a message at every key
     // typed would stand in the crew's way.
     showResult(result, false);
 }
 
-void MainWindow::showResult(const search::SearchResult& result, bool promptOnError)
+void MainWindow::showResult(const search::SearchResult& result, bool promptOnError, bool again)
 {
     const qint32 n = result.count;
     m_resultCount = n;
@@ -674,7 +775,10 @@ void MainWindow::showResult(const search::SearchResult& result, bool promptOnErr
     if (n < 1) {
         m_grid->showEmptyResult();
     } else {
-        m_grid->loadResult(result);
+        if (again)
+            m_grid->reloadResult(result);
+        else
+            m_grid->loadResult(result);
         if (m_grid->isHidden()) {
             m_grid->show();
             m_lblInfo->hide(); // the grid takes the credit line's place
@@ -683,8 +787,12 @@ void MainWindow::showResult(const search::SearchResult& result, bool promptOnErr
             if (!isMaximized() && !isFullScreen()) {
                 const QSize screen = common::WindowPlace::screenTwips();
                 const common::TwipsRect outer = common::toTwips(frameGeometry());
-                const int height = geometry::heightForFirstGrid(m_place->storedValue(QStringLiteral("Height")),
-                                                                outer.height, screen.height());
+                // The stored height, at which a restored window already opened: it does not jump.
+                const std::optional<QString> stored = m_place->storedValue(QStringLiteral("Height"));
+                const int height =
+                    stored ? std::max(geometry::restoredHeight(stored, screen.height()),
+                                      qRound(geometry::minimumHeight(true) * formScale()))
+                           : geometry::heightForFirstGrid(stored, outer.height, screen.height());
                 m_place->setOuterSize(outer.width, height);
                 const int top = geometry::topOnScreen(outer.top, height, screen.height());
                 if (top != outer.top)
@@ -741,7 +849,7 @@ std::optional<card::HazardBand> MainWindow::cardBand()
 
 void MainWindow::showCardWindow()
 {
-    if (card::CardWindow* window = card::CardWindow::showCard(m_cardDocument, cardBand()))
+    if (card::CardWindow* window = card::CardWindow::showCard(m_cardDocument, cardBand(), this))
         connect(window, &QObject::destroyed, this, &MainWindow::cardWindowClosed, Qt::UniqueConnection);
 }
 

@@ -17,6 +17,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 namespace common {
 class WindowPlace;
 }
@@ -82,12 +83,15 @@ public slots:
     void mnuLangSel_Click(qint16 id);
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
+    // The search form's fixed places, at the scale of the text (Larger Text).
+    void placeForm();
     // Shortcuts (Enter, Esc, Ctrl+F) and the tab order, once every control exists.
     void buildKeyboard();
     void buildMenus();
@@ -96,8 +100,13 @@ private:
     void applyLayout();
     // Shows the rows of a search or a quick find: grid, window height the first time, status line.
     // A failed query also gives a message when `promptOnError`.
-    void showResult(const search::SearchResult& result, bool promptOnError = true);
+    void showResult(const search::SearchResult& result, bool promptOnError = true, bool again = false);
     void quickFindFound(const search::SearchResult& result);
+    // The last search, criteria or quick find, run again in the current language (after a language
+    // change): the grid keeps its sort and selected substance.
+    void runLastSearchAgain();
+    // With Card Follows Selection, the open card window shows the substance of the current row.
+    void followSelection();
     void fillCriteriaLists();
     void fillNameList();
     void rebuildLanguageMenu();
@@ -148,6 +157,13 @@ private:
     QLabel* m_ageText = nullptr;
     bool m_ageStripClosed = false; // closed by the user: not shown again in this run
     QMenu* m_languageMenu = nullptr;
+
+    // What the grid shows: the last search that ran, in the language it ran in.
+    enum class LastSearch { None, Criteria, QuickFind };
+    LastSearch m_lastSearch = LastSearch::None;
+    QString m_lastQuickFindText;
+    qint16 m_searchLanguage = 0;
+    QTimer* m_followTimer = nullptr;
 
     QSet<QString> m_nameEntries; // the Name list's texts, for telling a pick from typed text at once
     std::optional<search::SearchCriteria> m_lastCriteria;

@@ -48,6 +48,14 @@ common::TwipsRect restoredPlace(const QString& leftText, const QString& topText,
     return p;
 }
 
+int restoredHeight(const std::optional<QString>& storedMainHeight, int screenHeight)
+{
+    if (!storedMainHeight)
+        return minimumHeight(false);
+    const int stored = common::int32AtStart(*storedMainHeight, 0);
+    return std::max(std::min(stored, screenHeight), minimumHeight(false));
+}
+
 common::TwipsRect firstRunPlace(const common::TwipsRect& screen)
 {
     common::TwipsRect p;

@@ -42,6 +42,11 @@ constexpr int firstRunPercent = 60;
 common::TwipsRect restoredPlace(const QString& left, const QString& top, const QString& width,
                                int screenWidth, int screenHeight);
 
+// The height the window opens at: the stored MainHeight (at least the smallest height, at most the
+// screen's), or without one the smallest height without the grid. A window opens at the size it was
+// closed at, rather than small and jumping taller at the first result.
+int restoredHeight(const std::optional<QString>& storedMainHeight, int screenHeight);
+
 // The first window when nothing is stored, on a screen whose free area is `screen`.
 common::TwipsRect firstRunPlace(const common::TwipsRect& screen);
 

@@ -48,6 +48,10 @@ std::unique_ptr<MainWindow> startUp(const QString& databasePath)
             common::acceptDisclaimer();
         }
         window->show();
+        // Without a window manager nothing else gives the window the keyboard: typing and Ctrl+F
+        // would work only under the pointer. Qt activates it once it is on screen.
+        window->raise();
+        window->activateWindow();
         // After the window: reading a whole large file must not delay it.
         window->checkDatabaseInBackground(databasePath);
         QApplication::setQuitOnLastWindowClosed(quitOnLast);

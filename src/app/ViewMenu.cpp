@@ -1,5 +1,6 @@
 #include "app/ViewMenu.h"
 
+#include "common/Settings.h"
 #include "common/TextFit.h"
 
 #include <QAction>
@@ -33,7 +34,16 @@ SystemLook& systemLook()
     return look;
 }
 
+const char* const cardFollowsSetting = "CardFollowsSelection";
+
 } // namespace
+
+bool cardFollowsSelection()
+{
+    return common::readSetting(common::windowSection(), QLatin1String(cardFollowsSetting), QStringLiteral("0"))
+               .trimmed()
+        == QLatin1String("1");
+}
 
 void applyColourScheme(const common::ColourScheme& scheme)
 {
@@ -44,11 +54,12 @@ void applyColourScheme(const common::ColourScheme& scheme)
     const QString wanted = scheme.night ? fusion : look.styleName;
     if (QApplication::style()->name().compare(wanted, Qt::CaseInsensitive) != 0)
         QApplication::setStyle(wanted);
+    // Set first: widgets that size their own fonts read it when the application's font changes.
+    common::setCurrentColourScheme(scheme);
     QApplication::setPalette(scheme.palette(look.palette));
     const QFont font = scheme.font(look.font);
     const bool fontChanged = QApplication::font() != font;
     QApplication::setFont(font);
-    common::setCurrentColourScheme(scheme);
     if (fontChanged) {
         // Once the new font has reached the windows, their fixed places take their texts again.
         QTimer::singleShot(0, qApp, [] {
@@ -73,6 +84,16 @@ QMenu* addViewMenu(QMainWindow* window)
     larger->setObjectName(QStringLiteral("mnuViewLarger"));
     larger->setCheckable(true);
     larger->setChecked(stored.largerText);
+
+    view->addSeparator();
+    QAction* follows = view->addAction(QStringLiteral("Card &Follows Selection"));
+    follows->setObjectName(QStringLiteral("mnuViewCardFollows"));
+    follows->setCheckable(true);
+    follows->setChecked(cardFollowsSelection());
+    QObject::connect(follows, &QAction::toggled, view, [](bool on) {
+        common::writeSetting(common::windowSection(), QLatin1String(cardFollowsSetting),
+                             on ? QStringLiteral("1") : QStringLiteral("0"));
+    });
 
     const auto choose = [night, larger] {
         common::ColourScheme scheme;

@@ -13,7 +13,12 @@ namespace app {
 void applyColourScheme(const common::ColourScheme& scheme);
 
 // Adds the "&View" menu to `window`'s menu bar, after the menus already there: "&Night Colours" and
-// "&Larger Text", checkable, each applied at once and stored. Applies the stored scheme first.
+// "&Larger Text", checkable, each applied at once and stored, and "Card &Follows Selection", stored
+// as "CardFollowsSelection". Applies the stored scheme first.
 QMenu* addViewMenu(QMainWindow* window);
+
+// The stored "Card Follows Selection": the open card window shows the substance of the grid's
+// current row as the user moves through the rows.
+bool cardFollowsSelection();
 
 } // namespace app

@@ -407,4 +407,27 @@ bool CardComposer::composeTav(const QString& tavc, bool standAlone, QString* err
     return true;
 }
 
+std::optional<QString> storedCardCode(db::Connection& connection, const QString& typed, QString* error)
+{
+    // As the criteria take a code: trimmed, any letter case. A code is a card when a sentence or a
+    // substance names it.
+    const QString code = typed.trimmed();
+    if (code.isEmpty())
+        return std::nullopt;
+    for (const char* sql : {"select Reference from SentenceCodes where Reference = ? collate nocase "
+                            "order by Reference = ? desc limit 1",
+                            "select Reference from Substances where Reference = ? collate nocase "
+                            "order by Reference = ? desc limit 1"}) {
+        db::Statement s = connection.prepare(QString::fromLatin1(sql));
+        s.bind(1, code).bind(2, code);
+        if (s.next())
+            return s.text(0);
+        if ((s.hasError() || !s.isValid()) && error) {
+            *error = s.lastError().isEmpty() ? connection.lastError() : s.lastError();
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace card

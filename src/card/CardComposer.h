@@ -6,6 +6,7 @@
 #include <QTextCursor>
 
 #include <memory>
+#include <optional>
 
 class QTextDocument;
 
@@ -81,6 +82,11 @@ private:
     QTextCursor m_cursor;
     Settings m_set;
 };
+
+// The card code as the database stores it for `typed` (trimmed, any letter case), the exact
+// spelling first; empty when no card sentence and no substance has that code, or when the database
+// cannot be read (then with the reason in `error`).
+std::optional<QString> storedCardCode(db::Connection& connection, const QString& typed, QString* error = nullptr);
 
 // Label of a UI text: the part before the first "_" (the short form), without leading or trailing
 // spaces.

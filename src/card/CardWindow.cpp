@@ -28,6 +28,7 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QWheelEvent>
+#include <QtMath>
 
 #include <memory>
 
@@ -252,10 +253,14 @@ bool CardWindow::isOpenAndVisible()
     return theWindow && theWindow->isVisible();
 }
 
-CardWindow* CardWindow::showCard(const QTextDocument& document, const std::optional<HazardBand>& band)
+CardWindow* CardWindow::showCard(const QTextDocument& document, const std::optional<HazardBand>& band,
+                                 QWidget* beside)
 {
-    if (!theWindow)
+    if (!theWindow) {
         theWindow = new CardWindow;
+        if (!theWindow->m_placeStored && beside)
+            theWindow->placeBeside(beside);
+    }
     theWindow->setCardDocument(document, band);
     if (theWindow->isMinimized())
         theWindow->showNormal();
@@ -353,10 +358,26 @@ void CardWindow::placeBand()
     m_band->setVisible(band);
     int height = 0;
     if (band) {
-        const qreal twips = reactsDangerouslyWithWater(m_band->band()->hin) ? bandTwips / (1 - bandWarningShare)
-                                                                            : bandTwips;
-        // However far it is zoomed, the band leaves the card at least half of the box.
-        height = qMin(qRound(common::toPixelsExact(twips) * m_zoom / 100.0), m_text->height() / 2);
+        // As wide as the box less a scroll bar, which may come with the band's height.
+        const qreal width = m_text->contentsRect().width() - m_text->verticalScrollBar()->sizeHint().width();
+        qreal row = common::toPixelsExact(bandTwips) * m_zoom / 100.0;
+        qreal total = hazardBandHeight(width, row, *m_band->band());
+        // However far it is zoomed, the band leaves the card at least half of the box: it takes the
+        // half, with the largest pictures whose band (the meaning under them perhaps a line longer)
+        // fits in it.
+        const qreal most = m_text->height() / 2.0;
+        if (total > most) {
+            qreal fits = 1;
+            qreal tooLarge = row;
+            for (int i = 0; i < 12; ++i) {
+                const qreal middle = (fits + tooLarge) / 2;
+                (hazardBandHeight(width, middle, *m_band->band()) <= most ? fits : tooLarge) = middle;
+            }
+            row = fits;
+            total = most;
+        }
+        m_band->setRowHeight(row);
+        height = qMin(qCeil(total), int(most));
     }
     if (height != m_text->bandHeight() || band != (m_text->bandHeight() > 0))
         m_text->setBand(band ? m_band : nullptr, height);
@@ -406,6 +427,7 @@ void CardWindow::restorePlace()
                           m_place->storedText(QStringLiteral("Width"), zero),
                           m_place->storedText(QStringLiteral("Height"), zero), screen.width(),
                           screen.height());
+    m_placeStored = place.has_value();
     if (place) {
         m_place->setOuterPlace(*place);
         return;
@@ -414,6 +436,23 @@ void CardWindow::restorePlace()
     const QRect designed = toPixels(cardDesignedPlace);
     move(designed.topLeft());
     resize(designed.size());
+}
+
+int CardWindow::bandWidthTwips() const
+{
+    // Three placards, the most most substances carry; the text box's frame and a scroll bar; the
+    // room the layout leaves beside the box; a window frame.
+    const HazardBand typical{QStringLiteral("X886"), QStringLiteral("0000"), QStringLiteral("3+8+6.1")};
+    const qreal band = naturalBandWidth(common::toPixelsExact(bandTwips), typical);
+    const int box = qCeil(band) + 2 * m_text->frameWidth() + m_text->verticalScrollBar()->sizeHint().width();
+    // The text box is the outer window less 250 twips (cardLayout).
+    return common::toTwips(box) + 250;
+}
+
+void CardWindow::placeBeside(const QWidget* window)
+{
+    const TwipsRect main = common::toTwips(window->frameGeometry());
+    m_place->setOuterPlace(firstCardPlace(main, common::WindowPlace::availableTwips(), bandWidthTwips()));
 }
 
 void CardWindow::layoutControls()

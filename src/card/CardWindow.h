@@ -33,7 +33,10 @@ public:
     // Puts a copy of `document` into the card window, loading the window first when it is not
     // loaded, then shows and raises it. An open window keeps its place. `band` is the substance's
     // hazard band above the card; none for a card of a card code alone.
-    static CardWindow* showCard(const QTextDocument& document, const std::optional<HazardBand>& band = std::nullopt);
+    // A window opened for the first time (no place stored) stands beside `beside`, as tall as the
+    // screen allows and wide enough for the band.
+    static CardWindow* showCard(const QTextDocument& document, const std::optional<HazardBand>& band = std::nullopt,
+                                QWidget* beside = nullptr);
     // The loaded window, or nullptr.
     static CardWindow* instance();
     // True when the window is loaded and visible (a language change then recomposes its card).
@@ -83,6 +86,10 @@ protected:
 private:
     explicit CardWindow(QWidget* parent = nullptr);
     void restorePlace();
+    // The first place of a window with nothing stored: beside `window`.
+    void placeBeside(const QWidget* window);
+    // The outer width (twips) at which the band of three placards shows whole at 100 %.
+    int bandWidthTwips() const;
     void layoutControls();
     void showContextMenu(const QPoint& pos);
     void showDisplayCopy();
@@ -96,6 +103,7 @@ private:
     QPushButton* m_print = nullptr;
     QPushButton* m_close = nullptr;
     common::WindowPlace* m_place;
+    bool m_placeStored = false;
 };
 
 } // namespace card

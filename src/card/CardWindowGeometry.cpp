@@ -37,6 +37,27 @@ std::optional<TwipsRect> restoredCardPlace(const QString& left, const QString& t
     return r;
 }
 
+TwipsRect firstCardPlace(const TwipsRect& main, const TwipsRect& available, int width)
+{
+    TwipsRect r;
+    r.width = qMax(cardMinimumWidth, qMin(width, available.width));
+    r.height = qMax(cardMinimumHeight, available.height);
+    r.top = available.top;
+    const int availableRight = available.left + available.width;
+    const int mainRight = main.left + main.width;
+    const int roomRight = availableRight - mainRight;
+    const int roomLeft = main.left - available.left;
+    if (roomRight >= r.width)
+        r.left = mainRight;
+    else if (roomLeft >= r.width)
+        r.left = main.left - r.width;
+    else if (roomRight >= roomLeft)
+        r.left = availableRight - r.width;
+    else
+        r.left = available.left;
+    return r;
+}
+
 CardLayout cardLayout(int outerWidth, int outerHeight)
 {
     CardLayout c;

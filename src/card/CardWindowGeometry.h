@@ -29,6 +29,12 @@ constexpr TwipsRect cardDesignedClose{6360, 4920, 1335, 315};
 std::optional<TwipsRect> restoredCardPlace(const QString& left, const QString& top, const QString& width,
                                            const QString& height, int screenWidth, int screenHeight);
 
+// The first card window of a user (nothing stored yet), `width` wide (the band's natural width at
+// 100 %), on a screen whose free area is `available`: beside the main window `main` (right of it
+// where there is room, else left of it, else over the side with more room), as tall as the free
+// area. All outer places in twips.
+TwipsRect firstCardPlace(const TwipsRect& main, const TwipsRect& available, int width);
+
 // Places of the controls (in the client area) for an outer window size; sizes below the minimums
 // count as the minimums.
 struct CardLayout {

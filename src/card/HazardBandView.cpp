@@ -30,11 +30,24 @@ void HazardBandView::setBand(const std::optional<HazardBand>& band)
     update();
 }
 
+void HazardBandView::setRowHeight(qreal row)
+{
+    if (qFuzzyCompare(row + 1, m_row + 1))
+        return;
+    m_row = row;
+    update();
+}
+
+BandLayout HazardBandView::bandLayout() const
+{
+    return m_band ? hazardBandLayout(QRectF(rect()), *m_band, m_row) : BandLayout();
+}
+
 QString HazardBandView::toolTipAt(const QPoint& pos) const
 {
     if (!m_band)
         return {};
-    const BandLayout layout = hazardBandLayout(QRectF(rect()), *m_band);
+    const BandLayout layout = bandLayout();
     for (qsizetype i = 0; i < layout.placards.size(); ++i) {
         // The diamond, not its square: a corner of the square belongs to no placard.
         const QRectF r = layout.placards.at(i);
@@ -91,7 +104,7 @@ void HazardBandView::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), colours.background);
         return;
     }
-    paintHazardBand(painter, QRectF(rect()), *m_band, colours);
+    paintHazardBand(painter, QRectF(rect()), *m_band, colours, m_row);
 }
 
 void HazardBandView::wheelEvent(QWheelEvent* event)

@@ -20,6 +20,12 @@ public:
 
     void setBand(const std::optional<HazardBand>& band);
     const std::optional<HazardBand>& band() const { return m_band; }
+    // The height of the pictures' row in pixels (the window's zoom); 0: the widget's height less
+    // the warning. With a row, a meaning without room beside the pictures goes under them.
+    void setRowHeight(qreal row);
+    qreal rowHeight() const { return m_row; }
+    // Where the band's parts are in the widget.
+    BandLayout bandLayout() const;
 
     // The tooltip at `pos` (widget coordinates); empty where there is none.
     QString toolTipAt(const QPoint& pos) const;
@@ -34,6 +40,7 @@ protected:
 
 private:
     std::optional<HazardBand> m_band;
+    qreal m_row = 0;
     int m_wheel = 0;
 };
 

@@ -363,8 +363,18 @@ void drawSafetyIndexBox(QPainter& p, const PlacardStyle& s)
     drawUnitText(p, QRectF(31, 61.5, 38, 6), QStringLiteral("SAFETY INDEX"), 4.6);
 }
 
-void drawPlacard(QPainter& p, const PlacardStyle& s, bool small)
+// `pixels`: the placard's size on the device. Below iconPixels it is drawn as an icon.
+constexpr qreal iconPixels = 24;
+
+// An icon's outline, at least one device pixel wide so that a white placard stands out on white.
+QPen iconOutline(qreal pixels)
 {
+    return QPen(adr::black(), qMax<qreal>(4, 100.0 / qMax<qreal>(pixels, 1) * 1.2));
+}
+
+void drawPlacard(QPainter& p, const PlacardStyle& s, qreal pixels)
+{
+    const bool small = pixels < iconPixels;
     const QPolygonF outline = diamond(0);
     QPainterPath shape;
     shape.addPolygon(outline);
@@ -400,10 +410,14 @@ void drawPlacard(QPainter& p, const PlacardStyle& s, bool small)
     }
 
     if (small) {
-        // An icon: its colours say more than a symbol a few pixels high.
+        // An icon: its colours and its class number say more than a symbol a few pixels high.
+        if (pixels >= 12) {
+            p.setPen(s.numberInk);
+            drawUnitText(p, QRectF(20, 46, 60, 40), s.number, 40);
+        }
         p.restore();
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(adr::black(), 4));
+        p.setPen(iconOutline(pixels));
         p.drawPolyline(outline);
         return;
     }
@@ -448,9 +462,10 @@ void drawPlacard(QPainter& p, const PlacardStyle& s, bool small)
     p.drawPolyline(outline);
 }
 
-void drawUnknownPlacard(QPainter& p, const QString& code, bool small)
+void drawUnknownPlacard(QPainter& p, const QString& code, qreal pixels)
 {
-    p.setPen(QPen(adr::black(), small ? 4 : 1.5));
+    const bool small = pixels < iconPixels;
+    p.setPen(small ? iconOutline(pixels) : QPen(adr::black(), 1.5));
     p.setBrush(adr::white());
     p.drawPolygon(diamond(0));
     if (small)
@@ -540,24 +555,76 @@ bool fitText(QTextLayout& layout, QFont font, const QRectF& box, int largest, in
     return false;
 }
 
-// The meaning in the band, as large as fits in `box` and as small as one can read; a composed one
-// after its marker, in italics.
-void drawMeaning(QPainter& p, const QRectF& box, const HinDescription& meaning, qreal rowHeight)
+QFont meaningFont()
 {
-    if (meaning.text.isEmpty() || box.width() < 4 || box.height() < 4)
-        return;
     QFont font(QStringLiteral("Arial"));
     font.setStyleHint(QFont::SansSerif);
-    QTextLayout layout(meaning.text, font, p.device());
+    return font;
+}
+
+// The meaning's text with a composed part in italics.
+void setMeaningText(QTextLayout& layout, const HinDescription& meaning)
+{
+    layout.setText(meaning.text);
     if (meaning.composedFrom >= 0) {
         QTextCharFormat italic;
         italic.setFontItalic(true);
         layout.setFormats({QTextLayout::FormatRange{int(meaning.composedFrom),
                                                     int(meaning.text.size() - meaning.composedFrom), italic}});
     }
-    // Down to 9 pixels, or a smaller share of a zoomed band, before a word is dropped.
-    const int largest = qMax(6, qRound(rowHeight * 0.2));
-    const bool fits = fitText(layout, font, box, largest, qMin(largest, qMax(9, qRound(rowHeight * 0.07))));
+}
+
+// The meaning's pixel sizes in a band whose pictures' row is `rowHeight` high: as large as a fifth
+// of the row, and down to 9 pixels, or a smaller share of a zoomed band, before a word is dropped.
+int largestMeaningSize(qreal rowHeight)
+{
+    return qMax(6, qRound(rowHeight * 0.2));
+}
+int smallestMeaningSize(qreal rowHeight)
+{
+    return qMin(largestMeaningSize(rowHeight), qMax(9, qRound(rowHeight * 0.07)));
+}
+
+// True when the whole meaning fits in `box` at a readable size.
+bool meaningFits(const QRectF& box, const HinDescription& meaning, qreal rowHeight)
+{
+    if (meaning.text.isEmpty())
+        return true;
+    if (box.width() < 4 || box.height() < 4)
+        return false;
+    QTextLayout layout;
+    setMeaningText(layout, meaning);
+    return fitText(layout, meaningFont(), box, largestMeaningSize(rowHeight), smallestMeaningSize(rowHeight));
+}
+
+// The height the meaning takes on lines `width` wide at its largest size, the size it has under
+// the pictures.
+qreal meaningHeight(qreal width, const HinDescription& meaning, qreal rowHeight)
+{
+    if (meaning.text.isEmpty() || width < 4)
+        return 0;
+    QTextLayout layout;
+    setMeaningText(layout, meaning);
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QFont font = meaningFont();
+    font.setPixelSize(largestMeaningSize(rowHeight));
+    layout.setFont(font);
+    return std::ceil(layOut(layout, width)) + 1;
+}
+
+// The meaning in the band, as large as fits in `box` and as small as one can read; a composed one
+// after its marker, in italics.
+void drawMeaning(QPainter& p, const QRectF& box, const HinDescription& meaning, qreal rowHeight)
+{
+    if (meaning.text.isEmpty() || box.width() < 4 || box.height() < 4)
+        return;
+    QFont font = meaningFont();
+    QTextLayout layout(meaning.text, font, p.device());
+    setMeaningText(layout, meaning);
+    const int largest = largestMeaningSize(rowHeight);
+    const bool fits = fitText(layout, font, box, largest, smallestMeaningSize(rowHeight));
     qreal height = 0;
     int shown = 0;
     for (; shown < layout.lineCount() && height + layout.lineAt(shown).height() <= box.height() + 0.5; ++shown)
@@ -689,17 +756,15 @@ void paintPlacard(QPainter& painter, const QRectF& box, const QString& code)
     const QRectF square = centred(box, 1.0);
     if (square.width() <= 0)
         return;
-    // Below this many device pixels a placard is drawn as an icon: colours and outline only.
-    constexpr qreal iconPixels = 24;
-    const bool small = painter.worldTransform().mapRect(square).width() < iconPixels;
+    const qreal pixels = painter.worldTransform().mapRect(square).width();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(square.topLeft());
     painter.scale(square.width() / 100.0, square.height() / 100.0);
     if (const std::optional<PlacardStyle> style = styleFor(normalisedLabelCode(code)))
-        drawPlacard(painter, *style, small);
+        drawPlacard(painter, *style, pixels);
     else
-        drawUnknownPlacard(painter, code.trimmed(), small);
+        drawUnknownPlacard(painter, code.trimmed(), pixels);
     painter.restore();
 }
 
@@ -747,12 +812,14 @@ WarningText waterWarningText(const QRectF& strip, HinLanguage language)
     return text;
 }
 
-BandLayout hazardBandLayout(const QRectF& box, const HazardBand& band)
+namespace {
+
+// The band's parts with the pictures in a row `row` high at the top of `box`, the meaning beside
+// them; the water warning's strip at the bottom when `warning` is not empty.
+BandLayout besideLayout(const QRectF& box, const HazardBand& band, qreal row, const QRectF& warning, qreal* alone)
 {
     BandLayout layout;
-    const qreal row = rowHeight(box.height(), band);
-    if (row < box.height())
-        layout.warning = QRectF(box.left(), box.top() + row, box.width(), box.height() - row);
+    layout.warning = warning;
     layout.labels = adrLabelCodes(band.label);
     const qsizetype n = layout.labels.size();
     const qreal margin = row * bandMargin;
@@ -760,10 +827,10 @@ BandLayout hazardBandLayout(const QRectF& box, const HazardBand& band)
     // In a narrow band the pictures shrink rather than cover one another, and, down to about a third
     // of the row, to leave the meaning a row's width; narrower still, the pictures alone.
     const qreal between = (n > 0 ? row * meaningGap : 0) + qMax<qsizetype>(0, n - 1) * gap;
-    const qreal alone = (box.width() - 2 * margin - between) / (plateAspect + n);
-    const qreal withWords = alone - row * (meaningGap + meaningLeast) / (plateAspect + n);
+    *alone = (box.width() - 2 * margin - between) / (plateAspect + n);
+    const qreal withWords = *alone - row * (meaningGap + meaningLeast) / (plateAspect + n);
     const qreal picture = qMax<qreal>(
-        0, qMin(row - 2 * margin, withWords >= row * smallestPicture ? qMin(alone, withWords) : alone));
+        0, qMin(row - 2 * margin, withWords >= row * smallestPicture ? qMin(*alone, withWords) : *alone));
     const qreal top = box.top() + (row - picture) / 2;
     layout.plate = QRectF(box.left() + margin, top, picture * plateAspect, picture);
 
@@ -781,6 +848,71 @@ BandLayout hazardBandLayout(const QRectF& box, const HazardBand& band)
     return layout;
 }
 
+qreal warningHeight(qreal row, const HazardBand& band)
+{
+    return reactsDangerouslyWithWater(band.hin) ? row * bandWarningShare / (1 - bandWarningShare) : 0;
+}
+
+// Whether the meaning goes under the pictures: when beside them it would not fit whole at a
+// readable size, or the pictures would have to shrink for it.
+bool meaningGoesUnder(const BandLayout& beside, const HazardBand& band, qreal row)
+{
+    const HinDescription meaning = describeHin(band.hin, band.language);
+    if (meaning.text.isEmpty())
+        return false;
+    if (beside.meaning.isEmpty() || beside.plate.height() < row * (1 - 2 * bandMargin) - 0.5)
+        return true;
+    return !meaningFits(beside.meaning, meaning, row);
+}
+
+} // namespace
+
+BandLayout hazardBandLayout(const QRectF& box, const HazardBand& band, qreal row)
+{
+    qreal alone = 0;
+    if (row <= 0) {
+        // The row from the box: no room is added, the meaning stays beside the pictures.
+        row = rowHeight(box.height(), band);
+        const QRectF warning =
+            row < box.height() ? QRectF(box.left(), box.top() + row, box.width(), box.height() - row) : QRectF();
+        return besideLayout(box, band, row, warning, &alone);
+    }
+    const qreal strip = warningHeight(row, band);
+    const QRectF warning = strip > 0 ? QRectF(box.left(), box.bottom() - strip, box.width(), strip) : QRectF();
+    BandLayout layout = besideLayout(box, band, row, warning, &alone);
+    if (!meaningGoesUnder(layout, band, row))
+        return layout;
+    // The pictures as large as the width lets them be on their own; the meaning under them, across
+    // the band, down to the warning.
+    const qreal margin = row * bandMargin;
+    const qreal picture = qMax<qreal>(0, qMin(row - 2 * margin, alone));
+    const qreal top = box.top() + margin;
+    layout.plate = QRectF(box.left() + margin, top, picture * plateAspect, picture);
+    qreal right = box.right() - margin;
+    for (qsizetype i = layout.placards.size() - 1; i >= 0; --i) {
+        layout.placards[i] = QRectF(right - picture, top, picture, picture);
+        right -= picture + row * placardGap;
+    }
+    const qreal under = top + picture + margin;
+    const qreal bottom = (warning.isEmpty() ? box.bottom() : warning.top()) - margin / 2;
+    layout.meaning = QRectF(box.left() + margin, under, box.width() - 2 * margin, qMax<qreal>(0, bottom - under));
+    return layout;
+}
+
+qreal hazardBandHeight(qreal width, qreal row, const HazardBand& band)
+{
+    const qreal strip = warningHeight(row, band);
+    qreal alone = 0;
+    const QRectF box(0, 0, width, row + strip);
+    const BandLayout beside = besideLayout(box, band, row, QRectF(), &alone);
+    if (!meaningGoesUnder(beside, band, row))
+        return row + strip;
+    const qreal margin = row * bandMargin;
+    const qreal picture = qMax<qreal>(0, qMin(row - 2 * margin, alone));
+    const HinDescription meaning = describeHin(band.hin, band.language);
+    return margin + picture + margin + meaningHeight(width - 2 * margin, meaning, row) + margin / 2 + strip;
+}
+
 qreal naturalBandWidth(qreal height, const HazardBand& band)
 {
     const qreal row = rowHeight(height, band);
@@ -790,18 +922,20 @@ qreal naturalBandWidth(qreal height, const HazardBand& band)
         + qMax<qsizetype>(0, n - 1) * row * placardGap;
 }
 
-void paintHazardBand(QPainter& painter, const QRectF& box, const HazardBand& band, const BandColours& colours)
+void paintHazardBand(QPainter& painter, const QRectF& box, const HazardBand& band, const BandColours& colours,
+                     qreal row)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.fillRect(box, colours.background);
-    const BandLayout layout = hazardBandLayout(box, band);
+    const BandLayout layout = hazardBandLayout(box, band, row);
     // A valid number as the plate writes it; anything else as the data gives it.
     const QString hin = normalisedHin(band.hin);
     paintOrangePlate(painter, layout.plate, hin.isEmpty() ? band.hin : hin, band.unNumber);
     painter.setPen(colours.text);
-    drawMeaning(painter, layout.meaning, describeHin(band.hin, band.language), rowHeight(box.height(), band));
+    drawMeaning(painter, layout.meaning, describeHin(band.hin, band.language),
+                row > 0 ? row : rowHeight(box.height(), band));
     for (qsizetype i = 0; i < layout.placards.size(); ++i)
         paintPlacard(painter, layout.placards.at(i), layout.labels.at(i));
     if (!layout.warning.isEmpty())

@@ -44,7 +44,8 @@ QColor black();
 // One placard: the diamond of label `code` in its ADR colours, its symbol and the class number in
 // the bottom corner, corners on the middles of the sides of `box`; every code isAdrLabelCode accepts
 // has its drawing. A code that is no label gives a plain white diamond with the code in it. Under 24
-// device pixels (an icon) only the colours and the outline are drawn.
+// device pixels (an icon) only the colours, the outline (at least a pixel wide) and, from 12 pixels,
+// the class number are drawn.
 void paintPlacard(QPainter& painter, const QRectF& box, const QString& code);
 
 // The orange plate, proportions 40 x 30: black border, a black rule across the middle, the HIN above
@@ -72,7 +73,12 @@ struct BandColours {
 // Where the parts of the band go in `box`: the plate at the left, the HIN's meaning next to it (or
 // that the number is not valid; a composed meaning in italics after its marker), one
 // placard per label at the right, and for a HIN beginning with X the water warning strip across
-// the bottom (an empty rectangle otherwise). `meaning` may be empty when the box is too narrow.
+// the bottom (an empty rectangle otherwise).
+//
+// Without `row` the pictures' row is the box's height less the warning's strip, and `meaning` may
+// be empty when the box is too narrow. With `row` (the pictures' row in pixels, as the window's zoom
+// gives it) the meaning is never dropped: where it does not fit whole beside the pictures it goes
+// under them, across the band, in a box made as tall as hazardBandHeight() says.
 struct BandLayout {
     QRectF plate;
     QRectF meaning;
@@ -80,7 +86,10 @@ struct BandLayout {
     QStringList labels; // the code of each placard
     QRectF warning;
 };
-BandLayout hazardBandLayout(const QRectF& box, const HazardBand& band);
+BandLayout hazardBandLayout(const QRectF& box, const HazardBand& band, qreal row = 0);
+// The height of a band `width` wide whose pictures' row is `row` high: the row, the meaning's lines
+// under the pictures when it goes there, and the water warning's strip.
+qreal hazardBandHeight(qreal width, qreal row, const HazardBand& band);
 // The share of the band's height the water warning takes when there is one.
 constexpr qreal bandWarningShare = 0.25;
 // A band's width at `height` with room for the meaning (pictures rendered on their own).
@@ -97,6 +106,7 @@ struct WarningText {
 WarningText waterWarningText(const QRectF& strip, HinLanguage language);
 
 // The whole band: background, plate, meaning, placards and water warning.
-void paintHazardBand(QPainter& painter, const QRectF& box, const HazardBand& band, const BandColours& colours);
+void paintHazardBand(QPainter& painter, const QRectF& box, const HazardBand& band, const BandColours& colours,
+                     qreal row = 0);
 
 } // namespace card

@@ -75,9 +75,9 @@ QFont ColourScheme::font(const QFont& system) const
         return system;
     QFont larger = system;
     if (system.pointSizeF() > 0)
-        larger.setPointSizeF(system.pointSizeF() * 1.25);
+        larger.setPointSizeF(system.pointSizeF() * textScale());
     else if (system.pixelSize() > 0)
-        larger.setPixelSize(qRound(system.pixelSize() * 1.25));
+        larger.setPixelSize(qRound(system.pixelSize() * textScale()));
     return larger;
 }
 

@@ -19,7 +19,9 @@ struct ColourScheme {
 
     // Every window's palette: `standard` by day; by night light text on dark grey.
     QPalette palette(const QPalette& standard) const;
-    // The application font: `system`, or 1.25 times its size with larger text.
+    // How much larger the texts are: 1.25 with larger text, else 1.
+    qreal textScale() const { return largerText ? 1.25 : 1.0; }
+    // The application font: `system`, or textScale() times its size.
     QFont font(const QFont& system) const;
 
     // Texts in a colour of their own: a link (About box, update dialog) and a warning.

@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace search {
 
 namespace {
@@ -32,6 +34,17 @@ HazardCellDelegate::HazardCellDelegate(QObject* parent) : QStyledItemDelegate(pa
 bool HazardCellDelegate::hasWaterMark(int column, const QString& text) const
 {
     return column == m_hinColumn && card::reactsDangerouslyWithWater(text);
+}
+
+bool HazardCellDelegate::drawsBesideText(int column) const
+{
+    return column == m_hinColumn || column == m_labelColumn;
+}
+
+int HazardCellDelegate::placardSize(const QFontMetrics& metrics)
+{
+    // The class number needs about 14 pixels to be read; a larger text takes a larger placard.
+    return std::max(metrics.height() + 2, 16);
 }
 
 QIcon HazardCellDelegate::iconFor(int column, const QString& text, int size, qreal pixelRatio) const
@@ -65,7 +78,8 @@ void HazardCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QMo
     QStyledItemDelegate::initStyleOption(option, index);
     if (index.column() != m_labelColumn)
         return;
-    const int size = qMax(0, option->rect.height() - 4);
+    // From the font, not the cell: a cell asked for its size has no rectangle yet.
+    const int size = placardSize(option->fontMetrics);
     const qreal ratio = option->widget ? option->widget->devicePixelRatioF() : 1.0;
     const QIcon icon = iconFor(index.column(), option->text, size, ratio);
     if (icon.isNull())

@@ -2,9 +2,15 @@
 
 #include "common/Settings.h"
 
+#include "db/Connection.h"
+
 #include <QAbstractItemView>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QMutex>
+#include <QThread>
 #include <QTimer>
+#include <QWaitCondition>
 
 #include <algorithm>
 
@@ -17,8 +23,18 @@ int throttleDelay(qint64 sinceLastMs, int intervalMs)
     return int(intervalMs - sinceLastMs);
 }
 
-QuickFindBox::QuickFindBox(QWidget* parent)
-    : QLineEdit(parent), m_queryTimer(new QTimer(this)), m_buildTimer(new QTimer(this))
+// What the building thread and the box share. The thread holds its own copy, so the box may
+// forget a build (a new database, the box closing) while its thread still runs.
+struct QuickFindBox::Build {
+    QMutex mutex;
+    QWaitCondition finished;
+    db::Connection* running = nullptr; // the thread's connection while it reads, to interrupt it
+    bool cancelled = false;
+    bool done = false;
+    QuickFindIndex index;
+};
+
+QuickFindBox::QuickFindBox(QWidget* parent) : QLineEdit(parent), m_queryTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("txtQuickFind"));
     setPlaceholderText(QStringLiteral("UN number, name, HIN, orange plate…"));
@@ -26,24 +42,23 @@ QuickFindBox::QuickFindBox(QWidget* parent)
     // Long enough for any name or code; what is typed beyond adds nothing a substance could match.
     setMaxLength(400);
     m_queryTimer->setSingleShot(true);
-    m_buildTimer->setSingleShot(true);
     connect(m_queryTimer, &QTimer::timeout, this, &QuickFindBox::runQuery);
-    connect(m_buildTimer, &QTimer::timeout, this, [this] {
-        if (m_stale)
-            buildIndex();
-    });
     connect(this, &QLineEdit::textChanged, this, &QuickFindBox::textWasChanged);
 }
 
-QuickFindBox::~QuickFindBox() = default;
+QuickFindBox::~QuickFindBox()
+{
+    dropBuild();
+}
 
 void QuickFindBox::setConnection(db::Connection* connection)
 {
+    dropBuild();
     m_connection = connection;
     m_stale = true;
     m_index = QuickFindIndex();
-    if (isVisible())
-        m_buildTimer->start(buildDelay);
+    m_failureReported = false;
+    startBuild();
 }
 
 void QuickFindBox::setResultsView(QAbstractItemView* view)
@@ -51,22 +66,113 @@ void QuickFindBox::setResultsView(QAbstractItemView* view)
     m_results = view;
 }
 
-const QuickFindIndex& QuickFindBox::index()
+bool QuickFindBox::isBuilding() const
 {
-    if (m_stale)
-        buildIndex();
-    return m_index;
+    return m_build != nullptr;
 }
 
-void QuickFindBox::buildIndex()
+void QuickFindBox::startBuild()
 {
+    const QString path = m_connection && m_connection->isOpen() ? m_connection->path() : QString();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return; // built here at the first query
+    auto build = std::make_shared<Build>();
+    m_build = build;
+    m_buildThread = QThread::create([build, path] {
+        db::Connection connection;
+        QuickFindIndex index;
+        // A file that cannot be opened leaves the connection closed: the build then fails, as on
+        // any unreadable database.
+        (void)connection.open(path, db::Connection::OpenMode::ReadOnly);
+        {
+            QMutexLocker lock(&build->mutex);
+            if (build->cancelled)
+                return;
+            build->running = &connection;
+        }
+        (void)index.build(connection);
+        QMutexLocker lock(&build->mutex);
+        build->running = nullptr;
+        connection.close();
+        build->index = std::move(index);
+        build->done = true;
+        build->finished.wakeAll();
+    });
+    // Reported on this thread; a build forgotten meanwhile is no longer m_buildThread.
+    QThread* thread = m_buildThread;
+    connect(thread, &QThread::finished, this, [this, thread] {
+        if (thread == m_buildThread)
+            buildFinished();
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_buildThread->start(QThread::LowPriority);
+}
+
+bool QuickFindBox::takeBuilt(bool wait)
+{
+    if (!m_build)
+        return false;
+    {
+        QMutexLocker lock(&m_build->mutex);
+        while (wait && !m_build->done)
+            m_build->finished.wait(&m_build->mutex);
+        if (!m_build->done)
+            return false;
+        m_index = std::move(m_build->index);
+    }
+    m_build.reset();
+    m_buildThread = nullptr; // deletes itself once finished
     m_stale = false;
-    m_buildTimer->stop();
-    m_index = QuickFindIndex();
     m_failureReported = false;
-    // A failure stays in the index and comes back with every query as its error.
-    if (m_connection)
-        (void)m_index.build(*m_connection);
+    return true;
+}
+
+void QuickFindBox::buildFinished()
+{
+    if (!takeBuilt(false))
+        return;
+    emit indexReady();
+    if (m_queryWaiting && !text().trimmed().isEmpty())
+        runQuery();
+    m_queryWaiting = false;
+    if (m_moveWhenFound) {
+        m_moveWhenFound = false;
+        moveToResults();
+    }
+}
+
+void QuickFindBox::dropBuild()
+{
+    if (m_build) {
+        QMutexLocker lock(&m_build->mutex);
+        m_build->cancelled = true;
+        if (m_build->running)
+            m_build->running->interrupt();
+    }
+    if (m_buildThread) {
+        // The thread names nothing of the box; still, it is waited for, so that no build outlives
+        // the program (it stops at its next row once interrupted).
+        m_buildThread->wait();
+        m_buildThread = nullptr;
+    }
+    m_build.reset();
+    m_queryWaiting = false;
+    m_moveWhenFound = false;
+}
+
+const QuickFindIndex& QuickFindBox::index()
+{
+    if (m_build)
+        takeBuilt(true);
+    if (m_stale) {
+        m_stale = false;
+        m_index = QuickFindIndex();
+        m_failureReported = false;
+        // A failure stays in the index and comes back with every query as its error.
+        if (m_connection)
+            (void)m_index.build(*m_connection);
+    }
+    return m_index;
 }
 
 void QuickFindBox::textWasChanged()
@@ -74,6 +180,12 @@ void QuickFindBox::textWasChanged()
     // An empty box leaves the results as they are, as New Search does.
     if (text().trimmed().isEmpty()) {
         m_queryTimer->stop();
+        m_queryWaiting = false;
+        return;
+    }
+    // The index still being built: the text is queried as soon as it is there.
+    if (m_build) {
+        m_queryWaiting = true;
         return;
     }
     // A query already waiting takes the text as it is when it runs.
@@ -85,6 +197,7 @@ void QuickFindBox::textWasChanged()
 void QuickFindBox::findNow()
 {
     m_queryTimer->stop();
+    m_queryWaiting = false;
     if (!text().trimmed().isEmpty())
         runQuery();
 }
@@ -139,6 +252,12 @@ void QuickFindBox::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (m_build) {
+            // Answered, and the rows entered, once the index is there; keys typed meanwhile echo.
+            m_queryWaiting = !text().trimmed().isEmpty();
+            m_moveWhenFound = m_queryWaiting;
+            return;
+        }
         findNow();
         moveToResults();
         return;
@@ -150,13 +269,6 @@ void QuickFindBox::keyPressEvent(QKeyEvent* event)
         break;
     }
     QLineEdit::keyPressEvent(event);
-}
-
-void QuickFindBox::showEvent(QShowEvent* event)
-{
-    QLineEdit::showEvent(event);
-    if (m_stale && !m_buildTimer->isActive())
-        m_buildTimer->start(buildDelay);
 }
 
 bool QuickFindBox::focusNextPrevChild(bool next)

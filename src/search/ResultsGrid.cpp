@@ -1,5 +1,6 @@
 #include "search/ResultsGrid.h"
 
+#include "common/ColourScheme.h"
 #include "common/NumberText.h"
 #include "common/Twips.h"
 #include "search/HazardCellDelegate.h"
@@ -8,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSet>
 #include <QStyle>
 #include <QTextDocument>
@@ -81,10 +83,7 @@ ResultsGrid::ResultsGrid(QWidget* parent) : QTableView(parent), m_model(new Resu
 {
     setModel(m_model);
     setItemDelegate(new HazardCellDelegate(this));
-    QFont gridFont(QStringLiteral("Arial"));
-    gridFont.setPointSizeF(8.25);
-    setFont(gridFont);
-    horizontalHeader()->setFont(gridFont);
+    refitFont();
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -92,7 +91,6 @@ ResultsGrid::ResultsGrid(QWidget* parent) : QTableView(parent), m_model(new Resu
     setSortingEnabled(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 
     QHeaderView* header = horizontalHeader();
     header->setSectionsMovable(true);
@@ -121,6 +119,25 @@ ResultsGrid::ResultsGrid(QWidget* parent) : QTableView(parent), m_model(new Resu
         if (const auto id = substanceId(index.row()))
             emit substanceActivated(*id);
     });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (!current.isValid())
+            return;
+        if (const auto id = substanceId(current.row()))
+            emit currentSubstanceChanged(*id);
+    });
+}
+
+void ResultsGrid::refitFont()
+{
+    QFont gridFont(QStringLiteral("Arial"));
+    gridFont.setPointSizeF(8.25 * common::currentColourScheme().textScale());
+    setFont(gridFont);
+    horizontalHeader()->setFont(gridFont);
+    const QFontMetrics metrics(gridFont);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(std::max(metrics.height(), HazardCellDelegate::placardSize(metrics)) + 4);
+    if (m_model->rowCount() > 0)
+        fitColumnsToContents();
 }
 
 ResultsGrid::~ResultsGrid() = default;
@@ -197,7 +214,51 @@ void ResultsGrid::loadResult(const SearchResult& result)
     m_model->replaceRows(std::move(rows));
     m_sortPosition = 0;
     m_sortDescending = false;
+    m_sorted = false;
     fitColumnsToContents();
+}
+
+void ResultsGrid::reloadResult(const SearchResult& result)
+{
+    const std::optional<qint16> selected = currentSubstance();
+    const bool sorted = m_sorted;
+    const int position = m_sortPosition;
+    const bool descending = m_sortDescending;
+    const int scrolled = horizontalScrollBar()->value();
+    loadResult(result);
+    if (sorted) {
+        const int logical = horizontalHeader()->logicalIndex(position);
+        if (logical >= 0) {
+            m_model->sortBy(logical, descending);
+            m_sortPosition = position;
+            m_sortDescending = descending;
+            m_sorted = true;
+        }
+    }
+    if (!selected || !selectSubstance(*selected))
+        selectFirstRow();
+    horizontalScrollBar()->setValue(scrolled);
+}
+
+bool ResultsGrid::selectSubstance(qint16 id)
+{
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (substanceId(row) == id) {
+            const QModelIndex at = m_model->index(row, horizontalHeader()->logicalIndex(0));
+            selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            scrollTo(at);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<qint16> ResultsGrid::currentSubstance() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !selectionModel()->isRowSelected(current.row(), {}))
+        return std::nullopt;
+    return substanceId(current.row());
 }
 
 void ResultsGrid::showEmptyResult()
@@ -221,33 +282,40 @@ void ResultsGrid::setNameColumnWidth(int pixels)
 
 void ResultsGrid::fitColumnsToContents()
 {
+    // Every row counts: a code that only a later row holds must still show whole. Codes repeat a
+    // lot, so each different text is measured once. A cell that draws more than its text (a placard
+    // before it, the water mark) is measured by its delegate, with the grid's font.
     const QFontMetrics metrics(font());
-    const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = QRect(0, 0, 1000, verticalHeader()->defaultSectionSize());
+    const auto* hazards = qobject_cast<const HazardCellDelegate*>(itemDelegate());
+    const int grid = showGrid() ? 1 : 0;
     for (int column = 0; column < resultColumnCount; ++column) {
         if (column == nameColumn || isColumnHidden(column))
             continue;
-        // Codes repeat a lot: each different text is measured once.
-        QSet<QString> measured;
-        int widest = 0;
-        for (int row = 0; row < m_model->rowCount(); ++row) {
-            const QString& text = m_model->row(row).at(column);
-            if (!text.isEmpty() && !measured.contains(text)) {
-                measured.insert(text);
-                widest = std::max(widest, metrics.horizontalAdvance(text));
-            }
-        }
-        // A cell that draws more than its text (a picture beside it) says so in its size hint; asking
-        // every one of thousands of rows is slow, the first rows tell.
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
         QAbstractItemDelegate* delegate = itemDelegateForColumn(column);
         if (!delegate)
             delegate = itemDelegate();
-        int hinted = 0;
-        for (int row = 0; row < std::min(m_model->rowCount(), 10); ++row)
-            hinted = std::max(hinted, delegate->sizeHint(option, m_model->index(row, column)).width());
-        const int grid = showGrid() ? 1 : 0;
-        setColumnWidth(column, std::max({widest + padding, hinted + grid, horizontalHeader()->sectionSizeHint(column)}));
+        const bool byDelegate = !hazards || hazards->drawsBesideText(column);
+        QSet<QString> measured;
+        int widest = 0;
+        int padding = -1; // what a plain cell adds to its text
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            const QString& text = m_model->row(row).at(column);
+            if (text.isEmpty() || measured.contains(text))
+                continue;
+            measured.insert(text);
+            const QModelIndex index = m_model->index(row, column);
+            if (byDelegate) {
+                widest = std::max(widest, delegate->sizeHint(option, index).width());
+                continue;
+            }
+            if (padding < 0)
+                padding = std::max(0, delegate->sizeHint(option, index).width() - metrics.horizontalAdvance(text));
+            widest = std::max(widest, metrics.horizontalAdvance(text) + padding);
+        }
+        setColumnWidth(column, std::max(widest + grid, horizontalHeader()->sectionSizeHint(column)));
     }
 }
 
@@ -273,6 +341,7 @@ void ResultsGrid::clickTitle(int position)
         m_sortDescending = false;
     }
     m_model->sortBy(logical, m_sortDescending);
+    m_sorted = true;
     selectFirstRow();
 }
 
@@ -310,17 +379,18 @@ void ResultsGrid::selectFirstRow()
 void ResultsGrid::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);
-    // Coming back to the window (from a card, a menu or another program) keeps the row the user
-    // was on; arriving from another control starts at the first row.
-    const bool returning =
-        event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
-    if (returning && currentIndex().isValid() && selectionModel()->isRowSelected(currentIndex().row(), {}))
+    // The row the user was on stays, whatever took the focus meanwhile (a menu opened by its key,
+    // the card window, another program); a grid without a selected row starts at the first.
+    if (currentIndex().isValid() && selectionModel()->isRowSelected(currentIndex().row(), {}))
         return;
     selectFirstRow();
 }
 
 bool ResultsGrid::event(QEvent* event)
 {
+    // Larger Text switched on or off: the application's font changed, the grid's own follows.
+    if (event->type() == QEvent::ApplicationFontChange)
+        refitFont();
     // Enter on a row opens its card rather than running the window's Find Now.
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);

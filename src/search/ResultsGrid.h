@@ -21,6 +21,13 @@ public:
 
     // Takes a copy of the rows (columns in result.columnOrder); the sort state starts afresh.
     void loadResult(const SearchResult& result);
+    // The same search run again (in another language): the rows keep the order the user sorted
+    // them in, and the selected substance stays selected when it is among them.
+    void reloadResult(const SearchResult& result);
+    // Makes the row of substance `id` the current, selected row; false when no row shows it.
+    bool selectSubstance(qint16 id);
+    // The substance of the current row, if any.
+    std::optional<qint16> currentSubstance() const;
     // Keeps the titles and columns, with exactly one blank data row.
     void showEmptyResult();
     // Identities of the columns from left to right; the identifier column last.
@@ -40,6 +47,10 @@ public:
     int sortPosition() const { return m_sortPosition; }
     bool sortDescending() const { return m_sortDescending; }
 
+    // The grid's font: the designed Arial 8.25 pt, a quarter larger with larger text; rows as tall as
+    // its text and placards, columns as wide as their texts in it.
+    void refitFont();
+
     int dataRowCount() const;
     // Text of the cell at data row `row` (0-based) and display position `position`.
     QString cellText(int row, int position) const;
@@ -49,6 +60,8 @@ public:
 signals:
     // A data row was double-clicked, or Enter pressed on it.
     void substanceActivated(qint16 id);
+    // The current row moved to another substance (arrow keys, a click, a new result).
+    void currentSubstanceChanged(qint16 id);
 
 protected:
     bool event(QEvent* event) override;
@@ -64,6 +77,7 @@ private:
     ResultsModel* m_model;
     int m_sortPosition = 0;
     bool m_sortDescending = false;
+    bool m_sorted = false; // a title click sorted the rows since they were loaded
     bool m_fixingOrder = false;
     QList<int> m_orderAtPress;
     int m_pressedSection = -1; // logical column whose title was pressed

@@ -18,6 +18,10 @@ struct SearchCriteria {
     QString hin;
     QString tavc;
     bool matchAll = false;
+    // The language the name was typed or picked in; 0: the language searched. Set when the search
+    // runs again in another language, so that it finds the same substances and shows their names
+    // in the new one.
+    qint16 nameLanguage = 0;
     // Set by a quick find: the substances it found, which then stand for the criteria.
     std::optional<QList<qint64>> foundIds;
 

@@ -95,14 +95,26 @@ Condition buildCondition(const SearchCriteria& c)
     QStringList tests;
     QVariantList values;
     if (!c.nameText.isEmpty()) {
+        // A name of another language: the titles of that language, by the substances they name.
+        const bool otherLanguage = c.nameLanguage != 0;
+        const QString title = otherLanguage ? QStringLiteral("n") : QStringLiteral("t");
+        QString test;
         if (c.nameIsEntry) {
-            tests << QStringLiteral("t.TitleName = ?");
+            test = title + QStringLiteral(".TitleName = ?");
             values << c.nameText;
         } else {
             // Typed "%" and "_" are letters of a name, not wildcards.
-            tests << QStringLiteral("t.TitleNameSearch like ? escape '\\'");
+            test = title + QStringLiteral(".TitleNameSearch like ? escape '\\'");
             values << escapeLikePattern(c.nameText.toUpper()) + QLatin1Char('%');
         }
+        if (otherLanguage) {
+            // The language code is the program's own number, written into the text like the
+            // query's own.
+            test = QStringLiteral("s.TitleRef in (select n.TitleRef from Titles as n where n.LanguageCode = %1 and %2)")
+                       .arg(int(c.nameLanguage))
+                       .arg(test);
+        }
+        tests << test;
     }
     // Codes as picked or typed: a stray blank or a lower-case letter still finds the upper-case code.
     const QString unNumber = c.unNumber.trimmed();

@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "db/DatabaseChecks.h"
 #include "db/UiTextRow.h"
+#include "tool/CriteriaOptions.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -92,12 +93,31 @@ int runCard(const QStringList& args)
         err << "vantoris-tool card: cannot open " << positional.first() << ": " << connection.lastError() << "\n";
         return 1;
     }
+    if (parser.isSet(languageOption)) {
+        if (const QString missing = missingLanguageMessage(connection, language); !missing.isEmpty()) {
+            err << "vantoris-tool card: " << missing << "\n";
+            return usageError;
+        }
+    }
+    QString tavc;
+    if (!id) {
+        QString readError;
+        const std::optional<QString> stored = card::storedCardCode(connection, parser.value(tavcOption), &readError);
+        if (!stored) {
+            if (!readError.isEmpty())
+                err << "vantoris-tool card: " << db::unreadableDatabaseMessage(readError) << "\n";
+            else
+                err << "vantoris-tool card: no card with the code \"" << parser.value(tavcOption) << "\"\n";
+            return 1;
+        }
+        tavc = *stored;
+    }
     const db::UiTextRow uiTexts = db::UiTextRow::load(connection, language);
     card::CardComposer composer(connection, uiTexts, language);
     QTextDocument document;
     QString error;
     const bool ok = id ? composer.initCard(document, *id, &error)
-                       : composer.initTav(document, parser.value(tavcOption), true, &error);
+                       : composer.initTav(document, tavc, true, &error);
     if (!ok) {
         err << "vantoris-tool card: the card cannot be composed: " << error << "\n";
         return 1;

@@ -42,9 +42,18 @@ int runFind(const QStringList& args)
 
     const QString databasePath = parser.positionalArguments().first();
     db::Connection connection;
-    if (!db::checkDatabase(databasePath) || !connection.open(databasePath, db::Connection::OpenMode::ReadOnly)) {
-        err << "The database could not be opened!\n";
+    QString reason;
+    if (!db::checkDatabase(databasePath, &reason)) {
+        err << "The database could not be opened!\n" << "vantoris-tool find: " << reason << "\n";
         return 1;
+    }
+    if (!connection.open(databasePath, db::Connection::OpenMode::ReadOnly)) {
+        err << "The database could not be opened!\n" << "vantoris-tool find: " << connection.lastError() << "\n";
+        return 1;
+    }
+    if (criteriaOptions.languageGiven(parser)) {
+        if (const QString missing = missingLanguageMessage(connection, *language); !missing.isEmpty())
+            return usage(missing);
     }
     search::QuickFindIndex index;
     if (!index.build(connection)) {

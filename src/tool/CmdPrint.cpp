@@ -92,6 +92,11 @@ int writePrintout(const print::PrintJob& job, const QPageLayout& layout, const Q
 
 } // namespace
 
+QString printUsageText()
+{
+    return QString::fromLatin1(printUsage);
+}
+
 int runPrint(const QStringList& args)
 {
     QTextStream err(stderr);
@@ -163,6 +168,10 @@ int runPrint(const QStringList& args)
         if (!reason.isEmpty())
             err << "vantoris-tool print: " << reason << "\n";
         return 1;
+    }
+    if (criteriaOptions.languageGiven(parser)) {
+        if (const QString missing = missingLanguageMessage(connection, language); !missing.isEmpty())
+            return usageFailure(missing);
     }
     criteria.nameIsEntry = search::isNameEntry(connection, language, criteria.nameText);
 

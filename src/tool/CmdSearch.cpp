@@ -40,8 +40,15 @@ int runSearch(const QStringList& args)
     }
     db::Connection connection;
     if (!connection.open(databasePath, db::Connection::OpenMode::ReadOnly)) {
-        err << "The database could not be opened!\n";
+        err << "The database could not be opened!\n" << "vantoris-tool search: " << connection.lastError() << "\n";
         return 1;
+    }
+
+    if (criteriaOptions.languageGiven(parser)) {
+        if (const QString missing = missingLanguageMessage(connection, language); !missing.isEmpty()) {
+            err << "vantoris-tool search: " << missing << "\n";
+            return usageError;
+        }
     }
 
     search::SearchCriteria criteria = criteriaOptions.criteria(parser);
@@ -60,8 +67,9 @@ int runSearch(const QStringList& args)
     }
     writeResultTable(result);
     err << search::statusText(result.count) << "\n";
-    // A search that failed (stopped by --timeout, a damaged file) found nothing: not a success.
-    return result.error.isEmpty() ? 0 : 1;
+    // As find: 0 when rows were found, 1 when none were ("No Records found" says so, where a
+    // failure gives its reason).
+    return result.count > 0 ? 0 : 1;
 }
 
 } // namespace tool

@@ -20,6 +20,9 @@ int runLocate(const QStringList& args);
 int runHin(const QStringList& args);
 int runPicture(const QStringList& args);
 
+// The full usage of the print command (its choices and orders).
+QString printUsageText();
+
 // Exit code for usage errors.
 constexpr int usageError = 2;
 

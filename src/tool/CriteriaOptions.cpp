@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 #include "common/Settings.h"
+#include "db/Connection.h"
 #include "search/SearchQuery.h"
 
 #include <QCommandLineParser>
@@ -39,6 +40,29 @@ std::optional<qint16> CriteriaOptions::language(const QCommandLineParser& parser
     if (!code && error)
         *error = QStringLiteral("the language must be a whole number from -32768 to 32767");
     return code;
+}
+
+bool CriteriaOptions::languageGiven(const QCommandLineParser& parser) const
+{
+    return parser.isSet(m_language);
+}
+
+QString missingLanguageMessage(db::Connection& connection, qint16 language)
+{
+    db::Statement s = connection.prepare(QStringLiteral("select ID, LanguageName from Languages order by ID"));
+    QStringList known;
+    while (s.next()) {
+        if (s.integer(0) == language)
+            return QString();
+        known << QStringLiteral("%1 (%2)").arg(s.integer(0)).arg(s.text(1));
+    }
+    if (s.hasError() || !s.isValid())
+        return QString();
+    if (known.isEmpty())
+        return QStringLiteral("the database has no language %1; it lists no language at all").arg(language);
+    return QStringLiteral("the database has no language %1; its languages are %2")
+        .arg(language)
+        .arg(known.join(QStringLiteral(", ")));
 }
 
 search::SearchCriteria CriteriaOptions::criteria(const QCommandLineParser& parser) const

@@ -57,13 +57,39 @@ int usage()
     return tool::usageError;
 }
 
+// "COMMAND --help" (or -h) anywhere before a "--" that ends the options: that command's usage on
+// stdout, and nothing run.
+bool asksForHelp(const QStringList& args)
+{
+    for (const QString& arg : args) {
+        if (arg == QLatin1String("--"))
+            return false;
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
+            return true;
+    }
+    return false;
+}
+
+int commandHelp(const Command& c)
+{
+    QTextStream out(stdout);
+    if (QLatin1String(c.name) == QLatin1String("print"))
+        out << tool::printUsageText();
+    else
+        out << "usage: vantoris-tool " << c.usage << "\n";
+    out << "  also --timeout SECONDS: a database query that works longer is stopped (0: no limit, the default)\n"
+        << "exit status: 0 success, 1 failure, 2 usage error; see vantoris-tool(1)\n";
+    return 0;
+}
+
 QString helpText()
 {
     return usageText()
         + QStringLiteral("  vantoris-tool --help | --version\n\n"
                          "Databases, searches, cards, printouts and updates of Olmar Vantoris Offline, without a "
-                         "display.\nExit codes: 0 success, 1 failure, 2 usage error (hin: 3 for a meaning composed from the digits). "
-                         "See vantoris-tool(1).\n");
+                         "display.\nvantoris-tool COMMAND --help shows the usage of one command.\n"
+                         "Exit codes: 0 success, 1 failure (search and find: also when nothing is found), 2 usage "
+                         "error (hin: 3 for a meaning composed from the digits). See vantoris-tool(1).\n");
 }
 
 // Only the tool's own messages reach the terminal: the window system's notes on the display it
@@ -132,7 +158,8 @@ int main(int argc, char* argv[])
     const QString name = args.takeFirst();
     for (const Command& c : commands) {
         if (name == QLatin1String(c.name))
-            return c.run(args);
+            return asksForHelp(args) ? commandHelp(c) : c.run(args);
     }
+    QTextStream(stderr) << "vantoris-tool: unknown command '" << name << "'\n";
     return usage();
 }

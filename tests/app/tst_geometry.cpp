@@ -164,6 +164,27 @@ private slots:
         QCOMPARE(heightForFirstGrid(value, current, screen), expected);
     }
 
+    // A restored window opens at its stored height, within the screen and not below the smallest
+    // height, rather than small and jumping taller at the first result.
+    void restoredHeight_data()
+    {
+        QTest::addColumn<QString>("stored"); // "-": nothing stored
+        QTest::addColumn<int>("expected");
+        QTest::newRow("stored") << "8100" << 8100;
+        QTest::newRow("nothing stored") << "-" << minimumHeight(false);
+        QTest::newRow("below the smallest") << "1000" << minimumHeight(false);
+        QTest::newRow("beyond the screen") << "99999999" << 15000;
+        QTest::newRow("not a number") << "tall" << minimumHeight(false);
+        QTest::newRow("decimals") << "9000.5" << 9000;
+    }
+    void restoredHeight()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, expected);
+        const std::optional<QString> value = stored == QLatin1String("-") ? std::nullopt : std::optional<QString>(stored);
+        QCOMPARE(geometry::restoredHeight(value, 15000), expected);
+    }
+
     void topOnScreen_data()
     {
         QTest::addColumn<int>("top");

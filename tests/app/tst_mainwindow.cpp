@@ -4,9 +4,11 @@
 #include "common/Dialogs.h"
 #include "common/Settings.h"
 #include "common/Twips.h"
+#include "db/Connection.h"
 #include "search/QuickFindBox.h"
 #include "search/ResultsGrid.h"
 #include "search/SearchFixture.h"
+#include "search/SearchQuery.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAbstractItemView>
@@ -524,6 +526,9 @@ private slots:
         // Printing the found substances prints these.
         QCOMPARE(m_window->lastCriteria()->foundIds, (QList<qint64>{1, 8, 2}));
 
+        // The quick find's rows are no longer those of the criteria: the form is emptied.
+        QCOMPARE(child<QComboBox>("dcHIN")->currentText(), QString());
+        child<QComboBox>("dcHIN")->setEditText(QStringLiteral("60"));
         // Esc empties the box only; the rows and the criteria stay. Then Esc is New Search again.
         QTest::keyClick(box, Qt::Key_Escape);
         QCOMPARE(box->text(), QString());
@@ -538,6 +543,8 @@ private slots:
     {
         activate();
         search::QuickFindBox* box = quickFind();
+        // Keys typed while the index builds: quickFindTypedWhileTheIndexBuilds.
+        QTRY_VERIFY(!box->isBuilding());
         // Enter runs the query at once and goes to the best match.
         box->setFocus();
         box->setText(QStringLiteral("1436"));
@@ -704,6 +711,181 @@ private slots:
         QCOMPARE(common::readSetting(s, QStringLiteral("MainWidth"), {}), QString::number(outer.width() * 15));
         QCOMPARE(common::readSetting(s, QStringLiteral("MainHeight"), {}), QString::number(outer.height() * 15));
         QVERIFY(!m_window->session().connection().isOpen());
+    }
+
+    // After a language change the grid shows the last search again in the new language, the
+    // substance the user was on still selected, and the same substances are what prints.
+    void languageChangeRunsTheLastSearchAgain_data()
+    {
+        QTest::addColumn<bool>("quick");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<qint64>>("ids"); // in the first language, in row order
+        QTest::addColumn<qint64>("selected");
+        QTest::newRow("name picked from the list") << false << "ACETONE" << QList<qint64>{1, 8} << qint64(1);
+        QTest::newRow("name typed") << false << "acetone c" << QList<qint64>{2} << qint64(2);
+        QTest::newRow("quick find") << true << "acetone" << QList<qint64>{1, 8, 2} << qint64(2);
+    }
+    void languageChangeRunsTheLastSearchAgain()
+    {
+        QFETCH(bool, quick);
+        QFETCH(QString, text);
+        QFETCH(QList<qint64>, ids);
+        QFETCH(qint64, selected);
+        const auto rowIds = [this] {
+            QList<qint64> list;
+            // An empty result is one blank row, which names no substance.
+            for (int row = 0; row < grid()->dataRowCount(); ++row) {
+                if (const auto id = grid()->substanceId(row))
+                    list << *id;
+            }
+            return list;
+        };
+        if (quick)
+            quickFindNow(text);
+        else
+            search(text, QString());
+        QCOMPARE(rowIds(), ids);
+        QVERIFY(grid()->selectSubstance(qint16(selected)));
+
+        child<QAction>("mnuLangSel_2")->trigger();
+        // Only substance 1 has a French name: a criteria search shows the substances that have one,
+        // the quick find shows the others under the name that matched.
+        const QList<qint64> french = quick ? ids : (ids.contains(1) ? QList<qint64>{1} : QList<qint64>{});
+        QCOMPARE(rowIds(), french);
+        const int acetone = int(rowIds().indexOf(1));
+        if (acetone >= 0)
+            QCOMPARE(grid()->cellText(acetone, 1), QStringLiteral("ACÉTONE"));
+        if (french.contains(selected))
+            QCOMPARE(grid()->currentSubstance(), std::optional<qint16>(qint16(selected)));
+        QCOMPARE(m_window->statusText(), search::statusText(qint32(french.size())));
+        QCOMPARE(m_window->resultCount(), qint32(french.size()));
+        // Printing the found substances prints these: the criteria kept for it select the same rows.
+        const search::Condition printed = search::buildCondition(*m_window->lastCriteria());
+        db::Statement q = m_window->session().connection().prepare(
+            QStringLiteral("select s.ID from Substances as s, Titles as t where s.TitleRef = t.TitleRef and "
+                           "t.LanguageCode = 2 and %1 order by s.ID")
+                .arg(printed.sql));
+        for (int i = 0; i < printed.values.size(); ++i)
+            q.bind(i + 1, printed.values.at(i));
+        QList<qint64> printedIds;
+        while (q.next())
+            printedIds << q.integer(0);
+        // A card is printed for a substance named in the language: of these, only ACETONE.
+        QCOMPARE(printedIds, french.contains(1) ? QList<qint64>{1} : QList<qint64>{});
+
+        // And back: the first language's names again, the same selection.
+        grid()->selectSubstance(qint16(french.isEmpty() ? selected : french.last()));
+        child<QAction>("mnuLangSel_1")->trigger();
+        QCOMPARE(rowIds(), ids);
+        const qint64 stays = french.isEmpty() ? ids.first() : french.last();
+        QCOMPARE(grid()->currentSubstance(), std::optional<qint16>(qint16(stays)));
+        QVERIFY(m_prompter.shown.isEmpty());
+    }
+
+    // What the grid shows is what the form and the box say, and what prints: a search clears the
+    // quick find's text, a quick find the criteria.
+    void runningOneSearchClearsTheOther()
+    {
+        quickFind()->setText(QStringLiteral("chlorine"));
+        search(QStringLiteral("ACET"), QString());
+        QCOMPARE(m_window->statusText(), QStringLiteral("4 Records found"));
+        QCOMPARE(quickFind()->text(), QString());
+        QCOMPARE(m_window->lastCriteria()->nameText, QStringLiteral("ACET"));
+
+        child<QComboBox>("dcHIN")->setEditText(QStringLiteral("33"));
+        child<QRadioButton>("opt1_1")->setChecked(true);
+        quickFindNow(QStringLiteral("zinc"));
+        QCOMPARE(m_window->statusText(), QStringLiteral("1 Record found"));
+        for (const char* name : {"dcName", "dcUNNumber", "dcHIN", "dcADRLabel", "dcTAVC"})
+            QCOMPARE(child<QComboBox>(name)->currentText(), QString());
+        // The option is no input: it stays, as with New Search.
+        QVERIFY(child<QRadioButton>("opt1_1")->isChecked());
+        QCOMPARE(m_window->lastCriteria()->foundIds, QList<qint64>{9});
+        QCOMPARE(quickFind()->text(), QStringLiteral("zinc"));
+    }
+
+    // The quick find's index is built off the window's thread: keys typed before it is there are
+    // taken at once and answered once it is; Enter typed meanwhile goes to the rows then.
+    void quickFindTypedWhileTheIndexBuilds()
+    {
+        activate();
+        search::QuickFindBox* box = quickFind();
+        m_window->dbConnect(m_db);
+        QVERIFY(box->isBuilding());
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("acetone"));
+        QCOMPARE(box->text(), QStringLiteral("acetone"));
+        QTRY_COMPARE(m_window->statusText(), QStringLiteral("3 Records found"));
+        QVERIFY(!box->isBuilding());
+        QCOMPARE(grid()->cellText(0, 1), QStringLiteral("ACETONE"));
+
+        m_window->dbConnect(m_db);
+        QVERIFY(box->isBuilding());
+        box->clear();
+        QTest::keyClicks(box, QStringLiteral("1436"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), grid());
+        QCOMPARE(m_window->statusText(), QStringLiteral("1 Record found"));
+        QCOMPARE(grid()->currentSubstance(), std::optional<qint16>(9));
+
+        // A window closed while its index builds neither waits long nor leaves a thread behind.
+        m_window->dbConnect(m_db);
+        QVERIFY(box->isBuilding());
+        m_window.reset();
+        QVERIFY(m_prompter.shown.isEmpty());
+    }
+
+    // A menu used by its keys, whatever it does, leaves the grid on the row the user was on, so that
+    // Enter opens the card of that row.
+    void keyboardMenuKeepsTheRow_data()
+    {
+        QTest::addColumn<QList<int>>("keys"); // Alt+letter opens a menu; then keys to the menu
+        QTest::newRow("View menu, Esc, Esc") << QList<int>{Qt::Key_V, Qt::Key_Escape, Qt::Key_Escape};
+        QTest::newRow("Night Colours twice") << QList<int>{Qt::Key_V, Qt::Key_N, Qt::Key_V, Qt::Key_N};
+        QTest::newRow("Language menu, Esc, Esc") << QList<int>{Qt::Key_L, Qt::Key_Escape, Qt::Key_Escape};
+    }
+    void keyboardMenuKeepsTheRow()
+    {
+        QFETCH(QList<int>, keys);
+        activate();
+        search(QStringLiteral("ACET"), QString());
+        grid()->setFocus();
+        QVERIFY(grid()->selectSubstance(2));
+        QCOMPARE(grid()->currentIndex().row(), 3);
+        for (int i = 0; i < keys.size(); ++i) {
+            const auto key = Qt::Key(keys.at(i));
+            if (key == Qt::Key_V || key == Qt::Key_L) {
+                QTest::keyClick(m_window.get(), key, Qt::AltModifier);
+                QTRY_VERIFY(QApplication::activePopupWidget());
+            } else if (QWidget* popup = QApplication::activePopupWidget()) {
+                QTest::keyClick(popup, key);
+                QTRY_VERIFY(!QApplication::activePopupWidget());
+            } else {
+                QTest::keyClick(m_window->focusWidget(), key); // the menu bar, its title still lit
+            }
+        }
+        // Back to the window, as the window manager gives it the keys again.
+        activate();
+        QTRY_COMPARE(m_window->focusWidget(), grid());
+        QCOMPARE(grid()->currentSubstance(), std::optional<qint16>(2));
+        QTest::keyClick(grid(), Qt::Key_Return);
+        QCOMPARE(m_window->currentCardId(), qint16(2));
+    }
+
+    // A window opens at the size it was closed at, and the first result does not change it.
+    void opensAtItsStoredSize()
+    {
+        const QString s = QStringLiteral("Settings");
+        common::writeSetting(s, QStringLiteral("MainLeft"), QStringLiteral("600"));
+        common::writeSetting(s, QStringLiteral("MainTop"), QStringLiteral("300"));
+        common::writeSetting(s, QStringLiteral("MainWidth"), QStringLiteral("9000"));
+        common::writeSetting(s, QStringLiteral("MainHeight"), QStringLiteral("8100"));
+        reopen();
+        QTRY_COMPARE(m_window->frameGeometry().height(), toPixels(8100));
+        search(QString(), QStringLiteral("1090"));
+        QTest::qWait(20);
+        QCOMPARE(m_window->frameGeometry().height(), toPixels(8100));
+        QCOMPARE(m_window->frameGeometry().width(), toPixels(9000));
     }
 
     void maximisedKeepsTheOldPlace()

@@ -4,14 +4,18 @@
 #include "common/Dialogs.h"
 #include "common/LinkLabel.h"
 #include "common/Settings.h"
+#include "search/HazardCellDelegate.h"
+#include "search/ResultsGrid.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -129,6 +133,12 @@ private slots:
         auto* caption = window->findChild<QLabel*>(QStringLiteral("Label3"));
         auto* box = window->findChild<QComboBox*>(QStringLiteral("dcADRLabel"));
         const int optionWidth = any->width();
+        auto* find = window->findChild<QPushButton*>(QStringLiteral("cmdFind"));
+        auto* clear = window->findChild<QPushButton*>(QStringLiteral("cmdClear"));
+        auto* grid = window->findChild<search::ResultsGrid*>(QStringLiteral("mshSearchRes"));
+        const int buttonHeight = find->height();
+        const int captionHeight = caption->height();
+        const int gridRow = grid->verticalHeader()->defaultSectionSize();
         larger->trigger();
         QCOMPARE(stored("LargerText"), QStringLiteral("1"));
         const qreal systemSize = m_systemFont.pointSizeF();
@@ -138,6 +148,17 @@ private slots:
         QTRY_VERIFY(any->width() > optionWidth);
         QVERIFY(any->width() >= any->sizeHint().width());
         QVERIFY(caption->geometry().right() < box->x());
+        // What a crew reads grows with it: the captions, both buttons with their whole captions, the
+        // grid's text and rows (its placards at least the text's height).
+        QTRY_VERIFY(find->height() > buttonHeight);
+        QVERIFY(clear->height() > buttonHeight);
+        QVERIFY(caption->height() > captionHeight);
+        for (QPushButton* button : {find, clear})
+            QVERIFY(QFontMetrics(button->font()).horizontalAdvance(button->text()) < button->width());
+        QCOMPARE(grid->font().pointSizeF(), 8.25 * 1.25);
+        QVERIFY(grid->verticalHeader()->defaultSectionSize() > gridRow);
+        QVERIFY(grid->verticalHeader()->defaultSectionSize()
+                >= search::HazardCellDelegate::placardSize(QFontMetrics(grid->font())));
 
         window.reset();
         window = std::make_unique<MainWindow>();

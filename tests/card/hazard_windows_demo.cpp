@@ -1,9 +1,10 @@
 // hazard_windows_demo DATABASE [--un UN] [--language N] [--night] [--larger] [--zoom PERCENT]
-//                     [--preview] [--dialog about|disclaimer|update]
+//                     [--preview] [--dialog about|disclaimer|update] [--first-card]
 // Shows the main window with the substances of UN number UN (default 1428) and the card window of
 // the first with its hazard band, in day or night colours, for looking at them and for the
 // screenshots under docs/ (not a test). --preview also shows the print preview of the cards of that
-// search, whose paper stays white by night; --dialog one of the program's dialogs over them.
+// search, whose paper stays white by night; --dialog one of the program's dialogs over them;
+// --first-card opens the card window where a user's first one opens (no place stored).
 #include "app/AboutDialog.h"
 #include "app/DisclaimerDialog.h"
 #include "app/MainWindow.h"
@@ -57,6 +58,9 @@ int main(int argc, char* argv[])
             preview = true;
         else if (args[i] == QLatin1String("--dialog"))
             dialogName = args.value(++i);
+        else if (args[i] == QLatin1String("--first-card"))
+            for (const char* name : {"CardLeft", "CardTop", "CardWidth", "CardHeight"})
+                common::writeSetting(section, QLatin1String(name), QStringLiteral("0"));
     }
     common::loadSettings();
 

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
@@ -187,6 +188,80 @@ private slots:
         QCOMPARE(grid->sortPosition(), 1);
         QCOMPARE(grid->cellText(1, 1), QStringLiteral("ACETONE"));
         QCOMPARE(m_window->statusText(), QStringLiteral("6 Records found"));
+    }
+
+    // With "Card Follows Selection" the open card shows the substance of the row the user arrows
+    // to, and the grid keeps the keys; without it the card stays as it was. The choice is kept.
+    void cardFollowsSelection_data()
+    {
+        QTest::addColumn<bool>("follows");
+        QTest::newRow("off") << false;
+        QTest::newRow("on") << true;
+    }
+    void cardFollowsSelection()
+    {
+        QFETCH(bool, follows);
+        QAction* action = child<QAction>("mnuViewCardFollows");
+        QVERIFY(action->isCheckable());
+        QVERIFY(!action->isChecked());
+        if (follows)
+            action->trigger();
+        QCOMPARE(common::readSetting(common::windowSection(), QStringLiteral("CardFollowsSelection"), {}),
+                 follows ? QStringLiteral("1") : QString());
+        auto* grid = child<search::ResultsGrid>("mshSearchRes");
+        // A card opened from the grid, then back to the grid: the card window stays open beside it.
+        openCardOfFirstRow(QStringLiteral("1090"));
+        QTRY_VERIFY(CardWindow::isOpenAndVisible());
+        child<QPushButton>("cmdClear")->click();
+        child<QComboBox>("dcHIN")->setEditText(QStringLiteral("33"));
+        child<QPushButton>("cmdFind")->click();
+        QCOMPARE(m_window->statusText(), QStringLiteral("5 Records found"));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        grid->setFocus();
+        QCOMPARE(grid->currentSubstance(), std::optional<qint16>(1));
+
+        QTest::keyClick(grid, Qt::Key_Down); // 2222, EMPTY CARD
+        QCOMPARE(grid->currentSubstance(), std::optional<qint16>(5));
+        if (follows) {
+            QTRY_VERIFY(shownCard().contains(QStringLiteral("EMPTY CARD")));
+            QCOMPARE(m_window->currentCardId(), qint16(5));
+        } else {
+            QTest::qWait(50);
+            QVERIFY(shownCard().contains(QStringLiteral("ACETONE")));
+            QCOMPARE(m_window->currentCardId(), qint16(1));
+        }
+        QCOMPARE(QApplication::activeWindow(), m_window.get());
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QVERIFY(m_prompter.shown.isEmpty());
+        // Enter still opens the row's card.
+        QTest::keyClick(grid, Qt::Key_Return);
+        QTRY_VERIFY(shownCard().contains(QStringLiteral("EMPTY CARD")));
+    }
+
+    // The first card window of a user stands beside the main window, as tall as the screen allows
+    // and wide enough for the band, which shows its meaning beside the pictures; the place it was
+    // closed at wins after that.
+    void firstCardWindowBesideTheMainWindow()
+    {
+        openCardOfFirstRow(QStringLiteral("1090"));
+        QTRY_VERIFY(CardWindow::isOpenAndVisible());
+        CardWindow* card = CardWindow::instance();
+        const QRect available = card->screen()->availableGeometry();
+        const QRect outer = card->frameGeometry();
+        QVERIFY2(outer.height() >= available.height() * 7 / 10, qPrintable(QString::number(outer.height())));
+        QVERIFY(available.adjusted(-1, -1, 1, 1).contains(outer));
+        QCOMPARE(shownBand()->height(), 80); // 1200 twips: the meaning beside the pictures
+        QVERIFY(!shownBand()->bandLayout().meaning.isEmpty());
+
+        card->setGeometry(card->geometry().adjusted(10, 20, -30, -40));
+        const QRect closedAt = card->frameGeometry();
+        card->close();
+        QTRY_VERIFY(!CardWindow::instance());
+        m_window->move(m_window->pos() + QPoint(40, 30));
+        openCardOfFirstRow(QStringLiteral("1090"));
+        QTRY_VERIFY(CardWindow::isOpenAndVisible());
+        QCOMPARE(CardWindow::instance()->frameGeometry(), closedAt);
     }
 
     void shutDownClosesTheCardAndSavesItsPlace()

@@ -72,6 +72,38 @@ private slots:
         QVERIFY2(r.out.contains(QStringLiteral("ACETON\n")), qPrintable(r.out));
     }
 
+    // A card code as the criteria take it: blanks around it and letter case do not matter; a code
+    // that names no card is an error, never an empty card.
+    void cardCodes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("as stored") << "C01" << 0;
+        QTest::newRow("lower case") << "c01" << 0;
+        QTest::newRow("blanks around") << " C01 " << 0;
+        QTest::newRow("no such card") << "ZZZ" << 1;
+        QTest::newRow("empty") << "" << 1;
+        QTest::newRow("blanks only") << "   " << 1;
+        QTest::newRow("hostile") << "C01' or '1'='1" << 1;
+    }
+    void cardCodes()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, exitCode);
+        const Result r = run({m_fixture->path(), QStringLiteral("--tavc"), code, QStringLiteral("--language"),
+                              QStringLiteral("1")});
+        QCOMPARE(r.exitCode, exitCode);
+        if (exitCode == 0) {
+            const Result stored = run({m_fixture->path(), QStringLiteral("--tavc"), QStringLiteral("C01"),
+                                       QStringLiteral("--language"), QStringLiteral("1")});
+            QCOMPARE(r.out, stored.out);
+            QVERIFY(r.out.contains(QStringLiteral("C01")));
+        } else {
+            QVERIFY(r.out.isEmpty());
+            QVERIFY2(r.err.contains(QStringLiteral("no card with the code \"%1\"").arg(code)), qPrintable(r.err));
+        }
+    }
+
     void errors_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -85,6 +117,7 @@ private slots:
         QTest::newRow("id out of range") << QStringList{"DB", "--id", "40000"} << 2;
         QTest::newRow("unknown format") << QStringList{"DB", "--id", "1", "--format", "pdf"} << 2;
         QTest::newRow("unknown option") << QStringList{"DB", "--id", "1", "--colour"} << 2;
+        QTest::newRow("language not in the database") << QStringList{"DB", "--id", "1", "--language", "9"} << 2;
     }
     void errors()
     {
@@ -95,6 +128,8 @@ private slots:
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY(r.out.isEmpty());
         QVERIFY(!r.err.isEmpty());
+        if (QTest::currentDataTag() == QByteArrayLiteral("language not in the database"))
+            QVERIFY2(r.err.contains(QStringLiteral("1 (English), 2 (Deutsch), 3 (Partial), 4 (Bare)")), qPrintable(r.err));
     }
 };
 

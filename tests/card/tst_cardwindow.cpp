@@ -264,6 +264,27 @@ private slots:
         QCOMPARE(view->band()->label, QStringLiteral("2.3+8"));
     }
 
+    // However narrow the window and far zoomed, the band keeps the HIN's meaning: under the
+    // pictures, the band growing for it, when there is no room beside them.
+    void bandKeepsTheMeaning()
+    {
+        CardWindow* w = CardWindow::showCard(*card(1), band(QStringLiteral("33"), QStringLiteral("3")));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->setZoomPercent(150);
+        w->resize(900, 700);
+        QTRY_COMPARE(bandOf(w)->height(), 120); // 80 pixels at 150 %, the meaning beside the pictures
+        QVERIFY(!bandOf(w)->bandLayout().meaning.isEmpty());
+        const int extra = w->frameGeometry().width() - w->width();
+        w->resize(430 - extra, 700);
+        QTRY_VERIFY(bandOf(w)->height() > 120);
+        const card::BandLayout l = bandOf(w)->bandLayout();
+        QVERIFY(!l.meaning.isEmpty());
+        QVERIFY(l.meaning.top() >= l.plate.bottom());
+        QVERIFY(QRectF(bandOf(w)->rect()).contains(l.meaning));
+        // The pictures keep their size.
+        QVERIFY(l.plate.height() > 100);
+    }
+
     void bandToolTips()
     {
         CardWindow* w = CardWindow::showCard(*card(1), band(QStringLiteral("X338"), QStringLiteral("3+8")));

@@ -67,6 +67,46 @@ private slots:
         }
     }
 
+    // The first card window of a user: beside the main window where there is room, the whole height
+    // of the free area, as wide as asked within the screen.
+    void firstPlace_data()
+    {
+        QTest::addColumn<TwipsRect>("main");
+        QTest::addColumn<TwipsRect>("available");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<TwipsRect>("place");
+        const TwipsRect screen{0, 0, screenWidth, screenHeight};
+        QTest::newRow("room at the right") << TwipsRect{1000, 1000, 9000, 6000} << screen << 10000
+                                           << TwipsRect{10000, 0, 10000, screenHeight};
+        QTest::newRow("room at the left only") << TwipsRect{17000, 1000, 9000, 6000} << screen << 10000
+                                               << TwipsRect{7000, 0, 10000, screenHeight};
+        QTest::newRow("neither, more at the right") << TwipsRect{2000, 1000, 9000, 6000}
+                                                    << TwipsRect{0, 0, 16000, 12000} << 10000
+                                                    << TwipsRect{6000, 0, 10000, 12000};
+        QTest::newRow("neither, more at the left") << TwipsRect{6000, 1000, 9000, 6000}
+                                                   << TwipsRect{0, 0, 16000, 12000} << 10000
+                                                   << TwipsRect{0, 0, 10000, 12000};
+        QTest::newRow("wider than the screen") << TwipsRect{1000, 1000, 9000, 6000} << screen << 40000
+                                               << TwipsRect{0, 0, screenWidth, screenHeight};
+        QTest::newRow("a panel at the left and top") << TwipsRect{1000, 1000, 9000, 6000}
+                                                     << TwipsRect{900, 400, 27900, 15000} << 10000
+                                                     << TwipsRect{10000, 400, 10000, 15000};
+        QTest::newRow("narrower than the minimum") << TwipsRect{1000, 1000, 9000, 6000} << screen << 2000
+                                                   << TwipsRect{10000, 0, card::cardMinimumWidth, screenHeight};
+    }
+    void firstPlace()
+    {
+        QFETCH(TwipsRect, main);
+        QFETCH(TwipsRect, available);
+        QFETCH(int, width);
+        QFETCH(TwipsRect, place);
+        const TwipsRect r = card::firstCardPlace(main, available, width);
+        QCOMPARE(r.left, place.left);
+        QCOMPARE(r.top, place.top);
+        QCOMPARE(r.width, place.width);
+        QCOMPARE(r.height, place.height);
+    }
+
     void layout_data()
     {
         QTest::addColumn<int>("width");

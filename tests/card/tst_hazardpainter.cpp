@@ -438,6 +438,64 @@ private slots:
         QVERIFY(pixelsOf(image, l.warning.toRect(), Qt::white) > 100);
     }
 
+    // With the row of the pictures given (the card window's zoom), the meaning is never dropped:
+    // where it does not fit whole beside the pictures it goes under them, and the band is as tall as
+    // that needs; the pictures keep their row, the warning its strip at the bottom.
+    void meaningWrapsUnderThePictures_data()
+    {
+        QTest::addColumn<QString>("hin");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<bool>("under");
+        QTest::newRow("wide: beside") << "33" << "3" << 900.0 << false;
+        QTest::newRow("150 % in a narrow window") << "33" << "3" << 400.0 << true;
+        QTest::newRow("three labels, narrow") << "268" << "2.3+5.1+8" << 430.0 << true;
+        QTest::newRow("water, narrow") << "X423" << "4.3" << 330.0 << true;
+        QTest::newRow("very narrow") << "X338" << "3+8" << 200.0 << true;
+    }
+    void meaningWrapsUnderThePictures()
+    {
+        QFETCH(QString, hin);
+        QFETCH(QString, label);
+        QFETCH(qreal, width);
+        QFETCH(bool, under);
+        const card::HazardBand band{hin, QStringLiteral("1234"), label, card::HinLanguage::English};
+        const qreal row = 120; // 80 pixels at 150 %
+        const qreal strip = hin.startsWith(u'X') ? row * card::bandWarningShare / (1 - card::bandWarningShare) : 0;
+        const qreal height = card::hazardBandHeight(width, row, band);
+        QCOMPARE(height > row + strip + 0.5, under);
+        const QRectF box(0, 0, width, std::ceil(height));
+        const card::BandLayout l = card::hazardBandLayout(box, band, row);
+        QVERIFY(!l.meaning.isEmpty());
+        QVERIFY(box.contains(l.meaning));
+        QVERIFY(box.contains(l.plate));
+        for (const QRectF& p : l.placards) {
+            QVERIFY(box.contains(p));
+            QVERIFY(!p.intersects(l.meaning));
+            QVERIFY(p.left() > l.plate.right());
+        }
+        QVERIFY(!l.plate.intersects(l.meaning));
+        QCOMPARE(l.meaning.top() >= l.plate.bottom(), under);
+        if (strip > 0) {
+            QVERIFY(qAbs(l.warning.height() - strip) < 0.5);
+            QVERIFY(qAbs(l.warning.bottom() - box.bottom()) < 0.5);
+            QVERIFY(l.meaning.bottom() <= l.warning.top());
+        }
+        // The words are painted where the layout puts them.
+        QImage image(box.size().toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        card::paintHazardBand(painter, box, band, card::BandColours{Qt::white, Qt::black}, row);
+        painter.end();
+        int ink = 0;
+        const QRect words = l.meaning.toRect() & image.rect();
+        for (int y = words.top(); y <= words.bottom(); ++y) {
+            for (int x = words.left(); x <= words.right(); ++x)
+                ink += qGray(image.pixel(x, y)) < 100;
+        }
+        QVERIFY2(ink > 30, qPrintable(QString::number(ink)));
+    }
+
     // The water instruction is never cut off: the strip's lines always hold the whole of it, on one
     // line, on two or smaller, at the zoom steps of the card window (100, 150, 300 %) and in narrow
     // windows.

@@ -88,6 +88,12 @@ void TestPrintTool::initTestCase()
     QVERIFY(!data.isEmpty());
     QString error;
     QVERIFY2(testsupport::createDatabaseFromData(m_db, data, &error), qPrintable(error));
+    {
+        // A language the database lists without a name in it: a printout in it has nothing to print.
+        db::Connection c;
+        QVERIFY(c.open(m_db));
+        QVERIFY(c.exec(QStringLiteral("INSERT INTO Languages VALUES (99, 'No names', 0)")));
+    }
     m_brokenDb = m_dir.filePath(QStringLiteral("broken.db"));
     QVERIFY(QFile::copy(m_db, m_brokenDb));
     db::Connection broken;
@@ -138,6 +144,10 @@ void TestPrintTool::exitCodes_data()
                                      << false << "Nothing to print.";
     QTest::newRow("language without names") << QStringList{"DB", "--choice", "0", "--language", "99", "--pdf", "OUT"}
                                             << 1 << false << "Nothing to print.";
+    // A language the database does not have is a usage error naming those it has.
+    QTest::newRow("language not in the database")
+        << QStringList{"DB", "--choice", "0", "--language", "77", "--pdf", "OUT"} << 2 << false
+        << "the database has no language 77; its languages are";
     QTest::newRow("a substance without UN number")
         << QStringList{"BROKEN", "--choice", "2", "--pdf", "OUT"} << 1 << false << "The printout stopped: Substance";
     QTest::newRow("unknown paper") << QStringList{"DB", "--choice", "0", "--paper", "B9", "--pdf", "OUT"} << 2

@@ -71,8 +71,43 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, rows);
         const Run r = tool(QStringList{m_db} + args);
-        QCOMPARE(r.code, 0);
+        // As find: 1 when nothing is found.
+        QCOMPARE(r.code, rows > 0 ? 0 : 1);
         QCOMPARE(r.lines.size(), 1 + rows);
+    }
+
+    // search and find: the same exit codes for the same outcome, and the same reasons.
+    void searchAndFindAgree_data()
+    {
+        QTest::addColumn<QStringList>("searchArgs");
+        QTest::addColumn<QStringList>("findArgs");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("rows") << QStringList{"DB", "--un", "1090"} << QStringList{"DB", "1090"} << 0
+                              << "Records found";
+        QTest::newRow("no rows") << QStringList{"DB", "--un", "9999"} << QStringList{"DB", "qqqqqq"} << 1
+                                 << "No Records found";
+        QTest::newRow("missing file") << QStringList{"MISSING", "--un", "1090"} << QStringList{"MISSING", "1090"}
+                                      << 1 << "The database could not be opened!\nvantoris-tool ";
+        QTest::newRow("language the database lacks")
+            << QStringList{"DB", "--language", "9", "--un", "1090"} << QStringList{"DB", "1090", "--language", "9"}
+            << 2 << "the database has no language 9; its languages are 1 (English), 2 (Français)";
+    }
+    void searchAndFindAgree()
+    {
+        QFETCH(QStringList, searchArgs);
+        QFETCH(QStringList, findArgs);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        const QString missing = m_dir.filePath(QStringLiteral("missing.mdb"));
+        for (QStringList* args : {&searchArgs, &findArgs}) {
+            args->replaceInStrings(QStringLiteral("MISSING"), missing);
+            args->replaceInStrings(QStringLiteral("DB"), m_db);
+        }
+        for (const Run& r : {tool(searchArgs), tool(findArgs, QStringLiteral("find"))}) {
+            QCOMPARE(r.code, code);
+            QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        }
     }
 
     void languageFromSettings()

@@ -1,5 +1,8 @@
 #include "search/ResultsGrid.h"
 
+#include "common/ColourScheme.h"
+#include "search/HazardCellDelegate.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -213,7 +216,11 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::newRow("window activated again") << Qt::ActiveWindowFocusReason << 2;
         QTest::newRow("menu closed") << Qt::PopupFocusReason << 2;
-        QTest::newRow("tabbed into") << Qt::TabFocusReason << 0;
+        // The row stays whatever takes the focus and gives it back.
+        QTest::newRow("tabbed into") << Qt::TabFocusReason << 2;
+        QTest::newRow("menu bar left") << Qt::MenuBarFocusReason << 2;
+        QTest::newRow("shortcut") << Qt::ShortcutFocusReason << 2;
+        QTest::newRow("other") << Qt::OtherFocusReason << 2;
     }
     void returningToTheWindowKeepsTheRow()
     {
@@ -229,6 +236,86 @@ private slots:
         QCOMPARE(grid.currentIndex().row(), row);
         QCOMPARE(grid.sortPosition(), 1);
         QCOMPARE(grid.cellText(0, 1), QStringLiteral("Alpha"));
+    }
+
+    // The HIN and ADR Label columns show their whole text in every row of a result, the red mark's
+    // and the placard's room counted, however far down the longest code stands.
+    void hazardColumnsShowWholeCodes_data()
+    {
+        QTest::addColumn<bool>("larger");
+        QTest::newRow("normal text") << false;
+        QTest::newRow("larger text") << true;
+    }
+    void hazardColumnsShowWholeCodes()
+    {
+        QFETCH(bool, larger);
+        common::ColourScheme scheme;
+        scheme.largerText = larger;
+        common::setCurrentColourScheme(scheme);
+        ResultsGrid grid;
+        SearchResult r;
+        r.columnOrder = defaultColumnOrder();
+        for (int i = 0; i < 40; ++i) {
+            const QString id = QString::number(i + 1);
+            QString hin = QStringLiteral("33");
+            QString label = QStringLiteral("3");
+            if (i == 15)
+                hin = QStringLiteral("X338");
+            if (i == 25)
+                label = QStringLiteral("2.3+5.1+8");
+            if (i == 39)
+                label = QStringLiteral("4.2+6.1");
+            r.rows << QStringList{QStringLiteral("%1").arg(1000 + i), QStringLiteral("NAME"), hin, label,
+                                  QStringLiteral("3"), QStringLiteral("T1"), QString(), id};
+        }
+        r.count = qint32(r.rows.size());
+        grid.loadResult(r);
+        grid.resize(900, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QFontMetrics metrics(grid.font());
+        QCOMPARE(metrics.height() > QFontMetrics(QFont(QStringLiteral("Arial"), 8)).height(), larger);
+        const int placard = HazardCellDelegate::placardSize(metrics);
+        QVERIFY(placard >= metrics.height());
+        QVERIFY(grid.verticalHeader()->defaultSectionSize() >= placard);
+        QVERIFY(grid.columnWidth(2) >= metrics.horizontalAdvance(QStringLiteral("X338")) + 5);
+        QVERIFY(grid.columnWidth(3) >= metrics.horizontalAdvance(QStringLiteral("2.3+5.1+8")) + placard);
+        for (int row = 0; row < grid.dataRowCount(); ++row) {
+            for (int column : {2, 3}) {
+                const QModelIndex index = grid.model()->index(row, column);
+                QStyleOptionViewItem option;
+                option.initFrom(&grid);
+                option.font = grid.font();
+                option.fontMetrics = metrics;
+                option.rect = grid.visualRect(index);
+                option.widget = &grid;
+                QVERIFY2(grid.columnWidth(column) >= grid.itemDelegate()->sizeHint(option, index).width(),
+                         qPrintable(grid.cellText(row, column)));
+            }
+        }
+        common::setCurrentColourScheme(common::ColourScheme());
+    }
+
+    // The same search again (in another language): the user's sort and row stay.
+    void reloadKeepsSortAndRow()
+    {
+        ResultsGrid grid;
+        grid.loadResult(result());
+        grid.clickTitle(1);
+        grid.clickTitle(1); // delta, charlie, BRAVO, Alpha
+        QVERIFY(grid.selectSubstance(3));
+        SearchResult again = result();
+        again.rows[3][1] = QStringLiteral("BRAVISSIMO");
+        grid.reloadResult(again);
+        QCOMPARE(column(grid, 1), (QStringList{"delta", "charlie", "BRAVISSIMO", "Alpha"}));
+        QCOMPARE(grid.currentSubstance(), std::optional<qint16>(3));
+        // A substance no longer there: the first row.
+        again.rows.removeAt(3);
+        grid.reloadResult(again);
+        QCOMPARE(grid.currentIndex().row(), 0);
+        // A plain load starts afresh.
+        grid.loadResult(result());
+        QCOMPARE(column(grid, 0), (QStringList{"0012", "0042", "1090", "1090"}));
     }
 
     void tooltipOverNamesOnlyAsPlainText()

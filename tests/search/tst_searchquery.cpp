@@ -108,6 +108,50 @@ private slots:
         QCOMPARE(ids(c), expected);
     }
 
+    // A search run again in another language finds the same substances by the name as it was typed
+    // or picked in the first one, and shows their names in the new one; a substance without a name
+    // in the new language is not shown, as in any search of that language.
+    void nameOfAnotherLanguage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("entry");
+        QTest::addColumn<QString>("un");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("picked") << "ACETONE" << true << "" << false << QList<int>{1};
+        QTest::newRow("typed beginning") << "ace" << false << "" << false << QList<int>{1};
+        QTest::newRow("with a code, any") << "ACETONE" << true << "1436" << false << QList<int>{1};
+        QTest::newRow("with a code, all") << "ace" << false << "1090" << true << QList<int>{1};
+        QTest::newRow("a quote in the name") << "O'BRIEN" << false << "" << false << QList<int>{};
+    }
+    void nameOfAnotherLanguage()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, entry);
+        QFETCH(QString, un);
+        QFETCH(bool, all);
+        QFETCH(QList<int>, expected);
+        SearchCriteria c;
+        c.nameText = name;
+        c.nameIsEntry = entry;
+        c.unNumber = un;
+        c.matchAll = all;
+        c.nameLanguage = 1;
+        // French: only ACETONE (substance 1) has a French name; 9 (ZINC POWDER, 1436) has none.
+        const SearchResult r = runSearch(m_db, c, 2, defaultColumnOrder());
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QList<int> found;
+        for (const QStringList& row : r.rows) {
+            found << row.at(idColumn).toInt();
+            QCOMPARE(row.at(nameColumn), QStringLiteral("ACÉTONE"));
+        }
+        QCOMPARE(found, expected);
+        QVERIFY(!buildCondition(c).sql.contains(name));
+        // The same criteria in their own language find by their own names.
+        c.nameLanguage = 0;
+        QCOMPARE(ids(c, 2), QList<int>{});
+    }
+
     // Codes as a user types them: with stray blanks, in lower case.
     void codesTrimmedAndCaseBlind_data()
     {
