@@ -147,7 +147,11 @@ void paintCardBullets(QPainter& painter, const QTextDocument& copy, qreal zoom, 
         if (!hasCardBullet(block))
             continue;
         const QRectF area = documentLayout->blockBoundingRect(block);
-        if (area.bottom() < clip.top() || area.top() > clip.bottom())
+        // Paragraphs stand one below the other: past the clip nothing more is painted, and the
+        // rest of a long card need not be laid out for it.
+        if (area.top() > clip.bottom())
+            break;
+        if (area.bottom() < clip.top())
             continue;
         const QRectF bullet = cardBulletRect(copy, block, zoom);
         if (!bullet.isEmpty())

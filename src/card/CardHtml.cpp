@@ -1,5 +1,6 @@
 #include "card/CardHtml.h"
 
+#include "app/OutputText.h"
 #include "app/Twips.h"
 #include "card/CardFormat.h"
 
@@ -16,9 +17,10 @@ QString px(int twips)
     return QString::number(units::toPixels(twips)) + QStringLiteral("px");
 }
 
+// Markup characters escaped; control characters, which HTML does not allow, replaced.
 QString escaped(const QString& text)
 {
-    QString out = text.toHtmlEscaped();
+    QString out = withoutControlCharacters(text, u"\t\n\r").toHtmlEscaped();
     out.replace(QChar::LineSeparator, QStringLiteral("<br>"));
     return out;
 }

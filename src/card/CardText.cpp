@@ -1,5 +1,6 @@
 #include "card/CardText.h"
 
+#include "app/OutputText.h"
 #include "app/Twips.h"
 #include "card/CardFormat.h"
 
@@ -58,6 +59,8 @@ QString toCardText(const QTextDocument& document)
                     line += u' ';
             } else if (c == QChar::LineSeparator) {
                 line += u'\n' + QString(column(left + hanging), u' ');
+            } else if (isControlCharacter(c.unicode())) {
+                line += QChar::ReplacementCharacter; // never a control of the terminal
             } else {
                 line += c;
             }

@@ -7,8 +7,9 @@
 
 namespace tool {
 
-// check DATABASE: exit 0 when the file is a usable database of this program and SQLite's quick
-// check finds every page sound, 1 when it is not (a damaged file with the check's first lines).
+// check DATABASE: exit 0 when the file is a usable database of this program and SQLite's integrity
+// check finds every page sound and every index in agreement with its table, 1 when it is not (a
+// damaged file with the check's first lines).
 int runCheck(const QStringList& args)
 {
     if (args.size() != 1 || args.at(0).startsWith(QLatin1Char('-'))) {
@@ -22,14 +23,14 @@ int runCheck(const QStringList& args)
     if (!db::checkDatabase(path, &reason)) {
         out << QDir::toNativeSeparators(path) << ": not a usable database\n";
         out.flush();
-        QTextStream(stderr) << "vantoris-tool check: " << reason << "\n";
+        QTextStream(stderr) << "vantoris-tool check: " << terminalText(reason) << "\n";
         return 1;
     }
-    const QStringList problems = db::integrityProblems(path, db::Connection::IntegrityCheck::Quick);
+    const QStringList problems = db::integrityProblems(path, db::Connection::IntegrityCheck::Full);
     if (!problems.isEmpty()) {
         out << QDir::toNativeSeparators(path) << ": damaged database\n";
         for (const QString& line : problems)
-            out << "  " << line << "\n";
+            out << "  " << terminalText(line) << "\n";
         return 1;
     }
     out << QDir::toNativeSeparators(path) << ": usable database\n";

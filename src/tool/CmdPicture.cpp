@@ -90,7 +90,7 @@ int drawBand(const QString& idText, const QString& lang, const QString& database
     }
     QString reason;
     if (!db::checkDatabase(database, &reason)) {
-        err << "vantoris-tool picture: cannot open " << database << ": " << reason << "\n";
+        err << "vantoris-tool picture: cannot open " << database << ": " << terminalText(reason) << "\n";
         return 1;
     }
     db::Connection connection;
@@ -109,7 +109,7 @@ int drawBand(const QString& idText, const QString& lang, const QString& database
     const std::optional<card::HazardBand> band =
         card::readHazardBand(connection, int32AtStart(idText, 0), language, &error);
     if (!band) {
-        err << "vantoris-tool picture: " << error << "\n";
+        err << "vantoris-tool picture: " << terminalText(error) << "\n";
         return 1;
     }
     image = blankImage(card::naturalBandWidth(height, *band), height, Qt::white);

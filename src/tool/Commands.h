@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/OutputText.h"
+
 #include <QStringList>
 
 // Each command of vantoris-tool takes its arguments (without the command name) and returns the
@@ -19,5 +21,13 @@ int runPicture(const QStringList& args);
 
 // Exit code for usage errors.
 constexpr int usageError = 2;
+
+// A message for the terminal whose text may come from a database or a data file: line ends as
+// "\n", every other control character as U+FFFD.
+inline QString terminalText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return withoutControlCharacters(text, u"\n");
+}
 
 } // namespace tool

@@ -47,7 +47,7 @@ private:
 };
 
 // The rows of a search as tab-separated lines on stdout, titles first; tabs and line breaks inside
-// a cell become blanks.
+// a cell become blanks, other control characters U+FFFD.
 void writeResultTable(const search::SearchResult& result);
 
 } // namespace tool

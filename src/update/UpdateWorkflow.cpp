@@ -58,9 +58,10 @@ private:
     QString m_errorText = QStringLiteral("Error routine initialization");
 };
 
+// A link is removed itself, even one that points nowhere: SQLite would write through it.
 bool removeIfExists(const QString& path, QString* error)
 {
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return true;
     QFile file(path);
     if (file.remove())
