@@ -56,12 +56,13 @@ struct ResetOnExit {
 // Longer than this, a run of text that offers no place to break a line is no word of a card.
 constexpr qsizetype longestUnbrokenRun = 200;
 
-// `text` with a zero-width space between the characters of every run longer than
-// longestUnbrokenRun that offers no place to break a line. Qt's line breaker measures such a run
-// to its end again for every line it fills, which costs the square of its length: minutes for a
-// crafted text of a few hundred thousand characters. With a place to break between any two
-// characters each line costs its own length, and the lines fill as "anywhere" fills them. Words
-// of real cards are far shorter and stay exactly as they are.
+// `text` with a soft hyphen between the characters of every run longer than longestUnbrokenRun
+// that offers no place to break a line. Qt's line breaker measures such a run to its end again for
+// every line it fills, which costs the square of its length: minutes for a crafted text of a few
+// hundred thousand characters. With a place to break between any two characters each line costs
+// its own length; the lines fill as "anywhere" fills them, and a hyphen shows where the run goes
+// on. (A zero-width space would do as well but for its glyph, which fonts lack: the fallback
+// font makes the lines taller.) Words of real cards are far shorter and stay exactly as they are.
 QString breakableRuns(const QString& text)
 {
     if (text.size() <= longestUnbrokenRun)
@@ -77,10 +78,11 @@ QString breakableRuns(const QString& text)
                 out.reserve(text.size() * 2);
             out += QStringView(text).mid(copied, runStart - copied);
             for (qsizetype i = runStart; i < at; ++i) {
-                // Between two characters as the reader sees them, never inside one.
+                // Between two characters as the reader sees them, never inside one, and not beside
+                // the blank that may end the run.
                 characters.setPosition(i);
-                if (i > runStart && characters.isAtBoundary())
-                    out += QChar(0x200B);
+                if (i > runStart && characters.isAtBoundary() && !text.at(i).isSpace() && !text.at(i - 1).isSpace())
+                    out += QChar(QChar::SoftHyphen);
                 out += text.at(i);
             }
             copied = at;

@@ -61,6 +61,8 @@ QString toCardText(const QTextDocument& document)
                 line += u'\n' + QString(column(left + hanging), u' ');
             } else if (isControlCharacter(c.unicode())) {
                 line += QChar::ReplacementCharacter; // never a control of the terminal
+            } else if (c == QChar::SoftHyphen) {
+                // A place to break a line, of no use in lines that are never broken.
             } else {
                 line += c;
             }

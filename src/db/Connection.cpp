@@ -128,8 +128,9 @@ struct Limit {
 };
 const Limit limits[] = {
     // A text or row: our longest value is one data-file line, at most 498 characters, so under
-    // 2,000 bytes even in four-byte characters (default 1e9). A longer text cannot have come from
-    // a data file, and reading or laying it out would cost time and memory for nothing.
+    // 2,000 bytes even in four-byte characters; our longest row thirteen of them (default 1e9). A
+    // longer text cannot have come from a data file, and reading or laying it out would cost time
+    // and memory for nothing.
     {SQLITE_LIMIT_LENGTH, maxValueBytes},
     // One statement: ours, and the schema entries we write, stay under 3,000 bytes (default 1e9).
     {SQLITE_LIMIT_SQL_LENGTH, 100000},
@@ -285,7 +286,9 @@ bool Connection::open(const QString& path, OpenMode mode)
         m_lastError = QStringLiteral("no database file name given");
         return false;
     }
-    const QFileInfo info(path);
+    // A name that begins with ':' would be one of Qt's resources to QFileInfo and ":memory:" to
+    // SQLite: read from the current folder, it is a plain file name like any other.
+    const QFileInfo info(path.startsWith(QLatin1Char(':')) ? QStringLiteral("./") + path : path);
     if (mode != OpenMode::ReadWriteCreate && !info.isFile()) {
         m_lastError = info.exists() ? QStringLiteral("'%1' is not a file").arg(path)
                                     : QStringLiteral("the file '%1' does not exist").arg(path);
@@ -577,8 +580,19 @@ QStringList Connection::integrityProblems(IntegrityCheck kind, int maxLines)
     while (s.next())
         lines << s.text(0);
     // A file damaged badly enough makes the check itself fail; that is its answer then.
-    if (s.hasError() || !s.isValid())
-        return {s.lastError().isEmpty() ? m_lastError : s.lastError()};
+    if (s.hasError() || !s.isValid()) {
+        const QString failure = s.lastError().isEmpty() ? m_lastError : s.lastError();
+        // The full check stops at a page it cannot read while it compares an index with its table;
+        // the quick check, which reads each page once, still says which pages are damaged. Not
+        // after the check was stopped, for its time or by interrupt(): that is the answer.
+        const bool stopped = m_db && (sqlite3_errcode(m_db) & 0xff) == SQLITE_INTERRUPT;
+        if (kind == IntegrityCheck::Full && s.isValid() && !stopped) {
+            const QStringList quick = integrityProblems(IntegrityCheck::Quick, maxLines);
+            if (!quick.isEmpty())
+                return quick;
+        }
+        return {failure};
+    }
     if (lines == QStringList{QStringLiteral("ok")})
         return {};
     if (lines.isEmpty())

@@ -15,9 +15,10 @@ namespace db {
 class Statement;
 struct QueryClock;
 
-// The longest text or row a connection reads or makes, in bytes: room to spare over our longest
-// value, one data-file line (under 2,000 bytes). A longer one fails as "string or blob too big".
-constexpr int maxValueBytes = 8192;
+// The longest text or row a connection reads or makes, in bytes. Our longest value is one line of
+// a data file (under 2,000 bytes); our longest row, the UI texts of a language, holds thirteen of
+// them (under 26,000 bytes). A longer one fails as "string or blob too big".
+constexpr int maxValueBytes = 32768;
 
 // The failure text of a statement stopped by the time limit of its connection.
 QString queryTimeoutMessage();

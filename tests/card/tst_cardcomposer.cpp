@@ -302,8 +302,7 @@ private slots:
     }
 
     // A run of text with no place to break a line costs Qt's line breaker the square of its length,
-    // so a run longer than any word gets a zero-width place to break between its characters (never
-    // inside one). Texts of real cards stay exactly as they are; a text longer than any data file
+    // so a run longer than any word gets a soft hyphen between its characters (never inside one). Texts of real cards stay exactly as they are; a text longer than any data file
     // holds is refused as too big to read.
     void longTexts_data()
     {
@@ -314,18 +313,18 @@ private slots:
         const QString run = QString(201, u'A');
         QString runBroken;
         for (const QChar c : run)
-            runBroken += (runBroken.isEmpty() ? QString() : QString(QChar(0x200B))) + c;
+            runBroken += (runBroken.isEmpty() ? QString() : QString(QChar(QChar::SoftHyphen))) + c;
         const QString accents = QString::fromUtf16(u"e\u0301").repeated(120); // 240 code units, 120 characters
         QString accentsBroken = QString::fromUtf16(u"e\u0301");
         for (int i = 1; i < 120; ++i)
-            accentsBroken += QChar(0x200B) + QString::fromUtf16(u"e\u0301");
-        QTest::newRow("words") << words << words.trimmed();
+            accentsBroken += QChar(QChar::SoftHyphen) + QString::fromUtf16(u"e\u0301");
+        QTest::newRow("words") << words << words;
         QTest::newRow("a long word that can break") << longWord << longWord;
         QTest::newRow("a run of 200 characters") << QString(200, u'A') << QString(200, u'A');
         QTest::newRow("a run of 201 characters") << run << runBroken;
         QTest::newRow("between words") << QStringLiteral("a ") + run + QStringLiteral(" b")
                                        << QStringLiteral("a ") + runBroken + QStringLiteral(" b");
-        QTest::newRow("accents kept on their letters") << accents + accents << accentsBroken + QChar(0x200B) + accentsBroken;
+        QTest::newRow("accents kept on their letters") << accents + accents << accentsBroken + QChar(QChar::SoftHyphen) + accentsBroken;
         QTest::newRow("longer than any value may be") << QString(db::maxValueBytes + 1, u'A') << QString();
     }
     void longTexts()

@@ -361,13 +361,13 @@ private slots:
             << "0";
         QTest::newRow("schema functions are not trusted") << "pragma trusted_schema" << "0";
         QTest::newRow("cell sizes are checked") << "pragma cell_size_check" << "1";
-        // Our longest value, one data-file line, is under 2,000 bytes: a longer text is no data of ours.
+        // Our longest row, a language's UI texts, is under 26,000 bytes: a longer text is no data of ours.
         QTest::newRow("a text over the value limit is too big")
             << QStringLiteral("select length(zeroblob(%1))").arg(db::maxValueBytes + 1) << QString();
         QTest::newRow("a text at the value limit is not")
             << QStringLiteral("select length(zeroblob(%1))").arg(db::maxValueBytes) << QString::number(db::maxValueBytes);
         QTest::newRow("a text made longer than the limit is too big")
-            << "select length(printf('%.*c', 5000, 'x') || printf('%.*c', 5000, 'x'))" << QString();
+            << "select length(printf('%.*c', 20000, 'x') || printf('%.*c', 20000, 'x'))" << QString();
         QTest::newRow("a statement of over 100 kB is too long")
             << "select '" + QString(100000, QLatin1Char('x')) + "'" << QString();
         QTest::newRow("expressions nest at most 100 deep")

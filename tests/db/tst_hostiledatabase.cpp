@@ -116,7 +116,7 @@ private slots:
             << "too many columns";
         QTest::newRow("a schema entry longer than any statement may be")
             << "create table Long (x check (x <> '" + QString(150000, QLatin1Char('x')) + "'));" << qint64(0)
-            << QByteArray() << Outcome::Refused << "malformed";
+            << QByteArray() << Outcome::Refused << "too big";
         QTest::newRow("10 MB text in a title")
             << "pragma ignore_check_constraints = on; update Titles set TitleName = printf('%.*c', 10000000, 'A'), "
                "TitleNameSearch = 'A' where rowid = (select min(rowid) from Titles where LanguageCode = 1);"

@@ -216,7 +216,7 @@ private slots:
 
         QString error;
         QVERIFY2(copyFileComplete(database, backup, false, false, &error), qPrintable(error));
-        QVERIFY2(replaceFile(fresh, database, false, &error), qPrintable(error));
+        QVERIFY2(update::replaceFile(fresh, database, false, &error), qPrintable(error));
         for (const QString& path : {database, backup}) {
             struct stat after;
             QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
