@@ -22,12 +22,16 @@ int runPicture(const QStringList& args);
 // Exit code for usage errors.
 constexpr int usageError = 2;
 
-// A message for the terminal whose text may come from a database or a data file: line ends as
-// "\n", every other control character as U+FFFD.
-inline QString terminalText(QString text)
+// A message for the terminal whose text may come from a database or a data file: its line ends
+// ("\n", "\r\n") kept, every other control character, a lone CR included, as U+FFFD.
+inline QString terminalText(const QString& text)
 {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return withoutControlCharacters(text, u"\n");
+    QString out = withoutControlCharacters(text, u"\r\n");
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (out.at(i) == u'\r' && (i + 1 == out.size() || out.at(i + 1) != u'\n'))
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return out;
 }
 
 } // namespace tool
