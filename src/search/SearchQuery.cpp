@@ -78,6 +78,18 @@ QString escapeLikePattern(const QString& text)
     return out;
 }
 
+namespace {
+
+// A value too long for a connection to take (see db::maxValueBytes) can equal or begin no stored
+// text, and binding it would fail as too big: such a criterion finds no row, as a UN number that
+// is no number does.
+bool tooLongToBind(const QString& value)
+{
+    return value.size() * 3 > db::maxValueBytes && value.toUtf8().size() > db::maxValueBytes;
+}
+
+} // namespace
+
 Condition buildCondition(const SearchCriteria& c)
 {
     if (c.foundIds) {
@@ -95,13 +107,14 @@ Condition buildCondition(const SearchCriteria& c)
     QStringList tests;
     QVariantList values;
     if (!c.nameText.isEmpty()) {
-        if (c.nameIsEntry) {
-            tests << QStringLiteral("t.TitleName = ?");
-            values << c.nameText;
+        // Typed "%" and "_" are letters of a name, not wildcards.
+        const QString value = c.nameIsEntry ? c.nameText : escapeLikePattern(c.nameText.toUpper()) + QLatin1Char('%');
+        if (tooLongToBind(value)) {
+            tests << noRow;
         } else {
-            // Typed "%" and "_" are letters of a name, not wildcards.
-            tests << QStringLiteral("t.TitleNameSearch like ? escape '\\'");
-            values << escapeLikePattern(c.nameText.toUpper()) + QLatin1Char('%');
+            tests << (c.nameIsEntry ? QStringLiteral("t.TitleName = ?")
+                                    : QStringLiteral("t.TitleNameSearch like ? escape '\\'"));
+            values << value;
         }
     }
     // Codes as picked or typed: a stray blank or a lower-case letter still finds the upper-case code.
@@ -126,7 +139,11 @@ Condition buildCondition(const SearchCriteria& c)
     };
     for (const auto& code : codes) {
         const QString text = code.text.trimmed();
-        if (!text.isEmpty()) {
+        if (text.isEmpty())
+            continue;
+        if (tooLongToBind(text)) {
+            tests << noRow;
+        } else {
             tests << QString::fromLatin1(code.test);
             values << text;
         }
