@@ -12,11 +12,11 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebI
 targets=${*:-$(sed -n 's/^vantoris_add_fuzzer(\([a-z_]*\) .*/\1/p' "$root/fuzz/CMakeLists.txt")}
 cmake --build "$build" -j"$(nproc)" --target $targets vantoris-tool
 # Leaks are looked for. AddressSanitizer keeps the call stack of every allocation and the freed
-# blocks for a while; over millions of runs that store, not the program, would fill the memory.
-# Short stacks (enough to tell our code from Qt's) and a small quarantine keep the process flat.
-# Qt's and fontconfig's caches live as long as the process: the suppressions name them.
-export ASAN_OPTIONS=detect_leaks=1:malloc_context_size=8:quarantine_size_mb=16:max_redzone=64
-export LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp:print_suppressions=0
+# blocks for a while; over hundreds of thousands of runs that store, not the program, fills the
+# memory (8 frames: 93 MB after 4,000 runs of fuzz_rtf, 118 MB after 40,000). Without stacks and
+# with a small quarantine the process stays flat (85 and 90 MB). A leak is still found and its
+# input kept; to see where it was allocated, run that input again with malloc_context_size=30.
+export ASAN_OPTIONS=detect_leaks=1:malloc_context_size=0:quarantine_size_mb=16:max_redzone=64
 export QT_QPA_PLATFORM=offscreen
 status=0
 for t in $targets; do
