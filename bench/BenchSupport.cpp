@@ -1,6 +1,6 @@
 #include "BenchSupport.h"
 
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include "db/Connection.h"
 
 #include <QCommandLineParser>
@@ -75,8 +75,8 @@ void useSettingsFolder(const QString& folder)
 
 void writeStartedSettings()
 {
-    settings::writeSetting(QString(), QStringLiteral("Language"), QStringLiteral("1"));
-    settings::writeSetting(QString(), QStringLiteral("Disclaimer"), QStringLiteral("1"));
+    common::writeSetting(QString(), QStringLiteral("Language"), QStringLiteral("1"));
+    common::writeSetting(QString(), QStringLiteral("Disclaimer"), QStringLiteral("1"));
 }
 
 Figures measure(int runs, const std::function<void()>& run)

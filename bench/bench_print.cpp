@@ -8,7 +8,7 @@
 // preview, and then rendered: the figures then say where the time goes (reading, composing and
 // laying out the document; rendering the PDF) and the peak memory is that of a kept run.
 
-#include "app/ProgressReporter.h"
+#include "common/ProgressReporter.h"
 #include "db/Connection.h"
 #include "print/PageSetup.h"
 #include "print/PrintDocument.h"
@@ -65,7 +65,7 @@ double peakMemoryMb()
 Timing runStreamed(const print::PrintJob& job, const QString& pdf)
 {
     Timing t;
-    SilentProgress progress;
+    common::SilentProgress progress;
     print::setPrintCancelled(false);
     QElapsedTimer clock;
     const std::clock_t cpuStart = std::clock();
@@ -83,7 +83,7 @@ Timing runKept(const print::PrintJob& job, const QString& pdf)
 {
     Timing t;
     print::PrintDocument document;
-    SilentProgress progress;
+    common::SilentProgress progress;
     print::setPrintCancelled(false);
     QElapsedTimer clock;
     const std::clock_t cpuStart = std::clock();

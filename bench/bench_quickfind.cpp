@@ -11,7 +11,7 @@
 #include "BenchSupport.h"
 
 #include "app/MainWindow.h"
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include "db/Connection.h"
 #include "search/QuickFindBox.h"
 #include "search/QuickFindIndex.h"
@@ -114,7 +114,7 @@ int main(int argc, char* argv[])
     QTemporaryDir settingsDir;
     bench::useSettingsFolder(settingsDir.path());
     bench::writeStartedSettings();
-    settings::loadSettings();
+    common::loadSettings();
 
     QTextStream out(stdout);
     db::Connection connection;

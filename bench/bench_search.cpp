@@ -14,7 +14,7 @@
 #include "BenchSupport.h"
 
 #include "app/MainWindow.h"
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include "app/Startup.h"
 #include "card/CardWindow.h"
 #include "search/ResultsGrid.h"
@@ -187,7 +187,7 @@ int main(int argc, char* argv[])
         result("search.startup_inproc", QStringLiteral("  of it in process: load to shown"), f, -1, runs);
     }
 
-    settings::loadSettings();
+    common::loadSettings();
     MainWindow w;
     w.show();
     {

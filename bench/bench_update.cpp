@@ -15,9 +15,9 @@
 
 #include "ChildRun.h"
 
-#include "app/DateText.h"
-#include "app/ProgressReporter.h"
-#include "app/Prompter.h"
+#include "common/DateText.h"
+#include "common/ProgressReporter.h"
+#include "common/Prompter.h"
 #include "db/Connection.h"
 #include "db/DatabaseChecks.h"
 #include "update/Importer.h"
@@ -46,14 +46,14 @@ namespace {
 using bench::median;
 using bench::Sample;
 
-class YesPrompter : public Prompter
+class YesPrompter : public common::Prompter
 {
 public:
-    void showMessage(const QString& text, MessageIcon) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    void showMessage(const QString& text, common::MessageIcon) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
     bool askYesNo(const QString&) override { return true; }
 };
 
-class QuietProgress : public ProgressReporter
+class QuietProgress : public common::ProgressReporter
 {
 public:
     bool reportProgress(const QString&) override { return false; }
@@ -89,7 +89,7 @@ public:
         mark(text);
         return false;
     }
-    Prompter& prompter() override { return m_prompter; }
+    common::Prompter& prompter() override { return m_prompter; }
     QString chooseDataFile() override
     {
         mark(QStringLiteral("Importing data"));
@@ -97,15 +97,17 @@ public:
     }
     void connectDatabase(const QString& path) override
     {
-        setDatabaseDate(update::connectedDatabaseDate(path, databaseDate()));
+        m_databaseDate = update::connectedDatabaseDate(path, m_databaseDate);
     }
-    QDate currentDatabaseDate() const override { return databaseDate(); }
+    QDate currentDatabaseDate() const override { return m_databaseDate; }
 
     void finish() { mark(QString()); }
     QMap<QString, StageTime> stages;
     QStringList order;
 
 private:
+    QDate m_databaseDate = common::defaultDatabaseDate();
+
     void mark(const QString& next)
     {
         const double now = double(m_clock.nsecsElapsed()) / 1e9;
@@ -137,7 +139,7 @@ bool buildDatabase(const QString& path, const QString& dataFile)
     c.close();
     YesPrompter prompter;
     QuietProgress progress;
-    return update::importDataFile(c, dataFile, progress, prompter, defaultDatabaseDate());
+    return update::importDataFile(c, dataFile, progress, prompter, common::defaultDatabaseDate());
 }
 
 // Grows the database `path` with sentences of a language no data file uses until the file holds
@@ -264,7 +266,6 @@ int main(int argc, char* argv[])
         if (!prepareFolder(folder, demoDatabase))
             return 1;
         TimingHost host(dataFile);
-        setDatabaseDate(defaultDatabaseDate());
         host.connectDatabase(QDir(folder).filePath(QStringLiteral("Vantori.mdb")));
         QElapsedTimer t;
         t.start();

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes as a data file through the reader and the import into an in-memory database.
-#include "app/ProgressReporter.h"
+#include "common/ProgressReporter.h"
 #include "db/Connection.h"
 #include "update/Importer.h"
 
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     ScriptedPrompter prompter;
     prompter.defaultAnswer = (size % 2) == 0; // both answers to the date question get exercised
-    SilentProgress progress;
+    common::SilentProgress progress;
     update::importDataFile(connection, path, progress, prompter, QDate(2003, 1, 1));
     return 0;
 }

@@ -8,7 +8,7 @@
 //   0x0C next paragraphs without the twips marks (a document not made by the composer)
 //   0x1F LO HI one raw UTF-16 unit (lone surrogates, separators, noncharacters)
 // Every other byte is text; tabs and line breaks among them stay text, as in database texts.
-#include "app/Twips.h"
+#include "common/Twips.h"
 #include "card/CardComposer.h"
 #include "card/CardFormat.h"
 #include "card/RtfWriter.h"
@@ -96,12 +96,12 @@ private:
     void applyParagraph()
     {
         QTextBlockFormat format = m_cursor.blockFormat();
-        format.setLeftMargin(units::toPixelsExact(m_left + m_hanging));
-        format.setTextIndent(m_bullet ? 0.0 : -units::toPixelsExact(m_hanging));
+        format.setLeftMargin(common::toPixelsExact(m_left + m_hanging));
+        format.setTextIndent(m_bullet ? 0.0 : -common::toPixelsExact(m_hanging));
         QList<QTextOption::Tab> tabs;
         const int firstLine = m_left + (m_bullet ? m_hanging : 0);
         if (m_tab > firstLine)
-            tabs.append(QTextOption::Tab(units::toPixelsExact(m_tab - firstLine), QTextOption::LeftTab));
+            tabs.append(QTextOption::Tab(common::toPixelsExact(m_tab - firstLine), QTextOption::LeftTab));
         format.setTabPositions(tabs);
         if (m_marks) {
             format.setProperty(LeftIndentTwips, m_left);

@@ -3,7 +3,7 @@
 // usage: bench_band DATABASE [--runs N]
 #include "../BenchSupport.h"
 
-#include "app/NumberText.h"
+#include "common/NumberText.h"
 #include "card/HazardFacts.h"
 #include "card/HazardPainter.h"
 #include "db/Connection.h"
@@ -32,7 +32,7 @@ int main(int argc, char* argv[])
     int runs = 1000;
     for (int i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--runs"))
-            runs = qMax(1, int32AtStart(args[i + 1], runs));
+            runs = qMax(1, common::int32AtStart(args[i + 1], runs));
     }
     db::Connection connection;
     if (!bench::openReadOnly(connection, path, out))

@@ -4,7 +4,7 @@
 // Full-size database: gen_fullsize full.dat && vantoris-tool create full.db full.dat --yes
 #include "../BenchSupport.h"
 
-#include "app/NumberText.h"
+#include "common/NumberText.h"
 #include "card/CardComposer.h"
 #include "card/RtfWriter.h"
 #include "db/Connection.h"
@@ -33,9 +33,9 @@ int main(int argc, char* argv[])
     int runs = 2000;
     for (int i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--language"))
-            language = qint16(int32AtStart(args[i + 1], 1));
+            language = qint16(common::int32AtStart(args[i + 1], 1));
         else if (args[i] == QLatin1String("--runs"))
-            runs = qMax(1, int32AtStart(args[i + 1], runs));
+            runs = qMax(1, common::int32AtStart(args[i + 1], runs));
     }
 
     db::Connection connection;

@@ -1,9 +1,9 @@
 #include "app/AboutDialog.h"
 
-#include "app/DateText.h"
-#include "app/LinkLabel.h"
-#include "app/ProductInfo.h"
-#include "app/Twips.h"
+#include "common/DateText.h"
+#include "common/LinkLabel.h"
+#include "common/ProductInfo.h"
+#include "common/Twips.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -12,7 +12,7 @@
 
 namespace {
 
-using units::toPixels;
+using common::toPixels;
 
 QLabel* addLabel(QWidget* parent, const char* name, const QString& text, QRect place, Qt::Alignment align)
 {
@@ -28,11 +28,11 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, QRect p
 
 QString AboutDialog::versionText()
 {
-    return product::programName() + QLatin1Char(' ') + QString::number(VANTORIS_VERSION_MAJOR) + QLatin1Char('.')
+    return common::programName() + QLatin1Char(' ') + QString::number(VANTORIS_VERSION_MAJOR) + QLatin1Char('.')
         + QString::number(VANTORIS_VERSION_MINOR);
 }
 
-AboutDialog::AboutDialog(QWidget* parent)
+AboutDialog::AboutDialog(const QDate& databaseDate, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
@@ -48,7 +48,7 @@ AboutDialog::AboutDialog(QWidget* parent)
 
     QLabel* dateCaption = addLabel(this, "Label1", QStringLiteral("Database Date:"),
                                    toPixels({240, 570, 1305, 255}), Qt::AlignLeft);
-    QLabel* date = addLabel(this, "lblDate", formatDisplayDate(databaseDate()),
+    QLabel* date = addLabel(this, "lblDate", common::formatDisplayDate(databaseDate),
                             toPixels({1650, 570, 1305, 255}), Qt::AlignLeft);
     date->adjustSize();
     QLabel* info = addLabel(this, "Label2_0",
@@ -68,21 +68,21 @@ AboutDialog::AboutDialog(QWidget* parent)
         Qt::Alignment align;
     };
     const LinkSpec links[] = {
-        {product::productWebSite(), product::productWebSite(), toPixels({855, 1770, 2415, 255}),
+        {common::productWebSite(), common::productWebSite(), toPixels({855, 1770, 2415, 255}),
          Qt::AlignHCenter},
-        {product::organisationWebSite(), product::organisationWebSite(), toPixels({855, 2550, 2415, 255}),
+        {common::organisationWebSite(), common::organisationWebSite(), toPixels({855, 2550, 2415, 255}),
          Qt::AlignHCenter},
-        {QStringLiteral("Quenderly"), product::makerWebSite(), toPixels({1530, 3030, 2415, 255}),
+        {QStringLiteral("Quenderly"), common::makerWebSite(), toPixels({1530, 3030, 2415, 255}),
          Qt::AlignLeft},
     };
     for (int i = 0; i < 3; ++i) {
-        auto* link = new LinkLabel(links[i].caption, links[i].target, this);
+        auto* link = new common::LinkLabel(links[i].caption, links[i].target, this);
         link->setObjectName(QStringLiteral("lblURL_%1").arg(i));
         link->setAlignment(links[i].align | Qt::AlignTop);
         link->setGeometry(links[i].place);
         m_links.append(link);
     }
-    m_links.at(2)->setToolTip(product::makerWebSite());
+    m_links.at(2)->setToolTip(common::makerWebSite());
 
     // Lies outside the visible area: never seen, but Enter and Esc still close the box through it.
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -103,7 +103,7 @@ AboutDialog::AboutDialog(QWidget* parent)
             w->move(w->x(), w->y() + grow);
     }
     height += grow;
-    for (LinkLabel* link : m_links) {
+    for (common::LinkLabel* link : m_links) {
         const int needed = link->sizeHint().width();
         if (needed > link->width()) {
             const int w = std::min(needed, width - link->x() - 4);

@@ -1,18 +1,21 @@
 #pragma once
 
+#include <QDate>
 #include <QDialog>
 #include <QList>
 
+namespace common {
 class LinkLabel;
+}
 
 class AboutDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit AboutDialog(QWidget* parent = nullptr);
+    explicit AboutDialog(const QDate& databaseDate, QWidget* parent = nullptr);
 
     static QString versionText();
 
 private:
-    QList<LinkLabel*> m_links;
+    QList<common::LinkLabel*> m_links;
 };

@@ -1,6 +1,6 @@
 #include "app/DisclaimerDialog.h"
 
-#include "app/Twips.h"
+#include "common/Twips.h"
 #include "card/HazardPainter.h"
 
 #include <QLabel>
@@ -12,7 +12,7 @@
 
 namespace {
 
-using units::toPixels;
+using common::toPixels;
 
 // The banner, drawn here rather than shipped as a picture: a hazard diamond beside the name.
 QPixmap bannerPixmap()

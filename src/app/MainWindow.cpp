@@ -1,17 +1,17 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutDialog.h"
-#include "app/Dialogs.h"
+#include "common/Dialogs.h"
 #include "app/DisclaimerDialog.h"
 #include "app/MainWindowGeometry.h"
-#include "app/ProductInfo.h"
+#include "common/ProductInfo.h"
 #include "app/ProgramIcon.h"
-#include "app/Settings.h"
-#include "app/TextFit.h"
+#include "common/Settings.h"
+#include "common/TextFit.h"
 #include "app/ViewMenu.h"
-#include "app/Twips.h"
-#include "app/WindowPlace.h"
-#include "app/WindowRegistry.h"
+#include "common/Twips.h"
+#include "common/WindowPlace.h"
+#include "common/WindowRegistry.h"
 #include "card/CardComposer.h"
 #include "card/CardWindow.h"
 #include "card/HazardFacts.h"
@@ -46,8 +46,8 @@
 
 #include <algorithm>
 
-using units::toPixels;
-using units::toTwips;
+using common::toPixels;
+using common::toTwips;
 
 namespace {
 
@@ -89,7 +89,7 @@ void fitCaptions(const QList<Caption>& captions)
         labels << c.label;
         rooms << toPixels(c.room);
     }
-    app::fitTogether(labels, rooms);
+    common::fitTogether(labels, rooms);
 }
 
 // A drop-down list opens as wide as its longest entry, so that entries that differ only at the end
@@ -133,10 +133,10 @@ void setListKeepingText(QComboBox* box, const QStringList& items)
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), m_place(new WindowPlace(this, QStringLiteral("Main")))
+    : QMainWindow(parent), m_place(new common::WindowPlace(this, QStringLiteral("Main")))
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(product::programName());
+    setWindowTitle(common::programName());
     setWindowIcon(app::programIcon());
     buildControls();
     buildMenus();
@@ -174,7 +174,7 @@ void MainWindow::buildControls()
     m_quickFind = new search::QuickFindBox(m_quickFindStrip);
     connect(m_quickFind, &search::QuickFindBox::found, this, &MainWindow::quickFindFound);
     connect(m_quickFind, &search::QuickFindBox::indexFailed, this, [](const QString& error) {
-        appPrompter().showMessage(db::unreadableDatabaseMessage(error), MessageIcon::Exclamation);
+        common::appPrompter().showMessage(db::unreadableDatabaseMessage(error), common::MessageIcon::Exclamation);
     });
 
     m_frame1 = new QFrame(form);
@@ -207,7 +207,7 @@ void MainWindow::buildControls()
     m_cmdClear->setObjectName(QStringLiteral("cmdClear"));
     m_cmdClear->setGeometry(toPixels({5400, 960, geometry::buttonWidth, 375}));
     for (QPushButton* button : {m_cmdFind, m_cmdClear})
-        app::fitToRoom(button, button->width() - 12);
+        common::fitToRoom(button, button->width() - 12);
     connect(m_cmdFind, &QPushButton::clicked, this, &MainWindow::cmdFind_Click);
     connect(m_cmdClear, &QPushButton::clicked, this, &MainWindow::cmdClear_Click);
     m_optAny = new QRadioButton(QStringLiteral("Select substances matching any of the criteria"), form);
@@ -216,8 +216,8 @@ void MainWindow::buildControls()
     m_optAll->setObjectName(QStringLiteral("opt1_1"));
     m_optAny->move(toPixels(300), toPixels(1860));
     m_optAll->move(toPixels(300), toPixels(2220));
-    app::growToText(m_optAny);
-    app::growToText(m_optAll);
+    common::growToText(m_optAny);
+    common::growToText(m_optAll);
     m_optAny->setChecked(true);
 
     m_grid = new search::ResultsGrid(form);
@@ -334,11 +334,11 @@ void MainWindow::updateMinimumSize()
 
 void MainWindow::restorePlace()
 {
-    const QSize screen = WindowPlace::screenTwips();
+    const QSize screen = common::WindowPlace::screenTwips();
     // Nothing stored at all is a first run: a window big enough to read, centred.
     const bool firstRun = !m_place->hasStoredPlace();
-    const units::TwipsRect place =
-        firstRun ? geometry::firstRunPlace(WindowPlace::availableTwips())
+    const common::TwipsRect place =
+        firstRun ? geometry::firstRunPlace(common::WindowPlace::availableTwips())
                  : geometry::restoredPlace(m_place->storedText(QStringLiteral("Left"), QStringLiteral("1000")),
                                            m_place->storedText(QStringLiteral("Top"), QStringLiteral("1000")),
                                            m_place->storedText(QStringLiteral("Width"), QStringLiteral("6500")),
@@ -397,7 +397,7 @@ void MainWindow::dbConnect(const QString& fileName)
 {
     if (m_integrityCheck->path() != fileName)
         m_integrityCheck->cancel();
-    m_session.connect(fileName, settings::currentLanguage());
+    m_session.connect(fileName, common::currentLanguage());
     m_quickFind->setConnection(&m_session.connection());
     fillCriteriaLists();
     rebuildLanguageMenu();
@@ -412,12 +412,12 @@ void MainWindow::reportDamage(const QString& path, const QStringList& problems)
 {
     if (problems.isEmpty())
         return;
-    appPrompter().showMessage(
+    common::appPrompter().showMessage(
         QStringLiteral("The database \"%1\" is damaged: searches may miss substances and cards may be incomplete. "
                        "Update the database or put a backup in its place.\r\n\r\n")
                 .arg(QDir::toNativeSeparators(path))
             + problems.join(QStringLiteral("\r\n")),
-        MessageIcon::Exclamation);
+        common::MessageIcon::Exclamation);
 }
 
 void MainWindow::fillCriteriaLists()
@@ -462,7 +462,7 @@ void MainWindow::rebuildLanguageMenu()
     // the title after the next database would close it rather than open it. With nothing to offer
     // the menu is off.
     m_languageMenu->menuAction()->setEnabled(!m_languageMenu->isEmpty());
-    checkLanguageEntry(settings::currentLanguage());
+    checkLanguageEntry(common::currentLanguage());
 }
 
 void MainWindow::checkLanguageEntry(qint16 language)
@@ -474,16 +474,16 @@ void MainWindow::checkLanguageEntry(qint16 language)
 void MainWindow::mnuLangSel_Click(qint16 id)
 {
     if (refusedDuringPrintRun()) {
-        checkLanguageEntry(settings::currentLanguage());
+        checkLanguageEntry(common::currentLanguage());
         return;
     }
-    settings::setLanguage(id);
+    common::setLanguage(id);
     refreshLanguage();
 }
 
 void MainWindow::refreshLanguage()
 {
-    const qint16 language = settings::currentLanguage();
+    const qint16 language = common::currentLanguage();
     m_session.reloadNameList(language);
     fillNameList();
     checkLanguageEntry(language);
@@ -528,8 +528,8 @@ void MainWindow::cmdFind_Click()
         m_lblInfo->hide();
     }
     if (criteria.isEmpty()) {
-        appPrompter().showMessage(QStringLiteral("Please select at least one search criteria"),
-                                  MessageIcon::Exclamation);
+        common::appPrompter().showMessage(QStringLiteral("Please select at least one search criteria"),
+                                  common::MessageIcon::Exclamation);
         return;
     }
     setStatus(QStringLiteral("Searching..."));
@@ -537,7 +537,7 @@ void MainWindow::cmdFind_Click()
 
     const QList<int> order = m_columnsInitialised ? m_grid->columnOrder() : search::defaultColumnOrder();
     m_lastCriteria = criteria;
-    showResult(search::runSearch(m_session.connection(), criteria, settings::currentLanguage(), order));
+    showResult(search::runSearch(m_session.connection(), criteria, common::currentLanguage(), order));
 }
 
 void MainWindow::quickFindFound(const search::SearchResult& result)
@@ -562,7 +562,7 @@ void MainWindow::showResult(const search::SearchResult& result, bool promptOnErr
         const QString message = db::unreadableDatabaseMessage(result.error);
         setStatus(message);
         if (promptOnError)
-            appPrompter().showMessage(message, MessageIcon::Exclamation);
+            common::appPrompter().showMessage(message, common::MessageIcon::Exclamation);
         return;
     }
     if (n < 1) {
@@ -575,8 +575,8 @@ void MainWindow::showResult(const search::SearchResult& result, bool promptOnErr
             updateMinimumSize();
             // A maximised window stays maximised.
             if (!isMaximized() && !isFullScreen()) {
-                const QSize screen = WindowPlace::screenTwips();
-                const units::TwipsRect outer = units::toTwips(frameGeometry());
+                const QSize screen = common::WindowPlace::screenTwips();
+                const common::TwipsRect outer = common::toTwips(frameGeometry());
                 const int height = geometry::heightForFirstGrid(m_place->storedValue(QStringLiteral("Height")),
                                                                 outer.height, screen.height());
                 m_place->setOuterSize(outer.width, height);
@@ -617,25 +617,19 @@ void MainWindow::gridDoubleClicked(qint16 id)
 
 bool MainWindow::initCard(int id, QString* error)
 {
-    card::CardComposer composer(m_session.connection(), m_session.uiTexts(), settings::currentLanguage());
+    card::CardComposer composer(m_session.connection(), m_session.uiTexts(), common::currentLanguage());
     return composer.initCard(m_cardDocument, id, error);
-}
-
-bool MainWindow::initTav(const QString& tavc, bool card, QString* error)
-{
-    card::CardComposer composer(m_session.connection(), m_session.uiTexts(), settings::currentLanguage());
-    return composer.initTav(m_cardDocument, tavc, card, error);
 }
 
 void MainWindow::reportCardFailure(const QString& error)
 {
     // A card cut short must not pass for a whole one.
-    appPrompter().showMessage(QStringLiteral("The card could not be composed:\r\n") + error, MessageIcon::Exclamation);
+    common::appPrompter().showMessage(QStringLiteral("The card could not be composed:\r\n") + error, common::MessageIcon::Exclamation);
 }
 
 std::optional<card::HazardBand> MainWindow::cardBand()
 {
-    const qint16 language = settings::currentLanguage();
+    const qint16 language = common::currentLanguage();
     return card::readHazardBand(m_session.connection(), m_currentCardId, card::bandLanguage(m_session, language));
 }
 
@@ -676,12 +670,12 @@ void MainWindow::mnuFileOpen_Click()
 {
     if (refusedDuringPrintRun())
         return;
-    FileDialog::Options options;
+    common::FileDialog::Options options;
     options.title = QStringLiteral("Open Database");
     options.filter = QStringLiteral("Database Files (*.mdb)");
     options.startFileName = m_lastDialogFileName;
     options.changeCurrentDir = true;
-    const QString name = FileDialog::getOpenFileName(this, options);
+    const QString name = common::FileDialog::getOpenFileName(this, options);
     if (name.isEmpty())
         return;
     m_lastDialogFileName = name;
@@ -689,7 +683,7 @@ void MainWindow::mnuFileOpen_Click()
         dbConnect(name);
         checkDatabaseInBackground(name);
     } else
-        appPrompter().showMessage(QStringLiteral("The database could not be opened!"), MessageIcon::Stop);
+        common::appPrompter().showMessage(QStringLiteral("The database could not be opened!"), common::MessageIcon::Stop);
 }
 
 void MainWindow::mnuUpdate_Click()
@@ -700,10 +694,11 @@ void MainWindow::mnuUpdate_Click()
     update::UpdateEnvironment environment;
     environment.mainWindow = this;
     environment.connectDatabase = [this](const QString& fileName) { dbConnect(fileName); };
+    environment.databaseDate = [this] { return m_session.databaseDate(); };
     environment.closeOtherWindows = [this] {
         // The preview is only hidden by its close box; the update unloads it for real.
         print::closePreview();
-        WindowRegistry::closeAllExcept(this);
+        common::WindowRegistry::closeAllExcept(this);
     };
     update::showUpdateDialog(environment);
 }
@@ -713,8 +708,7 @@ void MainWindow::mnuFilePrint_Click()
     print::PrintContext context;
     context.mainWindow = this;
     context.connection = &m_session.connection();
-    context.uiTexts = &m_session.uiTexts();
-    context.languageCode = settings::currentLanguage();
+    context.languageCode = common::currentLanguage();
     context.lastCriteria = lastCriteria();
     context.selectionExists = isGridVisible() && resultCount() > 0;
     print::openPrintSelection(context);
@@ -727,7 +721,7 @@ void MainWindow::mnuFilePageSetup_Click()
 
 void MainWindow::mnuHelpAbout_Click()
 {
-    AboutDialog about(this);
+    AboutDialog about(m_session.databaseDate(), this);
     about.exec();
 }
 
@@ -773,8 +767,8 @@ bool MainWindow::refusedDuringPrintRun()
 {
     if (!print::printRunActive())
         return false;
-    appPrompter().showMessage(QStringLiteral("Please wait until the printout has finished."),
-                              MessageIcon::Exclamation);
+    common::appPrompter().showMessage(QStringLiteral("Please wait until the printout has finished."),
+                              common::MessageIcon::Exclamation);
     return true;
 }
 
@@ -784,6 +778,6 @@ void MainWindow::shutDown()
     m_integrityCheck->cancel();
     m_session.close();
     print::closePreview();
-    WindowRegistry::closeAllExcept(this);
+    common::WindowRegistry::closeAllExcept(this);
     m_place->save();
 }

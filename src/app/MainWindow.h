@@ -17,7 +17,9 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+namespace common {
 class WindowPlace;
+}
 
 namespace db {
 class BackgroundCheck;
@@ -38,10 +40,9 @@ public:
 
     // Attaches the window to a database file; never reports a failure.
     void dbConnect(const QString& fileName);
-    // Compose the card of substance `id` / of card code `tavc` into cardDocument(); false with
-    // the reason in `error` when composing stopped.
+    // Composes the card of substance `id` into cardDocument(); false with the reason in `error`
+    // when composing stopped.
     bool initCard(int id, QString* error = nullptr);
-    bool initTav(const QString& tavc, bool card, QString* error = nullptr);
     // Applies the current language: Name list, check marks, UI texts, an open card.
     void refreshLanguage();
     // Reads the whole database file `path` through SQLite's integrity check while the window is in
@@ -60,9 +61,8 @@ public:
     bool isGridVisible() const;
     QString statusText() const;
 
-    // The file name the file dialog starts with next (shared with the data-file choice of the update).
+    // The file name Open Database's file dialog starts with next: the last file chosen there.
     QString lastDialogFileName() const { return m_lastDialogFileName; }
-    void setLastDialogFileName(const QString& name) { m_lastDialogFileName = name; }
 
 public slots:
     void cmdFind_Click();
@@ -113,7 +113,7 @@ private:
     bool refusedDuringPrintRun();
 
     db::Session m_session;
-    WindowPlace* m_place; // the outer place in twips, as the stored settings and the layout rules count it
+    common::WindowPlace* m_place; // the outer place in twips, as the stored settings and the layout rules count it
     QTextDocument m_cardDocument;
     db::BackgroundCheck* m_integrityCheck = nullptr;
 

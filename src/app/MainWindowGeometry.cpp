@@ -1,6 +1,6 @@
 #include "app/MainWindowGeometry.h"
 
-#include "app/NumberText.h"
+#include "common/NumberText.h"
 
 #include <QtGlobal>
 
@@ -23,15 +23,15 @@ int share(int length, int percent)
 
 } // namespace
 
-units::TwipsRect restoredPlace(const QString& leftText, const QString& topText, const QString& widthText,
+common::TwipsRect restoredPlace(const QString& leftText, const QString& topText, const QString& widthText,
                                int screenWidth, int screenHeight)
 {
     // Stored places are numbers the program wrote itself; anything else reads as 0 rather than
     // stopping the program.
-    units::TwipsRect p;
-    int left = int32AtStart(leftText, defaultLeft);
-    int top = int32AtStart(topText, defaultTop);
-    p.width = std::max(int32AtStart(widthText, storedMinimumWidth), storedMinimumWidth);
+    common::TwipsRect p;
+    int left = common::int32AtStart(leftText, defaultLeft);
+    int top = common::int32AtStart(topText, defaultTop);
+    p.width = std::max(common::int32AtStart(widthText, storedMinimumWidth), storedMinimumWidth);
     // Wide enough to sum without overflow: the width is at most 2^31 - 1 and left at least -2^31.
     if (left > screenWidth || qint64(left) + p.width < 0)
         left = defaultLeft;
@@ -48,9 +48,9 @@ units::TwipsRect restoredPlace(const QString& leftText, const QString& topText, 
     return p;
 }
 
-units::TwipsRect firstRunPlace(const units::TwipsRect& screen)
+common::TwipsRect firstRunPlace(const common::TwipsRect& screen)
 {
-    units::TwipsRect p;
+    common::TwipsRect p;
     p.width = std::max(share(screen.width, firstRunPercent), minimumWidth);
     p.height = std::max(share(screen.height, firstRunPercent), minimumHeight(false));
     p.left = screen.left + (screen.width - p.width) / 2;
@@ -85,7 +85,7 @@ Layout layoutFor(int windowWidth, int innerHeight, int otherColumns)
 
 int heightForFirstGrid(const QString& storedMainHeight)
 {
-    return std::max(int32AtStart(storedMainHeight, lowestFirstGridHeight), lowestFirstGridHeight);
+    return std::max(common::int32AtStart(storedMainHeight, lowestFirstGridHeight), lowestFirstGridHeight);
 }
 
 int heightForFirstGrid(const std::optional<QString>& storedMainHeight, int currentHeight, int screenHeight)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Twips.h"
+#include "common/Twips.h"
 
 #include <QString>
 
@@ -39,11 +39,11 @@ constexpr int firstRunPercent = 60;
 // The load step: the stored MainLeft, MainTop and MainWidth texts (their defaults when missing)
 // on a screen of the given size in twips. A text that is not a number reads as 0. A width no
 // screen can show is cut to the screen's and the window moved onto it.
-units::TwipsRect restoredPlace(const QString& left, const QString& top, const QString& width,
+common::TwipsRect restoredPlace(const QString& left, const QString& top, const QString& width,
                                int screenWidth, int screenHeight);
 
 // The first window when nothing is stored, on a screen whose free area is `screen`.
-units::TwipsRect firstRunPlace(const units::TwipsRect& screen);
+common::TwipsRect firstRunPlace(const common::TwipsRect& screen);
 
 // The smallest outer size the window may take (the quick find's strip included).
 int minimumHeight(bool gridVisible);

@@ -1,12 +1,12 @@
 #include "app/Startup.h"
 
-#include "app/DateText.h"
-#include "app/Dialogs.h"
+#include "common/DateText.h"
+#include "common/Dialogs.h"
 #include "app/DisclaimerDialog.h"
 #include "app/MainWindow.h"
-#include "app/ProductInfo.h"
-#include "app/Settings.h"
-#include "app/WindowRegistry.h"
+#include "common/ProductInfo.h"
+#include "common/Settings.h"
+#include "common/WindowRegistry.h"
 #include "db/DatabaseChecks.h"
 
 #include <QApplication>
@@ -19,34 +19,33 @@ QString dataAccessMessage()
 {
     return QStringLiteral("Application requires that Microsoft Data Access Components 2.5 should be installed "
                           "first.\nYou can download MDAC 2.5 from Microsoft site (")
-        + product::dataAccessDownload() + QStringLiteral(") ");
+        + common::dataAccessDownload() + QStringLiteral(") ");
 }
 
 std::unique_ptr<MainWindow> startUp(const QString& databasePath)
 {
-    Prompter& prompter = appPrompter();
+    common::Prompter& prompter = common::appPrompter();
     try {
-        settings::loadSettings();
+        common::loadSettings();
         if (!db::checkDataAccess()) {
-            prompter.showMessage(dataAccessMessage(), MessageIcon::Stop);
+            prompter.showMessage(dataAccessMessage(), common::MessageIcon::Stop);
             return nullptr;
         }
         if (!db::checkDatabase(databasePath)) {
-            prompter.showMessage(QStringLiteral("The database could not be opened!"), MessageIcon::Stop);
+            prompter.showMessage(QStringLiteral("The database could not be opened!"), common::MessageIcon::Stop);
             return nullptr;
         }
-        setDatabaseDate(parseDateText(QStringLiteral("01-01-2003")).value_or(defaultDatabaseDate()));
 
         // Hiding the disclaimer must not end the program before the main window is shown.
         const bool quitOnLast = QApplication::quitOnLastWindowClosed();
         QApplication::setQuitOnLastWindowClosed(false);
         auto window = std::make_unique<MainWindow>();
-        WindowRegistry::add(window.get());
+        common::WindowRegistry::add(window.get());
         window->dbConnect(databasePath);
-        if (!settings::disclaimerAccepted()) {
+        if (!common::disclaimerAccepted()) {
             DisclaimerDialog disclaimer;
             disclaimer.exec();
-            settings::acceptDisclaimer();
+            common::acceptDisclaimer();
         }
         window->show();
         // After the window: reading a whole large file must not delay it.
@@ -55,9 +54,9 @@ std::unique_ptr<MainWindow> startUp(const QString& databasePath)
         return window;
     } catch (const std::exception& e) {
         prompter.showMessage(QStringLiteral("Critical Error: ") + QString::fromLocal8Bit(e.what()),
-                             MessageIcon::Stop);
+                             common::MessageIcon::Stop);
     } catch (...) {
-        prompter.showMessage(QStringLiteral("Critical Error: unknown failure"), MessageIcon::Stop);
+        prompter.showMessage(QStringLiteral("Critical Error: unknown failure"), common::MessageIcon::Stop);
     }
     return nullptr;
 }

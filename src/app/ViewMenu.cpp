@@ -1,6 +1,6 @@
 #include "app/ViewMenu.h"
 
-#include "app/TextFit.h"
+#include "common/TextFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,7 +35,7 @@ SystemLook& systemLook()
 
 } // namespace
 
-void applyColourScheme(const ColourScheme& scheme)
+void applyColourScheme(const common::ColourScheme& scheme)
 {
     const SystemLook& look = systemLook();
     const QString fusion = QStringLiteral("fusion");
@@ -48,19 +48,19 @@ void applyColourScheme(const ColourScheme& scheme)
     const QFont font = scheme.font(look.font);
     const bool fontChanged = QApplication::font() != font;
     QApplication::setFont(font);
-    setCurrentColourScheme(scheme);
+    common::setCurrentColourScheme(scheme);
     if (fontChanged) {
         // Once the new font has reached the windows, their fixed places take their texts again.
         QTimer::singleShot(0, qApp, [] {
             for (QWidget* window : QApplication::topLevelWidgets())
-                refitTexts(window);
+                common::refitTexts(window);
         });
     }
 }
 
 QMenu* addViewMenu(QMainWindow* window)
 {
-    const ColourScheme stored = ColourScheme::load();
+    const common::ColourScheme stored = common::ColourScheme::load();
     applyColourScheme(stored);
 
     QMenu* view = window->menuBar()->addMenu(QStringLiteral("&View"));
@@ -75,7 +75,7 @@ QMenu* addViewMenu(QMainWindow* window)
     larger->setChecked(stored.largerText);
 
     const auto choose = [night, larger] {
-        ColourScheme scheme;
+        common::ColourScheme scheme;
         scheme.night = night->isChecked();
         scheme.largerText = larger->isChecked();
         scheme.save();

@@ -1,7 +1,7 @@
-#include "app/CommandLine.h"
-#include "app/DatabaseLocation.h"
+#include "common/CommandLine.h"
+#include "update/DatabaseLocation.h"
 #include "app/MainWindow.h"
-#include "app/ProductInfo.h"
+#include "common/ProductInfo.h"
 #include "app/ProgramIcon.h"
 #include "app/QtTranslations.h"
 #include "app/Startup.h"
@@ -23,13 +23,13 @@ int main(int argc, char* argv[])
 {
     // Answered before the application object exists: no display is needed for them.
     if (const auto answered =
-            app::answerHelpOrVersion(app::argumentList(argc, argv), QStringLiteral("vantoris"), QString::fromLatin1(helpText)))
+            common::answerHelpOrVersion(common::argumentList(argc, argv), QStringLiteral("vantoris"), QString::fromLatin1(helpText)))
         return *answered;
 
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quenderly"));
     QApplication::setApplicationName(QStringLiteral("Vantoris"));
-    QApplication::setDesktopFileName(product::desktopId());
+    QApplication::setDesktopFileName(common::desktopId());
     QApplication::setWindowIcon(app::programIcon());
 
     // Qt's own dialogs and buttons in the user's language; the program's texts stay as they are.

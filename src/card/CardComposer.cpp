@@ -1,6 +1,6 @@
 #include "card/CardComposer.h"
 
-#include "app/Twips.h"
+#include "common/Twips.h"
 #include "card/CardFormat.h"
 #include "db/DatabaseChecks.h"
 #include "db/UiTextRow.h"
@@ -170,15 +170,15 @@ void CardComposer::applyParagraph()
     QTextBlockFormat format = m_cursor.blockFormat();
     // A bulleted paragraph's text and later lines start at left + hanging; the list draws the
     // bullet just before the text. Any other paragraph starts at left, later lines at left + hanging.
-    format.setLeftMargin(units::toPixelsExact(m_set.leftIndent + m_set.hangingIndent));
-    format.setTextIndent(m_set.bullet ? 0.0 : -units::toPixelsExact(m_set.hangingIndent));
+    format.setLeftMargin(common::toPixelsExact(m_set.leftIndent + m_set.hangingIndent));
+    format.setTextIndent(m_set.bullet ? 0.0 : -common::toPixelsExact(m_set.hangingIndent));
     // Qt measures tab positions from where the line starts, a card from the left edge: the first
     // line, which holds the tabs of labels and headings, starts at the left indent (at left + hanging
     // with a bullet).
     QList<QTextOption::Tab> tabs;
     const int firstLine = m_set.leftIndent + (m_set.bullet ? m_set.hangingIndent : 0);
     if (m_set.tabStop > firstLine)
-        tabs.append(QTextOption::Tab(units::toPixelsExact(m_set.tabStop - firstLine), QTextOption::LeftTab));
+        tabs.append(QTextOption::Tab(common::toPixelsExact(m_set.tabStop - firstLine), QTextOption::LeftTab));
     format.setTabPositions(tabs);
     format.setProperty(LeftIndentTwips, m_set.leftIndent);
     format.setProperty(HangingIndentTwips, m_set.hangingIndent);

@@ -1,7 +1,7 @@
 #include "card/CardDisplay.h"
 
-#include "app/NumberText.h"
-#include "app/Twips.h"
+#include "common/NumberText.h"
+#include "common/Twips.h"
 #include "card/CardFormat.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -61,9 +61,9 @@ int nextCardZoom(int percent, int direction)
 
 int cardZoomFromText(const QString& text)
 {
-    if (!isWholeNumber(text.trimmed()))
+    if (!common::isWholeNumber(text.trimmed()))
         return cardZoomNormal;
-    const double value = numberAtStart(text);
+    const double value = common::numberAtStart(text);
     return int(qBound<double>(cardZoomMinimum, value, cardZoomMaximum));
 }
 
@@ -130,7 +130,7 @@ QRectF cardBulletRect(const QTextDocument& copy, const QTextBlock& block, qreal 
     const QFontMetricsF metrics(font);
     const qreal size = qMax<qreal>(2.0, metrics.lineSpacing() / 3);
     const qreal left = layout->position().x()
-        + units::toPixelsExact(block.blockFormat().intProperty(LeftIndentTwips)) * zoom;
+        + common::toPixelsExact(block.blockFormat().intProperty(LeftIndentTwips)) * zoom;
     const qreal middle = layout->position().y() + first.y() + first.ascent() - metrics.xHeight() / 2;
     return QRectF(left, middle - size / 2, size, size);
 }

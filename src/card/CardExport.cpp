@@ -4,14 +4,13 @@
 #include "card/CardHtml.h"
 #include "card/CardText.h"
 #include "card/RtfWriter.h"
+#include "common/PdfFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPrinter>
 #include <QSaveFile>
 #include <QTextDocument>
 
@@ -98,45 +97,37 @@ bool saveCard(const QTextDocument& document, const QString& fileName, CardFileFo
     case CardFileFormat::Pdf:
         break;
     }
-    // QPrinter reports no write failure of its own: check that the file can be made first.
-    {
-        QFile probe(fileName);
-        const bool existed = probe.exists();
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            if (error)
-                *error = probe.errorString();
-            return false;
-        }
-        probe.close();
-        if (!existed)
-            probe.remove();
+    common::PdfFile file(fileName);
+    if (!file.isOpen()) {
+        if (error)
+            *error = file.errorString();
+        return false;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(fileName);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-    printer.setDocName(QStringLiteral("Card"));
+    QPdfWriter& writer = file.writer();
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
+                                     QPageLayout::Millimeter));
+    writer.setTitle(QStringLiteral("Card"));
     // The card is laid out at the screen's 96 dots per inch (its indents are pixels there) and drawn
-    // scaled onto the printer, so indents and tab stops keep their place beside the text.
+    // scaled onto the page, so indents and tab stops keep their place beside the text.
     std::unique_ptr<QTextDocument> copy(document.clone());
     // Bullets at the card's left indent, as on screen.
     prepareCardForDrawing(*copy, 1.0);
     QPainter painter;
-    if (!painter.begin(&printer)) {
+    if (!painter.begin(&writer)) {
+        file.cancel();
         if (error)
             *error = QStringLiteral("The PDF file could not be written.");
         return false;
     }
-    const qreal scale = printer.resolution() / 96.0;
-    const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+    const qreal scale = writer.resolution() / 96.0;
+    const QRectF area = writer.pageLayout().paintRectPixels(writer.resolution());
     const QSizeF page(area.width() / scale, area.height() / scale);
     copy->setPageSize(page);
     const int pages = copy->pageCount();
     painter.scale(scale, scale);
     for (int i = 0; i < pages; ++i) {
         if (i > 0)
-            printer.newPage();
+            writer.newPage();
         painter.save();
         painter.translate(0, -i * page.height());
         const QRectF area(QPointF(0, i * page.height()), page);
@@ -146,9 +137,10 @@ bool saveCard(const QTextDocument& document, const QString& fileName, CardFileFo
         painter.restore();
     }
     painter.end();
-    if (!QFileInfo(fileName).isFile() || QFileInfo(fileName).size() == 0) {
+    if (!file.commit()) {
         if (error)
-            *error = QStringLiteral("The PDF file could not be written.");
+            *error = file.errorString().isEmpty() ? QStringLiteral("The PDF file could not be written.")
+                                                  : file.errorString();
         return false;
     }
     return true;

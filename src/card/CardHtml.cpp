@@ -1,7 +1,7 @@
 #include "card/CardHtml.h"
 
-#include "app/OutputText.h"
-#include "app/Twips.h"
+#include "common/OutputText.h"
+#include "common/Twips.h"
 #include "card/CardFormat.h"
 
 #include <QTextBlock>
@@ -14,13 +14,13 @@ namespace {
 
 QString px(int twips)
 {
-    return QString::number(units::toPixels(twips)) + QStringLiteral("px");
+    return QString::number(common::toPixels(twips)) + QStringLiteral("px");
 }
 
 // Markup characters escaped; control characters, which HTML does not allow, replaced.
 QString escaped(const QString& text)
 {
-    QString out = withoutControlCharacters(text, u"\t\n\r").toHtmlEscaped();
+    QString out = common::withoutControlCharacters(text, u"\t\n\r").toHtmlEscaped();
     out.replace(QChar::LineSeparator, QStringLiteral("<br>"));
     return out;
 }
@@ -60,9 +60,9 @@ QString toCardHtml(const QTextDocument& document)
     for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
         const QTextBlockFormat f = block.blockFormat();
         const int left = f.hasProperty(LeftIndentTwips) ? f.intProperty(LeftIndentTwips)
-                                                         : units::toTwips(f.leftMargin() + f.textIndent());
+                                                         : common::toTwips(f.leftMargin() + f.textIndent());
         const int hanging = f.hasProperty(HangingIndentTwips) ? f.intProperty(HangingIndentTwips)
-                                                               : -units::toTwips(f.textIndent());
+                                                               : -common::toTwips(f.textIndent());
         const int tab = f.hasProperty(TabStopTwips) ? f.intProperty(TabStopTwips) : -1;
         const QString text = block.text();
         const qsizetype tabAt = text.indexOf(u'\t');

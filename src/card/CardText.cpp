@@ -1,7 +1,7 @@
 #include "card/CardText.h"
 
-#include "app/OutputText.h"
-#include "app/Twips.h"
+#include "common/OutputText.h"
+#include "common/Twips.h"
 #include "card/CardFormat.h"
 
 #include <QTextBlock>
@@ -38,10 +38,10 @@ QString toCardText(const QTextDocument& document)
             hanging = f.intProperty(HangingIndentTwips);
             tab = f.hasProperty(TabStopTwips) ? f.intProperty(TabStopTwips) : -1;
         } else {
-            left = units::toTwips(f.leftMargin() + f.textIndent());
-            hanging = -units::toTwips(f.textIndent());
+            left = common::toTwips(f.leftMargin() + f.textIndent());
+            hanging = -common::toTwips(f.textIndent());
             if (!f.tabPositions().isEmpty())
-                tab = left + units::toTwips(f.tabPositions().constFirst().position);
+                tab = left + common::toTwips(f.tabPositions().constFirst().position);
         }
         const bool bullet = block.textList() != nullptr;
         QString line(column(left), u' ');
@@ -59,7 +59,7 @@ QString toCardText(const QTextDocument& document)
                     line += u' ';
             } else if (c == QChar::LineSeparator) {
                 line += u'\n' + QString(column(left + hanging), u' ');
-            } else if (isControlCharacter(c.unicode())) {
+            } else if (common::isControlCharacter(c.unicode())) {
                 line += QChar::ReplacementCharacter; // never a control of the terminal
             } else if (c == QChar::SoftHyphen) {
                 // A place to break a line, of no use in lines that are never broken.

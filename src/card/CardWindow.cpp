@@ -1,10 +1,10 @@
 #include "card/CardWindow.h"
 
-#include "app/Dialogs.h"
-#include "app/Settings.h"
-#include "app/Twips.h"
-#include "app/WindowPlace.h"
-#include "app/WindowRegistry.h"
+#include "common/Dialogs.h"
+#include "common/Settings.h"
+#include "common/Twips.h"
+#include "common/WindowPlace.h"
+#include "common/WindowRegistry.h"
 #include "card/CardDisplay.h"
 #include "card/CardExport.h"
 #include "card/CardFormat.h"
@@ -33,7 +33,7 @@
 
 namespace card {
 
-using units::toPixels;
+using common::toPixels;
 
 namespace {
 
@@ -136,7 +136,7 @@ private:
 
 CardWindow::CardWindow(QWidget* parent)
     : QWidget(parent, Qt::Window),
-      m_place(new WindowPlace(this, QStringLiteral("Card"), WindowPlace::FrameGuess::AsLastWindow))
+      m_place(new common::WindowPlace(this, QStringLiteral("Card"), common::WindowPlace::FrameGuess::AsLastWindow))
 {
     setObjectName(QStringLiteral("frmCard"));
     setWindowTitle(QStringLiteral("Substance"));
@@ -146,7 +146,7 @@ CardWindow::CardWindow(QWidget* parent)
 
     m_card = new QTextDocument(this);
     m_zoom = cardZoomFromText(
-        settings::readSetting(settings::windowSection(), zoomSettingName(), QString::number(cardZoomNormal)));
+        common::readSetting(common::windowSection(), zoomSettingName(), QString::number(cardZoomNormal)));
 
     QFont font(cardFontFamily());
     font.setPointSizeF(cardFontPointSize);
@@ -231,7 +231,7 @@ CardWindow::CardWindow(QWidget* parent)
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QWidget::close);
 
     // Shut-down and the update close it with the program's other windows.
-    WindowRegistry::add(this);
+    common::WindowRegistry::add(this);
 
     setTabOrder(m_text, m_print);
     setTabOrder(m_print, m_close);
@@ -356,7 +356,7 @@ void CardWindow::placeBand()
         const qreal twips = reactsDangerouslyWithWater(m_band->band()->hin) ? bandTwips / (1 - bandWarningShare)
                                                                             : bandTwips;
         // However far it is zoomed, the band leaves the card at least half of the box.
-        height = qMin(qRound(units::toPixelsExact(twips) * m_zoom / 100.0), m_text->height() / 2);
+        height = qMin(qRound(common::toPixelsExact(twips) * m_zoom / 100.0), m_text->height() / 2);
     }
     if (height != m_text->bandHeight() || band != (m_text->bandHeight() > 0))
         m_text->setBand(band ? m_band : nullptr, height);
@@ -375,7 +375,7 @@ void CardWindow::setZoomPercent(int percent)
     QScrollBar* bar = m_text->verticalScrollBar();
     const qreal at = bar->maximum() > 0 ? qreal(bar->value()) / bar->maximum() : 0.0;
     m_zoom = zoom;
-    settings::writeSetting(settings::windowSection(), zoomSettingName(), QString::number(zoom));
+    common::writeSetting(common::windowSection(), zoomSettingName(), QString::number(zoom));
     showDisplayCopy();
     bar->setValue(qRound(at * bar->maximum()));
 }
@@ -399,7 +399,7 @@ void CardWindow::restorePlace()
 {
     m_place->setMinimumOuterSize(cardMinimumWidth, cardMinimumHeight);
     const QString zero = QStringLiteral("0");
-    const QSize screen = WindowPlace::screenTwips();
+    const QSize screen = common::WindowPlace::screenTwips();
     const std::optional<TwipsRect> place =
         restoredCardPlace(m_place->storedText(QStringLiteral("Left"), zero),
                           m_place->storedText(QStringLiteral("Top"), zero),
@@ -419,7 +419,7 @@ void CardWindow::restorePlace()
 void CardWindow::layoutControls()
 {
     const QSize outer = frameGeometry().size();
-    const CardLayout layout = cardLayout(units::toTwips(outer.width()), units::toTwips(outer.height()));
+    const CardLayout layout = cardLayout(common::toTwips(outer.width()), common::toTwips(outer.height()));
     m_close->setGeometry(toPixels(layout.close));
     m_print->setGeometry(toPixels(layout.print));
     m_text->setGeometry(toPixels(layout.text));
@@ -457,13 +457,13 @@ void CardWindow::copyCard()
 
 bool CardWindow::saveCardAs()
 {
-    FileDialog::Options options;
+    common::FileDialog::Options options;
     options.title = QStringLiteral("Save Card As");
     options.filter = cardFileFilters();
     options.startFileName =
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("Card.pdf"));
     QString filter;
-    QString fileName = FileDialog::getSaveFileName(this, options, &filter);
+    QString fileName = common::FileDialog::getSaveFileName(this, options, &filter);
     if (fileName.isEmpty())
         return false;
     std::optional<CardFileFormat> format = cardFileFormatFor(fileName);
@@ -473,9 +473,9 @@ bool CardWindow::saveCardAs()
     }
     QString error;
     if (!saveCard(*m_card, fileName, *format, &error)) {
-        appPrompter().showMessage(
+        common::appPrompter().showMessage(
             QStringLiteral("The card could not be saved as %1.\n%2").arg(QDir::toNativeSeparators(fileName), error),
-            MessageIcon::Exclamation);
+            common::MessageIcon::Exclamation);
         return false;
     }
     return true;

@@ -9,7 +9,9 @@
 
 class QPushButton;
 class QTextDocument;
+namespace common {
 class WindowPlace;
+}
 
 namespace card {
 
@@ -93,7 +95,7 @@ private:
     int m_zoom = 100;
     QPushButton* m_print = nullptr;
     QPushButton* m_close = nullptr;
-    WindowPlace* m_place;
+    common::WindowPlace* m_place;
 };
 
 } // namespace card

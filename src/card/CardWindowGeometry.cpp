@@ -1,6 +1,6 @@
 #include "card/CardWindowGeometry.h"
 
-#include "app/NumberText.h"
+#include "common/NumberText.h"
 
 namespace card {
 
@@ -9,7 +9,7 @@ namespace {
 // A stored number as a whole number of twips; not a number or out of range gives 0.
 qint64 storedTwips(const QString& text)
 {
-    return int32AtStart(text, 0);
+    return common::int32AtStart(text, 0);
 }
 
 constexpr int closeRightSpace = 300;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Twips.h"
+#include "common/Twips.h"
 
 #include <QString>
 
@@ -9,7 +9,7 @@
 // The card window's place and size rules, in twips, apart from any widget so they can be tested.
 namespace card {
 
-using units::TwipsRect;
+using common::TwipsRect;
 
 constexpr int cardMinimumWidth = 4000;
 constexpr int cardMinimumHeight = 2500;

@@ -1,5 +1,7 @@
 #include "card/HazardBandView.h"
 
+#include "card/AdrLabels.h"
+
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -41,13 +43,24 @@ QString HazardBandView::toolTipAt(const QPoint& pos) const
             return placardToolTip(layout.labels.at(i), m_band->language);
     }
     if (layout.plate.contains(pos)) {
-        const HinMeaning meaning = hinMeaning(m_band->hin, m_band->language);
-        QString tip = QStringLiteral("HIN %1").arg(m_band->hin);
-        if (meaning.valid)
-            tip += QStringLiteral(": ") + meaning.text;
-        if (meaning.water)
-            tip += u'\n' + waterWarning(m_band->language);
-        return tip + QStringLiteral("\nUN %1").arg(m_band->unNumber);
+        // The number as the data gives it, then what the band says of it; a composed meaning in
+        // italics, as in the band (the tooltip is then rich text).
+        const HinDescription meaning = describeHin(m_band->hin, m_band->language);
+        const qsizetype from = meaning.composedFrom;
+        const auto text = [from](const QString& plain) { return from >= 0 ? plain.toHtmlEscaped() : plain; };
+        QString first = text(QStringLiteral("HIN ") + m_band->hin);
+        if (!meaning.text.isEmpty()) {
+            first += QStringLiteral(": ");
+            first += from >= 0 ? text(meaning.text.left(from)) + QStringLiteral("<i>") + text(meaning.text.mid(from))
+                    + QStringLiteral("</i>")
+                               : meaning.text;
+        }
+        QStringList lines{first};
+        if (reactsDangerouslyWithWater(m_band->hin))
+            lines << text(waterWarning(m_band->language));
+        lines << text(QStringLiteral("UN %1").arg(m_band->unNumber));
+        return from >= 0 ? QStringLiteral("<qt>") + lines.join(QStringLiteral("<br>")) + QStringLiteral("</qt>")
+                         : lines.join(u'\n');
     }
     if (!layout.warning.isEmpty() && layout.warning.contains(pos))
         return waterWarning(m_band->language);

@@ -1,5 +1,7 @@
 #include "card/HazardFacts.h"
 
+#include "card/AdrLabels.h"
+
 #include "db/Connection.h"
 #include "db/Session.h"
 #include "db/UnNumber.h"
@@ -49,6 +51,58 @@ HinLanguage bandLanguage(db::Session& session, qint16 languageCode)
             return hinLanguageForName(entry.name);
     }
     return bandLanguage(session.connection(), languageCode);
+}
+
+QString hinFault(const QString& hin)
+{
+    switch (hinStatus(hin)) {
+    case HinStatus::Invalid:
+        return QStringLiteral("not a hazard identification number");
+    case HinStatus::Composed:
+        return QStringLiteral("not in the ADR list: meaning composed from its digits");
+    case HinStatus::Empty:
+    case HinStatus::Listed:
+        break;
+    }
+    return {};
+}
+
+QStringList labelFaults(const QString& label)
+{
+    QStringList faults;
+    for (const QString& code : unknownLabelCodes(label))
+        faults.append(QStringLiteral("no placard is drawn for label code \"%1\"").arg(code));
+    return faults;
+}
+
+std::optional<QList<HazardProblem>> hazardProblems(db::Connection& connection, QString* error)
+{
+    db::Statement q = connection.prepare(QStringLiteral(
+        "select s.NumberValue, s.HIN, s.Label, (select t.TitleName from Titles t where t.TitleRef = s.TitleRef "
+        "and t.TitleName is not null order by t.LanguageCode limit 1) from Substances s "
+        "order by s.NumberValue, s.ID"));
+    if (!q.isValid()) {
+        if (error)
+            *error = QStringLiteral("The substances cannot be read: %1").arg(connection.lastError());
+        return std::nullopt;
+    }
+    QList<HazardProblem> problems;
+    while (q.next()) {
+        const QString un = q.isNull(0) ? QString() : db::formatUnNumber(q.integer(0));
+        const QString hin = q.isNull(1) ? QString() : q.text(1);
+        const QString label = q.isNull(2) ? QString() : q.text(2);
+        const QString name = q.isNull(3) ? QString() : q.text(3);
+        if (const QString fault = hinFault(hin); !fault.isEmpty())
+            problems.append({un, name, QStringLiteral("HIN"), hin, fault});
+        for (const QString& fault : labelFaults(label))
+            problems.append({un, name, QStringLiteral("Label"), label, fault});
+    }
+    if (q.hasError()) {
+        if (error)
+            *error = QStringLiteral("The substances cannot be read: %1").arg(q.lastError());
+        return std::nullopt;
+    }
+    return problems;
 }
 
 } // namespace card

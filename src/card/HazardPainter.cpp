@@ -1,10 +1,13 @@
 #include "card/HazardPainter.h"
 
+#include "card/AdrLabels.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpression>
+#include <QTextCharFormat>
+#include <QTextLayout>
 #include <QtMath>
 
 #include <cmath>
@@ -43,8 +46,14 @@ struct PlacardStyle {
     QString upperText;  // instead of a symbol (1.4, 1.5, 1.6, FISSILE)
     QString lowerText;  // under the symbol (RADIOACTIVE, a division of class 1)
     int radioactiveBars = 0;
+    bool whiteBorder = false; // 7 and 8: the coloured half stops at the inner line, white outside it
+    bool safetyIndexBox = false; // 7E
     bool battery = false; // 9A
 };
+
+// ADR 5.2.2.2.1.1: the line inside the edge, 5 mm in on a label of 100 mm, here as the distance of
+// its corners from the diamond's corners.
+constexpr qreal innerLineInset = 5 * M_SQRT2;
 
 std::optional<PlacardStyle> styleFor(const QString& code)
 {
@@ -105,10 +114,13 @@ std::optional<PlacardStyle> styleFor(const QString& code)
         s.symbol = Symbol::Crescents;
         s.number = QStringLiteral("6");
     } else if (code == QLatin1String("7") || code == QLatin1String("7A") || code == QLatin1String("7B")
-               || code == QLatin1String("7C")) {
-        // Category I is white all over; II and III (and a bare 7) yellow above.
-        if (code != QLatin1String("7A"))
+               || code == QLatin1String("7C") || code == QLatin1String("7D") || code == QLatin1String("7X")) {
+        // Category I (7A) is white all over. II and III, the vehicle's placard (7D) and Table A's "7X"
+        // (7A, 7B or 7C, whichever the package needs) are yellow above, with a white border.
+        if (code != QLatin1String("7A")) {
             s.top = adr::yellow();
+            s.whiteBorder = true;
+        }
         s.symbol = Symbol::Trefoil;
         s.lowerText = QStringLiteral("RADIOACTIVE");
         s.radioactiveBars = code == QLatin1String("7A") ? 1 : code == QLatin1String("7B") ? 2
@@ -116,9 +128,11 @@ std::optional<PlacardStyle> styleFor(const QString& code)
         s.number = QStringLiteral("7");
     } else if (code == QLatin1String("7E")) {
         s.upperText = QStringLiteral("FISSILE");
+        s.safetyIndexBox = true;
         s.number = QStringLiteral("7");
     } else if (code == QLatin1String("8")) {
         s.bottom = adr::black();
+        s.whiteBorder = true;
         s.symbol = Symbol::Corrosion;
         s.numberInk = adr::white();
         s.number = QStringLiteral("8");
@@ -314,6 +328,41 @@ void drawSymbol(QPainter& p, const PlacardStyle& s)
     }
 }
 
+// Label 9A: a group of batteries in the lower half, one of them broken and emitting a flame.
+void drawBatteryGroup(QPainter& p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(adr::black());
+    // An intact cell standing at the left.
+    p.drawRect(QRectF(33, 57.5, 8.5, 14));
+    p.drawRect(QRectF(35.5, 55.8, 3.5, 1.7));
+    // The broken cell: its lower part standing, its upper part thrown to the right, jagged edges.
+    p.drawPolygon(QPolygonF({QPointF(45, 71.5), QPointF(53.5, 71.5), QPointF(53.5, 64.5), QPointF(52, 66),
+                             QPointF(50.5, 64), QPointF(48.5, 66.2), QPointF(46.5, 64.3), QPointF(45, 65.5)}));
+    p.save();
+    p.translate(62, 60);
+    p.rotate(35);
+    p.drawPolygon(QPolygonF({QPointF(-4.2, -4), QPointF(4.2, -4), QPointF(4.2, 2.5), QPointF(2.8, 1.2),
+                             QPointF(1, 3.2), QPointF(-1, 1.3), QPointF(-2.8, 3), QPointF(-4.2, 1.6)}));
+    p.drawRect(QRectF(-1.7, -5.7, 3.4, 1.7));
+    p.restore();
+    // Fragments, and the flame rising from the break.
+    p.drawPolygon(QPolygonF({QPointF(57, 69), QPointF(59.5, 67.5), QPointF(59, 70.5)}));
+    p.drawPolygon(QPolygonF({QPointF(43, 60), QPointF(44.5, 58.2), QPointF(45.2, 60.6)}));
+    p.drawPath(flamePath(49.5, 53.5, 64.5));
+}
+
+// Label 7E: "CRITICALITY SAFETY INDEX" in a box outlined in black in the lower half.
+void drawSafetyIndexBox(QPainter& p, const PlacardStyle& s)
+{
+    p.setPen(QPen(s.ink, 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(29, 53, 42, 17));
+    p.setPen(s.ink);
+    drawUnitText(p, QRectF(31, 55, 38, 6), QStringLiteral("CRITICALITY"), 4.6);
+    drawUnitText(p, QRectF(31, 61.5, 38, 6), QStringLiteral("SAFETY INDEX"), 4.6);
+}
+
 void drawPlacard(QPainter& p, const PlacardStyle& s, bool small)
 {
     const QPolygonF outline = diamond(0);
@@ -323,10 +372,21 @@ void drawPlacard(QPainter& p, const PlacardStyle& s, bool small)
     p.setPen(Qt::NoPen);
     p.setClipPath(shape, Qt::IntersectClip);
 
+    if (s.whiteBorder) {
+        // ADR 5.2.2.2.2: the coloured half with a white border; it ends at the inner line.
+        p.setBrush(adr::white());
+        p.drawRect(QRectF(0, 0, 100, 100));
+        QPainterPath inside;
+        inside.addPolygon(diamond(innerLineInset));
+        p.save();
+        p.setClipPath(inside, Qt::IntersectClip);
+    }
     p.setBrush(s.top);
     p.drawRect(QRectF(0, 0, 100, 50));
     p.setBrush(s.bottom);
     p.drawRect(QRectF(0, 50, 100, 50));
+    if (s.whiteBorder)
+        p.restore();
     if (s.redStripes) {
         p.setBrush(adr::red());
         const qreal band = 100.0 / 15;
@@ -365,13 +425,10 @@ void drawPlacard(QPainter& p, const PlacardStyle& s, bool small)
         for (int i = 0; i < s.radioactiveBars; ++i)
             p.drawRect(QRectF(50 - total / 2 + i * (width + gap), 64, width, 9));
     }
-    if (s.battery) {
-        p.setPen(QPen(adr::black(), 1.6));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(40, 58, 20, 10));
-        p.setBrush(adr::black());
-        p.drawRect(QRectF(60, 61, 2, 4));
-    }
+    if (s.safetyIndexBox)
+        drawSafetyIndexBox(p, s);
+    if (s.battery)
+        drawBatteryGroup(p);
 
     p.setPen(s.numberInk);
     drawUnitText(p, QRectF(34, 74, 32, 15), s.number, s.number.size() > 1 ? 11 : 14);
@@ -386,7 +443,7 @@ void drawPlacard(QPainter& p, const PlacardStyle& s, bool small)
     // The line inside the edge, in the symbol's colour, and the edge itself in black so that a white
     // placard stands out on white.
     p.setPen(QPen(s.ink, 1.2));
-    p.drawPolyline(diamond(5));
+    p.drawPolyline(diamond(innerLineInset));
     p.setPen(QPen(adr::black(), 1.5));
     p.drawPolyline(outline);
 }
@@ -414,98 +471,121 @@ QRectF centred(const QRectF& box, qreal aspect)
     return QRectF(box.center().x() - w / 2, box.center().y() - h / 2, w, h);
 }
 
-struct ClassName {
-    const char* code;
-    const char16_t* en;
-    const char16_t* de;
-    const char16_t* fr;
-};
-
-const ClassName classNames[] = {
-    {"1", u"explosive substances and articles", u"explosive Stoffe und Gegenstände mit Explosivstoff",
-     u"matières et objets explosibles"},
-    {"2.1", u"flammable gases", u"entzündbare Gase", u"gaz inflammables"},
-    {"2.2", u"non-flammable, non-toxic gases", u"nicht entzündbare, nicht giftige Gase",
-     u"gaz ininflammables, non toxiques"},
-    {"2.3", u"toxic gases", u"giftige Gase", u"gaz toxiques"},
-    {"3", u"flammable liquids", u"entzündbare flüssige Stoffe", u"liquides inflammables"},
-    {"4.1", u"flammable solids, self-reactive and polymerizing substances, solid desensitized explosives",
-     u"entzündbare feste Stoffe, selbstzersetzliche und polymerisierende Stoffe, desensibilisierte explosive feste "
-     u"Stoffe",
-     u"matières solides inflammables, autoréactives et qui polymérisent, matières explosibles désensibilisées "
-     u"solides"},
-    {"4.2", u"substances liable to spontaneous combustion", u"selbstentzündliche Stoffe",
-     u"matières sujettes à l'inflammation spontanée"},
-    {"4.3", u"substances which, in contact with water, emit flammable gases",
-     u"Stoffe, die in Berührung mit Wasser entzündbare Gase entwickeln",
-     u"matières qui, au contact de l'eau, dégagent des gaz inflammables"},
-    {"5.1", u"oxidizing substances", u"entzündend (oxidierend) wirkende Stoffe", u"matières comburantes"},
-    {"5.2", u"organic peroxides", u"organische Peroxide", u"peroxydes organiques"},
-    {"6.1", u"toxic substances", u"giftige Stoffe", u"matières toxiques"},
-    {"6.2", u"infectious substances", u"ansteckungsgefährliche Stoffe", u"matières infectieuses"},
-    {"7", u"radioactive material", u"radioaktive Stoffe", u"matières radioactives"},
-    {"8", u"corrosive substances", u"ätzende Stoffe", u"matières corrosives"},
-    {"9", u"miscellaneous dangerous substances and articles", u"verschiedene gefährliche Stoffe und Gegenstände",
-     u"matières et objets dangereux divers"},
-};
-
 // The band's parts, in shares of the height of its upper row.
 constexpr qreal bandMargin = 0.08;
 constexpr qreal plateAspect = 4.0 / 3.0;
 constexpr qreal meaningGap = 0.14;
 constexpr qreal placardGap = 0.04;
-constexpr qreal meaningRoom = 4.0; // the natural width of the meaning
+constexpr qreal meaningRoom = 4.0;    // the natural width of the meaning
+constexpr qreal meaningLeast = 1.0;   // the width the pictures leave it when they must shrink
+constexpr qreal smallestPicture = 0.35; // below this the meaning gives way
 
 qreal rowHeight(qreal height, const HazardBand& band)
 {
     return reactsDangerouslyWithWater(band.hin) ? height * (1 - bandWarningShare) : height;
 }
 
-// The meaning in the band, as large as fits in `box` and as small as one can read.
-void drawMeaning(QPainter& p, const QRectF& box, const QString& text, qreal rowHeight)
+// Lays `layout` out in lines of `width` from the top; returns its height, and in `widest` the widest
+// line's natural width.
+qreal layOut(QTextLayout& layout, qreal width, qreal* widest = nullptr)
 {
-    if (text.isEmpty() || box.width() < 4 || box.height() < 4)
+    qreal y = 0;
+    qreal most = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        most = qMax(most, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    if (widest)
+        *widest = most;
+    return y;
+}
+
+// A text as large as fits in `box`, from `largest` pixels down to `smallest`, wrapped between words.
+// Returns false when it does not fit even at `smallest`; the layout is then at `smallest`, and a word
+// wider than the box is broken.
+bool fitText(QTextLayout& layout, QFont font, const QRectF& box, int largest, int smallest)
+{
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const auto fitsAt = [&](int size) {
+        font.setPixelSize(size);
+        layout.setFont(font);
+        qreal widest = 0;
+        return layOut(layout, box.width(), &widest) <= box.height() && widest <= box.width();
+    };
+    if (largest >= smallest && fitsAt(largest))
+        return true;
+    // The largest size that fits, by halving the range between one that fits (or lies below it) and
+    // one that does not: a larger text never needs fewer lines.
+    int low = smallest - 1;
+    int high = largest;
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        (fitsAt(middle) ? low : high) = middle;
+    }
+    if (low >= smallest) {
+        fitsAt(low);
+        return true;
+    }
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    font.setPixelSize(qMax(1, smallest));
+    layout.setFont(font);
+    layOut(layout, box.width());
+    return false;
+}
+
+// The meaning in the band, as large as fits in `box` and as small as one can read; a composed one
+// after its marker, in italics.
+void drawMeaning(QPainter& p, const QRectF& box, const HinDescription& meaning, qreal rowHeight)
+{
+    if (meaning.text.isEmpty() || box.width() < 4 || box.height() < 4)
         return;
     QFont font(QStringLiteral("Arial"));
     font.setStyleHint(QFont::SansSerif);
+    QTextLayout layout(meaning.text, font, p.device());
+    if (meaning.composedFrom >= 0) {
+        QTextCharFormat italic;
+        italic.setFontItalic(true);
+        layout.setFormats({QTextLayout::FormatRange{int(meaning.composedFrom),
+                                                    int(meaning.text.size() - meaning.composedFrom), italic}});
+    }
+    // Down to 9 pixels, or a smaller share of a zoomed band, before a word is dropped.
     const int largest = qMax(6, qRound(rowHeight * 0.2));
-    const int smallest = qMax(5, qRound(rowHeight * 0.12));
-    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
-    QRectF needed;
-    int size = largest;
-    for (; size >= smallest; --size) {
-        font.setPixelSize(size);
-        needed = QFontMetricsF(font).boundingRect(box, flags, text);
-        if (needed.height() <= box.height() && needed.width() <= box.width())
-            break;
-    }
-    size = qMax(size, smallest);
-    font.setPixelSize(size);
-    p.setFont(font);
-    if (needed.height() <= box.height()) {
-        p.drawText(box, flags, text);
-        return;
-    }
-    // Still too long: as many lines as fit, the last one ending in an ellipsis.
-    const QFontMetricsF metrics(font);
-    const int lines = qMax(1, int(box.height() / metrics.lineSpacing()));
-    QStringList shown;
-    QString rest = text;
-    for (int i = 0; i < lines && !rest.isEmpty(); ++i) {
-        if (i == lines - 1) {
-            shown.append(metrics.elidedText(rest, Qt::ElideRight, box.width()));
-            break;
+    const bool fits = fitText(layout, font, box, largest, qMin(largest, qMax(9, qRound(rowHeight * 0.07))));
+    qreal height = 0;
+    int shown = 0;
+    for (; shown < layout.lineCount() && height + layout.lineAt(shown).height() <= box.height() + 0.5; ++shown)
+        height += layout.lineAt(shown).height();
+    shown = qMax(1, shown);
+    const qreal top = box.top() + (fits ? (box.height() - height) / 2 : 0);
+    for (int i = 0; i < shown; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (fits || i < shown - 1) {
+            line.draw(&p, QPointF(box.left(), top));
+            continue;
         }
-        qsizetype cut = rest.size();
-        while (cut > 0 && metrics.horizontalAdvance(rest.left(cut)) > box.width()) {
-            const qsizetype space = rest.lastIndexOf(u' ', cut - 1);
-            cut = space > 0 ? space : cut - 1;
-        }
-        cut = qMax<qsizetype>(1, cut);
-        shown.append(rest.left(cut));
-        rest = rest.mid(cut).trimmed();
+        // Still too long: the last line that fits ends in an ellipsis; the tooltip has it all.
+        QFont last = layout.font();
+        last.setItalic(meaning.composedFrom >= 0 && line.textStart() >= meaning.composedFrom);
+        const QFontMetricsF metrics(last, p.device());
+        p.setFont(last);
+        p.drawText(QPointF(box.left(), top + line.y() + line.ascent()),
+                   metrics.elidedText(meaning.text.mid(line.textStart()), Qt::ElideRight, box.width()));
     }
-    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, shown.join(u'\n'));
+}
+
+QFont warningFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setBold(true);
+    return font;
 }
 
 // A white disc with a black drop, crossed out in red: no water.
@@ -536,19 +616,51 @@ void drawWaterWarning(QPainter& p, const QRectF& strip, HinLanguage language)
     p.setBrush(adr::red());
     p.drawRect(strip);
     const qreal radius = strip.height() * 0.38;
-    const QPointF centre(strip.left() + strip.height() * 0.6, strip.center().y());
-    drawNoWater(p, centre, radius);
-    QFont font(QStringLiteral("Arial"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setBold(true);
-    font.setPixelSize(qMax(5, qRound(strip.height() * 0.48)));
+    drawNoWater(p, QPointF(strip.left() + strip.height() * 0.6, strip.center().y()), radius);
+    const WarningText text = waterWarningText(strip, language);
+    if (text.lines.isEmpty())
+        return;
+    QFont font = warningFont();
+    font.setPixelSize(text.pixelSize);
     p.setFont(font);
     p.setPen(adr::white());
-    const QRectF text(centre.x() + radius + strip.height() * 0.3, strip.top(),
-                      strip.right() - centre.x() - radius - strip.height() * 0.5, strip.height());
-    if (text.width() > 4)
-        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(font).elidedText(waterWarning(language), Qt::ElideRight, text.width()));
+    const QFontMetricsF metrics(font);
+    const qreal height = text.lines.size() * metrics.lineSpacing();
+    qreal y = text.box.center().y() - height / 2;
+    for (const QString& line : text.lines) {
+        p.drawText(QPointF(text.box.left(), y + metrics.ascent()), line);
+        y += metrics.lineSpacing();
+    }
+}
+
+// The plate's numbers, their digits 100 mm high (ADR 5.3.2.2.1) on the plate's 400 x 300 units: the
+// height of the drawn digits, not the font's size. A text too wide for `rect` is narrowed, and below
+// three fifths of its width made smaller too.
+void drawPlateNumber(QPainter& p, const QRectF& rect, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const QFont font = unitFont(100);
+    const QFontMetricsF metrics(font);
+    const QRectF digitBox = metrics.tightBoundingRect(QStringLiteral("0"));
+    const QRectF ink = metrics.tightBoundingRect(text);
+    if (digitBox.isEmpty() || ink.isEmpty())
+        return;
+    qreal sy = plateDigitHeight / digitBox.height();
+    qreal sx = sy;
+    if (ink.width() * sx > rect.width()) {
+        sx = rect.width() / ink.width();
+        sy = qMin(sy, sx / 0.6);
+    }
+    p.save();
+    p.translate(rect.center());
+    p.scale(sx, sy);
+    // Centred across by its own ink, upright by a digit's, so that every number stands on one line.
+    p.translate(-ink.center().x(), -digitBox.center().y());
+    p.setPen(adr::black());
+    p.setFont(font);
+    p.drawText(QPointF(0, 0), text);
+    p.restore();
 }
 
 } // namespace
@@ -572,41 +684,6 @@ void paintHazardDiamond(QPainter& painter, const QRectF& box, const HazardDiamon
     painter.restore();
 }
 
-QStringList adrLabelCodes(const QString& label)
-{
-    static const QRegularExpression separators(QStringLiteral("[+,\\s]+"));
-    return label.split(separators, Qt::SkipEmptyParts);
-}
-
-bool isAdrLabelCode(const QString& code)
-{
-    return styleFor(code.trimmed().toUpper()).has_value();
-}
-
-QString placardToolTip(const QString& code, HinLanguage language)
-{
-    const QString c = code.trimmed().toUpper();
-    if (!isAdrLabelCode(c)) {
-        return c + QStringLiteral(" \u2014 ")
-            + inLanguage(u"not an ADR label", u"kein ADR-Gefahrzettel", u"pas une étiquette ADR", language);
-    }
-    // Divisions of class 1 and categories of class 7 and 9 are named after their class.
-    QString key = c;
-    if (c.startsWith(u'1'))
-        key = QStringLiteral("1");
-    else if (c.startsWith(u'7'))
-        key = QStringLiteral("7");
-    else if (c.startsWith(u'9'))
-        key = QStringLiteral("9");
-    QString name;
-    for (const ClassName& n : classNames) {
-        if (key == QLatin1String(n.code))
-            name = inLanguage(n.en, n.de, n.fr, language);
-    }
-    const QString word = inLanguage(u"Class", u"Klasse", u"Classe", language);
-    return word + u' ' + c + QStringLiteral(" \u2014 ") + name;
-}
-
 void paintPlacard(QPainter& painter, const QRectF& box, const QString& code)
 {
     const QRectF square = centred(box, 1.0);
@@ -619,7 +696,7 @@ void paintPlacard(QPainter& painter, const QRectF& box, const QString& code)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(square.topLeft());
     painter.scale(square.width() / 100.0, square.height() / 100.0);
-    if (const std::optional<PlacardStyle> style = styleFor(code.trimmed().toUpper()))
+    if (const std::optional<PlacardStyle> style = styleFor(normalisedLabelCode(code)))
         drawPlacard(painter, *style, small);
     else
         drawUnknownPlacard(painter, code.trimmed(), small);
@@ -643,10 +720,31 @@ void paintOrangePlate(QPainter& painter, const QRectF& box, const QString& hin, 
     painter.drawRect(QRectF(15, 15, 370, 270));
     painter.setBrush(adr::black());
     painter.drawRect(QRectF(0, 142.5, 400, 15));
-    painter.setPen(adr::black());
-    drawUnitText(painter, QRectF(30, 25, 340, 110), hin.trimmed(), 100);
-    drawUnitText(painter, QRectF(30, 165, 340, 110), unNumber.trimmed(), 100);
+    drawPlateNumber(painter, QRectF(30, 25, 340, 110), hin.trimmed());
+    drawPlateNumber(painter, QRectF(30, 165, 340, 110), unNumber.trimmed());
     painter.restore();
+}
+
+WarningText waterWarningText(const QRectF& strip, HinLanguage language)
+{
+    WarningText text;
+    const qreal radius = strip.height() * 0.38;
+    const qreal left = strip.left() + strip.height() * 0.6 + radius + strip.height() * 0.3;
+    text.box = QRectF(left, strip.top() + strip.height() * 0.04, strip.right() - strip.height() * 0.2 - left,
+                      strip.height() * 0.92);
+    if (text.box.width() <= 4 || text.box.height() <= 2)
+        return text;
+    // The whole instruction, always: on one line, else on two, else smaller; never cut off.
+    const QString warning = waterWarning(language);
+    QFont font = warningFont();
+    QTextLayout layout(warning, font);
+    fitText(layout, font, text.box, qMax(5, qRound(strip.height() * 0.48)), 3);
+    text.pixelSize = layout.font().pixelSize();
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        text.lines.append(warning.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    return text;
 }
 
 BandLayout hazardBandLayout(const QRectF& box, const HazardBand& band)
@@ -659,10 +757,13 @@ BandLayout hazardBandLayout(const QRectF& box, const HazardBand& band)
     const qsizetype n = layout.labels.size();
     const qreal margin = row * bandMargin;
     const qreal gap = row * placardGap;
-    // In a narrow band the pictures shrink rather than cover one another; the meaning goes first.
+    // In a narrow band the pictures shrink rather than cover one another, and, down to about a third
+    // of the row, to leave the meaning a row's width; narrower still, the pictures alone.
     const qreal between = (n > 0 ? row * meaningGap : 0) + qMax<qsizetype>(0, n - 1) * gap;
-    const qreal picture =
-        qMax<qreal>(0, qMin(row - 2 * margin, (box.width() - 2 * margin - between) / (plateAspect + n)));
+    const qreal alone = (box.width() - 2 * margin - between) / (plateAspect + n);
+    const qreal withWords = alone - row * (meaningGap + meaningLeast) / (plateAspect + n);
+    const qreal picture = qMax<qreal>(
+        0, qMin(row - 2 * margin, withWords >= row * smallestPicture ? qMin(alone, withWords) : alone));
     const qreal top = box.top() + (row - picture) / 2;
     layout.plate = QRectF(box.left() + margin, top, picture * plateAspect, picture);
 
@@ -672,7 +773,8 @@ BandLayout hazardBandLayout(const QRectF& box, const HazardBand& band)
         right -= picture + gap;
     }
     const qreal left = layout.plate.right() + row * meaningGap;
-    const qreal end = layout.placards.isEmpty() ? box.right() - margin : layout.placards.first().left() - row * meaningGap;
+    const qreal end =
+        layout.placards.isEmpty() ? box.right() - margin : layout.placards.first().left() - row * meaningGap;
     // Room for a few words at least, or none.
     if (end - left >= row * 0.5)
         layout.meaning = QRectF(left, box.top() + margin, end - left, row - 2 * margin);
@@ -695,10 +797,11 @@ void paintHazardBand(QPainter& painter, const QRectF& box, const HazardBand& ban
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.fillRect(box, colours.background);
     const BandLayout layout = hazardBandLayout(box, band);
+    // A valid number as the plate writes it; anything else as the data gives it.
     const QString hin = normalisedHin(band.hin);
     paintOrangePlate(painter, layout.plate, hin.isEmpty() ? band.hin : hin, band.unNumber);
     painter.setPen(colours.text);
-    drawMeaning(painter, layout.meaning, hinMeaning(band.hin, band.language).text, rowHeight(box.height(), band));
+    drawMeaning(painter, layout.meaning, describeHin(band.hin, band.language), rowHeight(box.height(), band));
     for (qsizetype i = 0; i < layout.placards.size(); ++i)
         paintPlacard(painter, layout.placards.at(i), layout.labels.at(i));
     if (!layout.warning.isEmpty())

@@ -41,24 +41,18 @@ QColor white();
 QColor black();
 } // namespace adr
 
-// The label codes of an ADR label text: "2.3+5.1+8" gives "2.3", "5.1" and "8". Parts are split at
-// "+" (and at spaces or commas), without the spaces around them; empty parts are dropped.
-QStringList adrLabelCodes(const QString& label);
-// True for a code that names an ADR danger label (1, 1.1 to 1.6, 2.1 to 2.3, 3, 4.1 to 4.3, 5.1,
-// 5.2, 6.1, 6.2, 7, 7A, 7B, 7C, 7E, 8, 9, 9A).
-bool isAdrLabelCode(const QString& code);
-// "Class 3 — flammable liquids" in the band's language; for a code that is no label, says so.
-QString placardToolTip(const QString& code, HinLanguage language);
-
 // One placard: the diamond of label `code` in its ADR colours, its symbol and the class number in
-// the bottom corner, corners on the middles of the sides of `box`. A code that is no label gives a
-// plain white diamond with the code in it. Under 24 device pixels (an icon) only the colours and
-// the outline are drawn.
+// the bottom corner, corners on the middles of the sides of `box`; every code isAdrLabelCode accepts
+// has its drawing. A code that is no label gives a plain white diamond with the code in it. Under 24
+// device pixels (an icon) only the colours and the outline are drawn.
 void paintPlacard(QPainter& painter, const QRectF& box, const QString& code);
 
 // The orange plate, proportions 40 x 30: black border, a black rule across the middle, the HIN above
-// and the UN number below. The plate fills the largest 4:3 rectangle centred in `box`.
+// and the UN number below, their digits plateDigitHeight / 300 of the plate's height. The plate fills
+// the largest 4:3 rectangle centred in `box`.
 void paintOrangePlate(QPainter& painter, const QRectF& box, const QString& hin, const QString& unNumber);
+// The digits' height on a plate 300 high (millimetres on a vehicle's plate of 400 x 300 mm).
+constexpr qreal plateDigitHeight = 100;
 
 // What the hazard band of a substance shows.
 struct HazardBand {
@@ -75,7 +69,8 @@ struct BandColours {
     QColor text = Qt::black;
 };
 
-// Where the parts of the band go in `box`: the plate at the left, the HIN's meaning next to it, one
+// Where the parts of the band go in `box`: the plate at the left, the HIN's meaning next to it (or
+// that the number is not valid; a composed meaning in italics after its marker), one
 // placard per label at the right, and for a HIN beginning with X the water warning strip across
 // the bottom (an empty rectangle otherwise). `meaning` may be empty when the box is too narrow.
 struct BandLayout {
@@ -90,6 +85,16 @@ BandLayout hazardBandLayout(const QRectF& box, const HazardBand& band);
 constexpr qreal bandWarningShare = 0.25;
 // A band's width at `height` with room for the meaning (pictures rendered on their own).
 qreal naturalBandWidth(qreal height, const HazardBand& band);
+
+// How the water warning fills its strip (the lower part of the band): the text's box, the font's
+// pixel size and its lines, which together always hold the whole warning; empty lines when the
+// strip has no room.
+struct WarningText {
+    QRectF box;
+    int pixelSize = 0;
+    QStringList lines;
+};
+WarningText waterWarningText(const QRectF& strip, HinLanguage language);
 
 // The whole band: background, plate, meaning, placards and water warning.
 void paintHazardBand(QPainter& painter, const QRectF& box, const HazardBand& band, const BandColours& colours);

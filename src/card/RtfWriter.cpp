@@ -1,6 +1,6 @@
 #include "card/RtfWriter.h"
 
-#include "app/Twips.h"
+#include "common/Twips.h"
 #include "card/CardFormat.h"
 
 #include <QTextBlock>
@@ -32,13 +32,13 @@ ParagraphTwips paragraphTwips(const QTextBlock& block)
         if (f.hasProperty(TabStopTwips))
             p.tabs.append(f.intProperty(TabStopTwips));
     } else {
-        p.leftIndent = units::toTwips(f.leftMargin());
-        p.firstIndent = units::toTwips(f.textIndent());
+        p.leftIndent = common::toTwips(f.leftMargin());
+        p.firstIndent = common::toTwips(f.textIndent());
         if (p.bullet && p.firstIndent == 0)
             p.firstIndent = -qMin(360, p.leftIndent); // the bullet needs room before the text
         // Qt counts tab positions from the start of the first line.
         for (const QTextOption::Tab& tab : f.tabPositions())
-            p.tabs.append(units::toTwips(tab.position + f.leftMargin() + f.textIndent()));
+            p.tabs.append(common::toTwips(tab.position + f.leftMargin() + f.textIndent()));
     }
     return p;
 }

@@ -1,7 +1,7 @@
 #include "db/Session.h"
 
-#include "app/DateText.h"
-#include "app/NumberText.h"
+#include "common/DateText.h"
+#include "common/NumberText.h"
 #include "db/UnNumber.h"
 
 namespace db {
@@ -119,12 +119,12 @@ void Session::readDate()
         return; // the step fails: the date stays as it was
     if (!s.next()) {
         if (!s.hasError())
-            setDatabaseDate(defaultDatabaseDate());
+            m_databaseDate = common::defaultDatabaseDate();
         return;
     }
     // A text that is no date leaves the previous date.
-    if (const auto date = parseDateText(s.text(0)))
-        setDatabaseDate(*date);
+    if (const auto date = common::parseDateText(s.text(0)))
+        m_databaseDate = *date;
 }
 
 } // namespace db

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "common/DateText.h"
 #include "db/Connection.h"
 #include "db/UiTextRow.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -60,6 +62,13 @@ public:
     // Displayable languages in ascending order of ID.
     const QList<LanguageEntry>& languages() const { return m_languages; }
 
+    // The date of the database in use. It starts at the default date; connecting a database that
+    // carries a date row sets it, and one without a date row sets the default. A date row that
+    // cannot be read, or a file that cannot be read at all, leaves the date as it was, so that it
+    // carries over from the previous connect. close() leaves it too.
+    QDate databaseDate() const { return m_databaseDate; }
+    void setDatabaseDate(const QDate& date) { m_databaseDate = date; }
+
     // How long one query of the window may work, in milliseconds, before it is stopped.
     static constexpr int queryTimeLimitMs = 5000;
 
@@ -78,6 +87,7 @@ private:
     QStringList m_adrLabels;
     QStringList m_tavcs;
     QList<LanguageEntry> m_languages;
+    QDate m_databaseDate = common::defaultDatabaseDate();
 };
 
 } // namespace db

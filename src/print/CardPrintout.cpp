@@ -86,7 +86,7 @@ CardSelection cardSelection(PrintChoice choice, int order, qint16 languageCode,
 }
 
 bool printCards(PrintDocument& document, db::Connection& connection, const CardSelection& selection,
-                const ComposeCard& compose, ProgressReporter& progress, QString* failure)
+                const ComposeCard& compose, common::ProgressReporter& progress, QString* failure)
 {
     if (failure)
         failure->clear();

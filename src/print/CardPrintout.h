@@ -12,7 +12,9 @@
 
 class QTextDocument;
 
+namespace common {
 class ProgressReporter;
+}
 
 namespace db {
 class Connection;
@@ -46,6 +48,6 @@ using ComposeCard = std::function<bool(QTextDocument& card, const QVariant& key,
 // returns false; `failure`, when given, then says what failed (it stays empty when the user stopped
 // the run). An empty selection leaves an empty complete document.
 bool printCards(PrintDocument& document, db::Connection& connection, const CardSelection& selection,
-                const ComposeCard& compose, ProgressReporter& progress, QString* failure = nullptr);
+                const ComposeCard& compose, common::ProgressReporter& progress, QString* failure = nullptr);
 
 } // namespace print

@@ -1,5 +1,6 @@
 #include "print/PreviewWindow.h"
 
+#include "common/Twips.h"
 #include "print/PageView.h"
 
 #include <QAction>
@@ -65,7 +66,7 @@ PreviewWindow::PreviewWindow(const PrintDocument& document, QWidget* mainWindow)
     setObjectName(QStringLiteral("frmPPView"));
     setWindowTitle(QStringLiteral("Olmar Vantoris Offline - Print Preview"));
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    resize(6585 / 15, 7845 / 15);
+    resize(common::toPixels(6585), common::toPixels(7845));
 
     m_view = new PageView(document, this);
     setCentralWidget(m_view);

@@ -1,7 +1,8 @@
 #include "print/PrintDocument.h"
 
-#include "app/ProgressReporter.h"
-#include "app/Twips.h"
+#include "common/PdfFile.h"
+#include "common/ProgressReporter.h"
+#include "common/Twips.h"
 #include "db/Connection.h"
 #include "print/PageBuffers.h"
 #include "print/PageSetup.h"
@@ -15,7 +16,6 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
@@ -31,14 +31,9 @@ namespace print {
 namespace {
 
 // Millimetres keep the paper's exact size; points are rounded to whole points by the page layout.
-qreal mmToTwips(qreal mm)
-{
-    return mm * 1440.0 / 25.4;
-}
-
 int twipsOf(qreal mm)
 {
-    return qRound(mmToTwips(mm));
+    return qRound(common::mmToTwips(mm));
 }
 
 // How far inside the page the text clip lies, in pixels of the laid-out document.
@@ -46,7 +41,7 @@ constexpr qreal pageEdgeInset = 0.5;
 
 qreal twipsToPixels(qreal twips)
 {
-    return units::toPixelsExact(twips);
+    return common::toPixelsExact(twips);
 }
 
 // The height of `text` set in `font` in lines `width` wide, measured as the layout measures a
@@ -262,7 +257,7 @@ void PrintDocument::applyPageSize()
     // A page of the document is the printable area of the paper, in pixels at 15 twips each. Only
     // the section being built takes a new layout: finished ones were laid out for the one before.
     const QRectF area = m_layout.paintRect(QPageLayout::Millimeter);
-    m_document->setPageSize(QSizeF(twipsToPixels(mmToTwips(area.width())), twipsToPixels(mmToTwips(area.height()))));
+    m_document->setPageSize(QSizeF(twipsToPixels(common::mmToTwips(area.width())), twipsToPixels(common::mmToTwips(area.height()))));
 }
 
 void PrintDocument::startDocument()
@@ -672,11 +667,6 @@ int PrintDocument::pageWidthTwips() const
     return twipsOf(m_layout.fullRect(QPageLayout::Millimeter).width());
 }
 
-int PrintDocument::pageHeightTwips() const
-{
-    return twipsOf(m_layout.fullRect(QPageLayout::Millimeter).height());
-}
-
 int PrintDocument::leftMarginTwips() const
 {
     return twipsOf(m_layout.margins(QPageLayout::Millimeter).left());
@@ -716,7 +706,7 @@ std::pair<const PrintDocument::Section*, int> PrintDocument::sectionOfPage(int p
     return {&m_sections.at(index), page - m_firstPages.at(index)};
 }
 
-bool PrintDocument::print(QPagedPaintDevice& device, ProgressReporter* progress, bool* stopped) const
+bool PrintDocument::print(QPagedPaintDevice& device, common::ProgressReporter* progress, bool* stopped) const
 {
     if (stopped)
         *stopped = false;
@@ -793,17 +783,20 @@ bool PrintDocument::writePdf(const QString& fileName, QString* error) const
             *error = QStringLiteral("there is no complete document to write");
         return false;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(fileName);
-    printer.setCreator(QStringLiteral("Olmar Vantoris Offline"));
-    if (!print(printer)) {
+    common::PdfFile file(fileName);
+    if (!file.isOpen()) {
+        if (error)
+            *error = QStringLiteral("cannot write %1").arg(fileName);
+        return false;
+    }
+    file.writer().setCreator(QStringLiteral("Olmar Vantoris Offline"));
+    if (!print(file.writer())) {
+        file.cancel();
         if (error)
             *error = QStringLiteral("the document could not be rendered");
         return false;
     }
-    const QFileInfo written(fileName);
-    if (!written.exists() || written.size() == 0) {
+    if (!file.commit()) {
         if (error)
             *error = QStringLiteral("cannot write %1").arg(fileName);
         return false;

@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+namespace common {
 class ProgressReporter;
+}
 class QPagedPaintDevice;
 class QPainter;
 class QRectF;
@@ -98,7 +100,6 @@ public:
 
     // The current page setup, in twips.
     int pageWidthTwips() const;
-    int pageHeightTwips() const;
     int leftMarginTwips() const;
     int rightMarginTwips() const;
 
@@ -120,7 +121,7 @@ public:
     // there is no complete document or the device cannot be painted on. With `progress`, each page
     // is announced ("Now printing Page n of m") before it is drawn; when the progress answers stop,
     // the printout ends after the pages already drawn and `stopped` is set.
-    [[nodiscard]] bool print(QPagedPaintDevice& device, ProgressReporter* progress = nullptr,
+    [[nodiscard]] bool print(QPagedPaintDevice& device, common::ProgressReporter* progress = nullptr,
                              bool* stopped = nullptr) const;
     // Draws page `page` (from 0) of the complete document into `target`, the printable area of the
     // paper in the painter's coordinates, scaled to fill it. Nothing is drawn for a page that does

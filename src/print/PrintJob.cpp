@@ -1,9 +1,7 @@
 #include "print/PrintJob.h"
 
+#include "common/PdfFile.h"
 #include "print/PrintDocument.h"
-
-#include <QPdfWriter>
-#include <QSaveFile>
 #include "print/PrintState.h"
 #include "print/SubstanceList.h"
 
@@ -23,7 +21,7 @@ QString PrintOutcome::message() const
     return QString();
 }
 
-PrintOutcome buildPrintout(PrintDocument& document, const PrintJob& job, ProgressReporter& progress)
+PrintOutcome buildPrintout(PrintDocument& document, const PrintJob& job, common::ProgressReporter& progress)
 {
     PrintOutcome outcome;
     if (job.connection == nullptr || !printChoiceFromNumber(int(job.choice))) {
@@ -47,31 +45,27 @@ PrintOutcome buildPrintout(PrintDocument& document, const PrintJob& job, Progres
 }
 
 PrintOutcome writePrintoutPdf(const PrintJob& job, const QPageLayout& layout, const QString& fileName,
-                              ProgressReporter& progress, int* pages, QString* error)
+                              common::ProgressReporter& progress, int* pages, QString* error)
 {
     if (pages)
         *pages = 0;
     if (error)
         error->clear();
-    // Written beside the target and put in its place only when complete.
-    QSaveFile file(fileName);
-    file.setDirectWriteFallback(false);
-    const bool opened = file.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&file);
-    writer.setCreator(QStringLiteral("Olmar Vantoris Offline"));
+    common::PdfFile file(fileName);
+    file.writer().setCreator(QStringLiteral("Olmar Vantoris Offline"));
     PrintDocument document;
     document.setPageLayout(layout);
-    document.setStreamDevice(&writer);
+    document.setStreamDevice(&file.writer());
     const PrintOutcome outcome = buildPrintout(document, job, progress);
     document.setStreamDevice(nullptr);
     if (!outcome.printable()) {
-        file.cancelWriting();
+        file.cancel();
         return outcome;
     }
-    if (!opened || document.streamFailed() || !file.commit()) {
+    if (document.streamFailed() || !file.commit()) {
         if (error)
             *error = QStringLiteral("cannot write %1").arg(fileName);
-        file.cancelWriting();
+        file.cancel();
         return outcome;
     }
     if (pages)

@@ -44,7 +44,7 @@ struct PrintOutcome {
 
 // Builds the document of `job` in `document`. Unless the outcome is printable or empty,
 // printCancelled() is set and no document is left.
-PrintOutcome buildPrintout(PrintDocument& document, const PrintJob& job, ProgressReporter& progress);
+PrintOutcome buildPrintout(PrintDocument& document, const PrintJob& job, common::ProgressReporter& progress);
 
 // Builds the printout of `job` for `layout` straight into the PDF file `fileName`: the pages of
 // each card are written as soon as the card is laid out, so that the run holds one card at a time.
@@ -52,7 +52,7 @@ PrintOutcome buildPrintout(PrintDocument& document, const PrintJob& job, Progres
 // existing file stays as it was. `pages` gets the number of pages written, `error` (with a
 // printable outcome) why the file could not be written.
 PrintOutcome writePrintoutPdf(const PrintJob& job, const QPageLayout& layout, const QString& fileName,
-                              ProgressReporter& progress, int* pages = nullptr, QString* error = nullptr);
+                              common::ProgressReporter& progress, int* pages = nullptr, QString* error = nullptr);
 
 // Composes cards with `composer`: initTav stand-alone per card code, initCard per substance.
 ComposeCard composeWith(card::CardComposer& composer);

@@ -1,5 +1,7 @@
 #include "print/PrintSelection.h"
 
+#include "common/Twips.h"
+
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QPushButton>
@@ -7,14 +9,7 @@
 
 namespace print {
 
-namespace {
-
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
-
-} // namespace
+using common::toPixels;
 
 PrintSelection::PrintSelection(bool selectionExists, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -72,8 +67,8 @@ PrintSelection::PrintSelection(bool selectionExists, QWidget* parent)
     });
 
     // The designed places and sizes (in twips), each grown only as far as the system's font needs.
-    int optionHeight = px(195);
-    int optionWidth = px(2955);
+    int optionHeight = toPixels(195);
+    int optionWidth = toPixels(2955);
     for (QRadioButton* option : m_select) {
         optionHeight = qMax(optionHeight, option->sizeHint().height());
         optionWidth = qMax(optionWidth, option->sizeHint().width());
@@ -82,35 +77,35 @@ PrintSelection::PrintSelection(bool selectionExists, QWidget* parent)
         optionHeight = qMax(optionHeight, option->sizeHint().height());
         optionWidth = qMax(optionWidth, option->sizeHint().width());
     }
-    const int pitch = qMax(px(300), optionHeight + 2);
-    const int optionLeft = px(120);
-    const int frameWidth = qMax(px(3315), optionLeft + optionWidth + px(120));
+    const int pitch = qMax(toPixels(300), optionHeight + 2);
+    const int optionLeft = toPixels(120);
+    const int frameWidth = qMax(toPixels(3315), optionLeft + optionWidth + toPixels(120));
     for (int i = 0; i < 5; ++i)
-        m_select[i]->setGeometry(optionLeft, px(300) + i * pitch, optionWidth, optionHeight);
-    const int frame1Height = qMax(px(1935), px(300) + 4 * pitch + optionHeight + px(240));
-    m_frame1->setGeometry(px(240), px(240), frameWidth, frame1Height);
+        m_select[i]->setGeometry(optionLeft, toPixels(300) + i * pitch, optionWidth, optionHeight);
+    const int frame1Height = qMax(toPixels(1935), toPixels(300) + 4 * pitch + optionHeight + toPixels(240));
+    m_frame1->setGeometry(toPixels(240), toPixels(240), frameWidth, frame1Height);
     for (int i = 0; i < 2; ++i)
-        m_order[i]->setGeometry(optionLeft, px(240) + i * pitch, optionWidth, optionHeight);
-    const int frame2Height = qMax(px(915), px(240) + pitch + optionHeight + px(120));
-    const int frame2Top = m_frame1->geometry().bottom() + 1 + px(225);
-    m_frame2->setGeometry(px(240), frame2Top, frameWidth, frame2Height);
+        m_order[i]->setGeometry(optionLeft, toPixels(240) + i * pitch, optionWidth, optionHeight);
+    const int frame2Height = qMax(toPixels(915), toPixels(240) + pitch + optionHeight + toPixels(120));
+    const int frame2Top = m_frame1->geometry().bottom() + 1 + toPixels(225);
+    m_frame2->setGeometry(toPixels(240), frame2Top, frameWidth, frame2Height);
 
     QPushButton* buttons[4] = {ok, cancel, preview, setupButton};
-    int buttonWidth = px(1215);
-    int buttonHeight = px(375);
+    int buttonWidth = toPixels(1215);
+    int buttonHeight = toPixels(375);
     for (QPushButton* button : buttons) {
         buttonWidth = qMax(buttonWidth, button->sizeHint().width());
         buttonHeight = qMax(buttonHeight, button->sizeHint().height());
     }
-    const int buttonLeft = px(240) + frameWidth + px(345);
-    const int grown = frame2Top - px(2400); // how far the font pushed the order frame down
-    const int buttonTops[4] = {px(240), px(240) + qMax(px(480), buttonHeight + 7), px(2310) + grown,
-                               px(2310) + grown + qMax(px(510), buttonHeight + 7)};
+    const int buttonLeft = toPixels(240) + frameWidth + toPixels(345);
+    const int grown = frame2Top - toPixels(2400); // how far the font pushed the order frame down
+    const int buttonTops[4] = {toPixels(240), toPixels(240) + qMax(toPixels(480), buttonHeight + 7), toPixels(2310) + grown,
+                               toPixels(2310) + grown + qMax(toPixels(510), buttonHeight + 7)};
     for (int i = 0; i < 4; ++i)
         buttons[i]->setGeometry(buttonLeft, buttonTops[i], buttonWidth, buttonHeight);
 
-    const int right = buttonLeft + buttonWidth + px(195);
-    const int bottom = qMax(m_frame2->geometry().bottom(), setupButton->geometry().bottom()) + 1 + px(210);
+    const int right = buttonLeft + buttonWidth + toPixels(195);
+    const int bottom = qMax(m_frame2->geometry().bottom(), setupButton->geometry().bottom()) + 1 + toPixels(210);
     setFixedSize(right, bottom);
 }
 

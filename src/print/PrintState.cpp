@@ -1,6 +1,6 @@
 #include "print/PrintState.h"
 
-#include "app/ProgressReporter.h"
+#include "common/ProgressReporter.h"
 
 namespace print {
 
@@ -57,7 +57,7 @@ PrintRunGuard::~PrintRunGuard()
     }
 }
 
-bool stopRequested(ProgressReporter& progress, const QString& text)
+bool stopRequested(common::ProgressReporter& progress, const QString& text)
 {
     // Both asked, always: the progress window answers for its Cancel, while the flag may also have
     // been set by a card being composed.
@@ -65,7 +65,7 @@ bool stopRequested(ProgressReporter& progress, const QString& text)
     return stopped || printCancelled();
 }
 
-bool stopRequested(ProgressReporter& progress)
+bool stopRequested(common::ProgressReporter& progress)
 {
     const bool stopped = progress.pollProgress();
     return stopped || printCancelled();

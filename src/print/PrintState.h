@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QString>
 
+namespace common {
 class ProgressReporter;
+}
 
 // The program-wide values of printing. Every print run, the preview window and the progress window
 // share one document, so one run at a time: the run guard tells whether a run is under way.
@@ -51,8 +53,8 @@ private:
 
 // A printout's checkpoint: shows `text` on `progress` and lets the user interface run. True when
 // the run is to stop, because the user stopped it there or printCancelled() was set meanwhile.
-bool stopRequested(ProgressReporter& progress, const QString& text);
+bool stopRequested(common::ProgressReporter& progress, const QString& text);
 // The same between two texts.
-bool stopRequested(ProgressReporter& progress);
+bool stopRequested(common::ProgressReporter& progress);
 
 } // namespace print

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ProgressReporter.h"
+#include "common/ProgressReporter.h"
 
 #include <QDialog>
 
@@ -12,7 +12,7 @@ namespace print {
 // The status window shown while a document goes to the printer: caption "Printing...", the device
 // line, the page being printed, and Cancel (also Esc and the close box), after which printing ends
 // once the current page is done.
-class PrintStatusWindow : public QDialog, public ProgressReporter
+class PrintStatusWindow : public QDialog, public common::ProgressReporter
 {
     Q_OBJECT
 

@@ -1,9 +1,10 @@
 #include "print/Printing.h"
 
-#include "app/Dialogs.h"
+#include "common/Dialogs.h"
 #include "print/PageSetup.h"
 #include "print/PreviewWindow.h"
 #include "print/PrintDocument.h"
+#include "print/PrintSelection.h"
 #include "print/PrintSetupDialog.h"
 #include "print/PrintState.h"
 #include "print/PrintStatusWindow.h"
@@ -185,7 +186,7 @@ bool sendToPrinter(QWidget* parent)
     PrintDocument& document = sharedDocument();
     // An empty selection leaves an empty document: there is nothing to put on paper.
     if (!document.isComplete() || document.isEmpty()) {
-        appPrompter().showMessage(nothingToPrint(), MessageIcon::Exclamation);
+        common::appPrompter().showMessage(nothingToPrint(), common::MessageIcon::Exclamation);
         return false;
     }
     // The user picks the printer, the copies and the pages (or a PDF file where no printer is
@@ -240,7 +241,7 @@ void printOut(const PrintJob& job, bool preview, QWidget* mainWindow)
     }
     // An empty or failed run says so; a blank preview would only leave the user guessing.
     if (!outcome.message().isEmpty())
-        appPrompter().showMessage(outcome.message(), MessageIcon::Exclamation);
+        common::appPrompter().showMessage(outcome.message(), common::MessageIcon::Exclamation);
     if (!outcome.printable() || printCancelled()) {
         // A preview still open would show a document that is gone.
         if (g_preview)
@@ -267,7 +268,7 @@ bool printCardDocument(const QTextDocument& card, QWidget* mainWindow)
         return false;
     preparePreview(mainWindow);
     if (card.isEmpty()) {
-        appPrompter().showMessage(nothingToPrint(), MessageIcon::Exclamation);
+        common::appPrompter().showMessage(nothingToPrint(), common::MessageIcon::Exclamation);
         return false;
     }
     // The preview's document is replaced: it has nothing left to show.
@@ -278,6 +279,40 @@ bool printCardDocument(const QTextDocument& card, QWidget* mainWindow)
     document.appendDocument(card);
     document.endDocument();
     return sendToPrinter(mainWindow);
+}
+
+void openPrintSelection(const PrintContext& context)
+{
+    if (printRunActive() || context.connection == nullptr)
+        return;
+    preparePreview(context.mainWindow);
+
+    std::optional<PrintChoice> choice;
+    int order = 0;
+    bool preview = false;
+    {
+        PrintSelection dialog(context.selectionExists, context.mainWindow);
+        dialog.startRun = [&](PrintChoice c, int o, bool p) {
+            choice = c;
+            order = o;
+            preview = p;
+        };
+        dialog.setup = [&context] { (void)printerSetup(context.mainWindow); };
+        dialog.exec();
+    }
+    // The dialog is gone before the run starts.
+    if (!choice)
+        return;
+
+    PrintJob job;
+    job.connection = context.connection;
+    job.languageCode = context.languageCode;
+    job.choice = *choice;
+    job.order = order;
+    if (context.lastCriteria)
+        job.lastSearch = search::buildCondition(*context.lastCriteria);
+    // The run composes its cards with the UI texts of its own language.
+    printOut(job, preview, context.mainWindow);
 }
 
 } // namespace print

@@ -24,7 +24,6 @@ class PreviewWindow;
 struct PrintContext {
     QWidget* mainWindow = nullptr;
     db::Connection* connection = nullptr;
-    const db::UiTextRow* uiTexts = nullptr;
     qint16 languageCode = 0;
     std::optional<search::SearchCriteria> lastCriteria; // the most recent search
     bool selectionExists = false; // the results grid is visible and the last search found rows

@@ -1,5 +1,6 @@
 #include "print/ProgressWindow.h"
 
+#include "common/Twips.h"
 #include "print/PrintState.h"
 
 #include <QCoreApplication>
@@ -8,12 +9,9 @@
 
 namespace print {
 
-namespace {
+using common::toPixels;
 
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
+namespace {
 
 QFont boldArial()
 {
@@ -32,26 +30,26 @@ ProgressWindow::ProgressWindow(QWidget* owner)
     setWindowTitle(QStringLiteral("Vantoris"));
     setModal(false);
     // The client area holds the Cancel button with a margin below it.
-    setFixedSize(px(4275), px(1200 + 375) + 12);
+    setFixedSize(toPixels(4275), toPixels(1200 + 375) + 12);
 
     m_title = new QLabel(QStringLiteral("Preparing..."), this);
     m_title->setObjectName(QStringLiteral("Label1"));
     m_title->setFont(boldArial());
     m_title->setAlignment(Qt::AlignCenter);
-    m_title->setGeometry(px(180), px(300), px(3915), px(315));
+    m_title->setGeometry(toPixels(180), toPixels(300), toPixels(3915), toPixels(315));
 
     m_info = new QLabel(this);
     m_info->setObjectName(QStringLiteral("lblInfo"));
     m_info->setFont(boldArial());
     m_info->setAlignment(Qt::AlignCenter);
-    m_info->setGeometry(px(180), px(720), px(3915), px(315));
+    m_info->setGeometry(toPixels(180), toPixels(720), toPixels(3915), toPixels(315));
 
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
     QFont buttonFont(QStringLiteral("Arial"));
     buttonFont.setPointSizeF(8.25);
     m_cancel->setFont(buttonFont);
-    m_cancel->setGeometry(px(1530), px(1200), px(1215), px(375));
+    m_cancel->setGeometry(toPixels(1530), toPixels(1200), toPixels(1215), toPixels(375));
     m_cancel->setAutoDefault(false);
     connect(m_cancel, &QPushButton::clicked, this, &ProgressWindow::reject);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ProgressReporter.h"
+#include "common/ProgressReporter.h"
 
 #include <QDialog>
 
@@ -11,7 +11,7 @@ namespace print {
 
 // The progress window of a print run (frmPrn): a fixed title line, the progress text the printout
 // writes, and Cancel (also Esc), which sets printCancelled and closes the window at once.
-class ProgressWindow : public QDialog, public ProgressReporter
+class ProgressWindow : public QDialog, public common::ProgressReporter
 {
     Q_OBJECT
 

@@ -81,7 +81,7 @@ QList<int> substanceListColumns(int printableTwips)
 }
 
 bool printSubstanceList(PrintDocument& document, db::Connection& connection, qint16 languageCode, int order,
-                        ProgressReporter& progress, QString* failure)
+                        common::ProgressReporter& progress, QString* failure)
 {
     if (failure)
         failure->clear();

@@ -3,7 +3,9 @@
 #include <QList>
 #include <QString>
 
+namespace common {
 class ProgressReporter;
+}
 
 namespace db {
 class Connection;
@@ -25,6 +27,6 @@ class PrintDocument;
 QList<int> substanceListColumns(int printableTwips);
 
 bool printSubstanceList(PrintDocument& document, db::Connection& connection, qint16 languageCode, int order,
-                        ProgressReporter& progress, QString* failure = nullptr);
+                        common::ProgressReporter& progress, QString* failure = nullptr);
 
 } // namespace print

@@ -1,5 +1,6 @@
 #include "search/HazardCellDelegate.h"
 
+#include "card/AdrLabels.h"
 #include "card/HazardPainter.h"
 #include "card/HinMeaning.h"
 #include "search/SearchQuery.h"

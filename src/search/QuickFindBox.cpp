@@ -1,6 +1,6 @@
 #include "search/QuickFindBox.h"
 
-#include "app/Settings.h"
+#include "common/Settings.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -92,7 +92,7 @@ void QuickFindBox::findNow()
 void QuickFindBox::runQuery()
 {
     m_sinceQuery.start();
-    const SearchResult result = quickFind(index(), text(), settings::currentLanguage());
+    const SearchResult result = quickFind(index(), text(), common::currentLanguage());
     emit found(result);
     // Each query on an index that failed fails alike: the user hears of it once, not at every key.
     if (!m_index.isBuilt() && !m_failureReported) {

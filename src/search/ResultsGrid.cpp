@@ -1,7 +1,7 @@
 #include "search/ResultsGrid.h"
 
-#include "app/NumberText.h"
-#include "app/Twips.h"
+#include "common/NumberText.h"
+#include "common/Twips.h"
 #include "search/HazardCellDelegate.h"
 
 #include <QAbstractTableModel>
@@ -106,7 +106,7 @@ ResultsGrid::ResultsGrid(QWidget* parent) : QTableView(parent), m_model(new Resu
     // Starting widths in twips; the name column takes the rest of the width (set by the window).
     const int widths[resultColumnCount] = {950, 2700, 600, 900, 1450, 600, 700, 0};
     for (int i = 0; i < resultColumnCount; ++i)
-        setColumnWidth(i, units::toPixels(widths[i]));
+        setColumnWidth(i, common::toPixels(widths[i]));
     setColumnHidden(idColumn, true);
 
     connect(header, &QHeaderView::sectionMoved, this, [this] { keepIdentifierLast(); });
@@ -294,9 +294,9 @@ std::optional<qint16> ResultsGrid::substanceId(int row) const
     if (row < 0 || row >= m_model->rowCount())
         return std::nullopt;
     const QString text = m_model->row(row).at(idColumn);
-    if (!isWholeNumber(text))
+    if (!common::isWholeNumber(text))
         return std::nullopt;
-    return toInt16(numberAtStart(text));
+    return common::toInt16(common::numberAtStart(text));
 }
 
 void ResultsGrid::selectFirstRow()

@@ -1,6 +1,6 @@
 #include "search/SearchQuery.h"
 
-#include "app/NumberText.h"
+#include "common/NumberText.h"
 #include "db/Connection.h"
 
 namespace search {
@@ -121,7 +121,7 @@ Condition buildCondition(const SearchCriteria& c)
     const QString unNumber = c.unNumber.trimmed();
     if (!unNumber.isEmpty()) {
         bool ok = false;
-        const qint64 number = isWholeNumber(unNumber) ? unNumber.toLongLong(&ok) : 0;
+        const qint64 number = common::isWholeNumber(unNumber) ? unNumber.toLongLong(&ok) : 0;
         if (ok) {
             tests << QStringLiteral("s.NumberValue = ?");
             values << number;

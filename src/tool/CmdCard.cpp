@@ -1,7 +1,7 @@
 #include "tool/Commands.h"
 
-#include "app/NumberText.h"
-#include "app/Settings.h"
+#include "common/NumberText.h"
+#include "common/Settings.h"
 #include "card/CardComposer.h"
 #include "card/CardHtml.h"
 #include "card/CardText.h"
@@ -24,9 +24,9 @@ namespace {
 // A whole number in the 16-bit signed range, as identifiers and language codes are.
 std::optional<qint16> int16Argument(const QString& text)
 {
-    if (!isWholeNumber(text))
+    if (!common::isWholeNumber(text))
         return std::nullopt;
-    return toInt16(numberAtStart(text));
+    return common::toInt16(common::numberAtStart(text));
 }
 
 } // namespace
@@ -78,8 +78,8 @@ int runCard(const QStringList& args)
         }
         language = *code;
     } else {
-        settings::loadSettings();
-        language = settings::currentLanguage();
+        common::loadSettings();
+        language = common::currentLanguage();
     }
 
     db::Connection connection;

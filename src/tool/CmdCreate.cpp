@@ -1,6 +1,6 @@
 #include "tool/Commands.h"
 
-#include "app/DateText.h"
+#include "common/DateText.h"
 #include "db/Connection.h"
 #include "tool/ToolPrompter.h"
 #include "update/Importer.h"
@@ -53,7 +53,7 @@ int runCreate(const QStringList& args)
 
     ToolPrompter prompter(parser.isSet(yes));
     // A new database carries no date of its own, so the data must be newer than the default date.
-    const bool imported = update::importDataFile(connection, dataPath, prompter, prompter, defaultDatabaseDate());
+    const bool imported = update::importDataFile(connection, dataPath, prompter, prompter, common::defaultDatabaseDate());
     if (!imported) {
         QFile::remove(dbPath);
         err << "vantoris-tool: import stopped; '" << QDir::toNativeSeparators(dbPath) << "' was not created\n";

@@ -1,6 +1,6 @@
 #include "tool/Commands.h"
 
-#include "app/NumberText.h"
+#include "common/NumberText.h"
 #include "db/Connection.h"
 #include "db/DatabaseChecks.h"
 #include "search/QuickFindIndex.h"
@@ -32,7 +32,7 @@ int runFind(const QStringList& args)
     if (parser.positionalArguments().size() != 2)
         return usage(QStringLiteral("a database file and a text expected"));
     const QString limitText = parser.value(limitOption);
-    const auto limit = isWholeNumber(limitText) ? toInt32(numberAtStart(limitText)) : std::nullopt;
+    const auto limit = common::isWholeNumber(limitText) ? common::toInt32(common::numberAtStart(limitText)) : std::nullopt;
     if (!limit || *limit < 0)
         return usage(QStringLiteral("--limit must be a whole number, 0 or more"));
     QString error;

@@ -9,6 +9,15 @@
 
 namespace tool {
 
+namespace {
+
+// A valid number the ADR list does not hold: its meaning printed is composed, not the regulation's.
+constexpr int composedExit = 3;
+
+} // namespace
+
+// hin CODE: the meaning of a hazard identification number on stdout; exit 0 for a number of the ADR
+// list, 3 for a meaning composed from its figures, 1 for a text that is no such number.
 int runHin(const QStringList& args)
 {
     QTextStream err(stderr);
@@ -41,7 +50,8 @@ int runHin(const QStringList& args)
     const card::HinMeaning meaning = card::hinMeaning(positional.first(), language);
     if (!meaning.valid) {
         err << "vantoris-tool hin: \"" << positional.first()
-            << "\" is not a hazard identification number (2 to 4 characters: an optional X, then digits)\n";
+            << "\" is not a hazard identification number (ADR 5.3.2.3.1: two or three figures, the first 2 to 9, "
+               "optionally preceded by X)\n";
         return 1;
     }
     QTextStream out(stdout);
@@ -49,6 +59,12 @@ int runHin(const QStringList& args)
     out << meaning.text << "\n";
     if (meaning.water)
         out << card::waterWarning(language) << "\n";
+    if (!meaning.listed) {
+        // The words are ours, not the regulation's: say so where scripts can tell.
+        out.flush();
+        err << "vantoris-tool hin: not in the ADR list: meaning composed from its digits\n";
+        return composedExit;
+    }
     return 0;
 }
 

@@ -1,6 +1,6 @@
 #include "tool/Commands.h"
 
-#include "app/DatabaseLocation.h"
+#include "update/DatabaseLocation.h"
 
 #include <QTextStream>
 

@@ -1,7 +1,8 @@
 #include "tool/Commands.h"
 
-#include "app/NumberText.h"
-#include "app/Settings.h"
+#include "card/AdrLabels.h"
+#include "common/NumberText.h"
+#include "common/Settings.h"
 #include "card/HazardFacts.h"
 #include "card/HazardPainter.h"
 #include "db/Connection.h"
@@ -59,7 +60,7 @@ int drawPlate(const QString& value, int height, QImage& image, QTextStream& err)
     const QStringList parts = value.split(u'/');
     const QString hin = parts.value(0).trimmed();
     const QString un = parts.value(1).trimmed();
-    const bool unValid = !un.isEmpty() && un.size() <= 4 && isWholeNumber(un) && !un.startsWith(u'-')
+    const bool unValid = !un.isEmpty() && un.size() <= 4 && common::isWholeNumber(un) && !un.startsWith(u'-')
         && !un.startsWith(u'+');
     if (parts.size() != 2 || (!hin.isEmpty() && !card::isValidHin(hin)) || !unValid) {
         err << "vantoris-tool picture: --plate takes a HIN and a UN number of up to four digits, as in 33/1203\n";
@@ -67,15 +68,16 @@ int drawPlate(const QString& value, int height, QImage& image, QTextStream& err)
     }
     image = blankImage(height * 4.0 / 3.0, height, Qt::transparent);
     QPainter painter(&image);
+    // UN numbers have four digits on a plate as everywhere (UN 0007), so 7 is drawn as 0007.
     card::paintOrangePlate(painter, QRectF(0, 0, image.width(), height), card::normalisedHin(hin),
-                           db::formatUnNumber(qint64(numberAtStart(un))));
+                           db::formatUnNumber(qint64(common::numberAtStart(un))));
     return 0;
 }
 
 int drawBand(const QString& idText, const QString& lang, const QString& database, int height, QImage& image,
              QTextStream& err)
 {
-    if (!isWholeNumber(idText)) {
+    if (!common::isWholeNumber(idText)) {
         err << "vantoris-tool picture: --id takes a whole number\n";
         return usageError;
     }
@@ -102,12 +104,12 @@ int drawBand(const QString& idText, const QString& lang, const QString& database
         language = *chosen;
     } else {
         // The program's language, as the card window shows the band.
-        settings::loadSettings();
-        language = card::bandLanguage(connection, settings::currentLanguage());
+        common::loadSettings();
+        language = card::bandLanguage(connection, common::currentLanguage());
     }
     QString error;
     const std::optional<card::HazardBand> band =
-        card::readHazardBand(connection, int32AtStart(idText, 0), language, &error);
+        card::readHazardBand(connection, common::int32AtStart(idText, 0), language, &error);
     if (!band) {
         err << "vantoris-tool picture: " << terminalText(error) << "\n";
         return 1;
@@ -152,7 +154,7 @@ int runPicture(const QStringList& args)
         return usageError;
     }
     const QString sizeText = parser.value(sizeOption);
-    const int height = isWholeNumber(sizeText) ? int32AtStart(sizeText, 0) : 0;
+    const int height = common::isWholeNumber(sizeText) ? common::int32AtStart(sizeText, 0) : 0;
     if (height < 8 || height > largestHeight) {
         err << "vantoris-tool picture: --size takes a whole number from 8 to " << largestHeight << "\n";
         return usageError;

@@ -1,8 +1,8 @@
 #include "tool/Commands.h"
 
-#include "app/NumberText.h"
-#include "app/ProgressReporter.h"
-#include "app/Settings.h"
+#include "common/NumberText.h"
+#include "common/ProgressReporter.h"
+#include "common/Settings.h"
 #include "db/Connection.h"
 #include "db/DatabaseChecks.h"
 #include "print/PageSetup.h"
@@ -51,9 +51,9 @@ int usageFailure(const QString& message)
 
 std::optional<int> wholeNumber(const QString& text, int low, int high)
 {
-    if (!isWholeNumber(text))
+    if (!common::isWholeNumber(text))
         return std::nullopt;
-    const auto value = toInt32(numberAtStart(text));
+    const auto value = common::toInt32(common::numberAtStart(text));
     if (!value || *value < low || *value > high)
         return std::nullopt;
     return *value;
@@ -63,7 +63,7 @@ std::optional<int> wholeNumber(const QString& text, int low, int high)
 int writePrintout(const print::PrintJob& job, const QPageLayout& layout, const QString& pdfPath)
 {
     QTextStream err(stderr);
-    SilentProgress progress;
+    common::SilentProgress progress;
     print::setPrintCancelled(false);
     int pages = 0;
     QString error;

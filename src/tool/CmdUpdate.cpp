@@ -1,8 +1,8 @@
 #include "tool/Commands.h"
 #include "tool/ToolPrompter.h"
 
-#include "app/DatabaseLocation.h"
-#include "app/DateText.h"
+#include "update/DatabaseLocation.h"
+#include "common/DateText.h"
 #include "db/DatabaseChecks.h"
 #include "update/UpdateWorkflow.h"
 
@@ -35,19 +35,21 @@ public:
         }
         return m_prompter.reportProgress(text);
     }
-    Prompter& prompter() override { return m_prompter; }
+    common::Prompter& prompter() override { return m_prompter; }
     QString chooseDataFile() override { return m_dataFile; }
     // No window holds the file; connecting only reads its date, as the window does.
     void connectDatabase(const QString& path) override
     {
-        setDatabaseDate(update::connectedDatabaseDate(path, databaseDate()));
+        m_databaseDate = update::connectedDatabaseDate(path, m_databaseDate);
     }
-    QDate currentDatabaseDate() const override { return databaseDate(); }
+    QDate currentDatabaseDate() const override { return m_databaseDate; }
 
 private:
     QString m_dataFile;
     ToolPrompter m_prompter;
     QElapsedTimer m_lastLineShown;
+    // As at start-up: the default date until the database supplies its own.
+    QDate m_databaseDate = common::defaultDatabaseDate();
 };
 
 int usageFailure(const QString& text)
@@ -99,14 +101,12 @@ int runUpdate(const QStringList& args)
                             << files.folder << "\n";
 
     ToolUpdateHost host(QDir::toNativeSeparators(dataFile.absoluteFilePath()), parser.isSet(yesOption));
-    // As at start-up: the default date until the database supplies its own.
-    setDatabaseDate(defaultDatabaseDate());
     host.connectDatabase(files.source.isEmpty() ? QDir(files.folder).filePath(db::databaseFileName()) : files.source);
     if (!update::replaceDatabase(host, files))
         return 1;
     host.prompter().showMessage(QStringLiteral("Database updated succesfully!\r\nNew database date: ")
-                                    + formatShortDate(databaseDate()),
-                                MessageIcon::None);
+                                    + common::formatShortDate(host.currentDatabaseDate()),
+                                common::MessageIcon::None);
     return 0;
 }
 

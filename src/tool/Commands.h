@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/OutputText.h"
+#include "common/OutputText.h"
 
 #include <QStringList>
 
@@ -26,7 +26,7 @@ constexpr int usageError = 2;
 // ("\n", "\r\n") kept, every other control character, a lone CR included, as U+FFFD.
 inline QString terminalText(const QString& text)
 {
-    QString out = withoutControlCharacters(text, u"\r\n");
+    QString out = common::withoutControlCharacters(text, u"\r\n");
     for (qsizetype i = 0; i < out.size(); ++i) {
         if (out.at(i) == u'\r' && (i + 1 == out.size() || out.at(i + 1) != u'\n'))
             out[i] = QChar::ReplacementCharacter;

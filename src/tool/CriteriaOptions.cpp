@@ -1,8 +1,8 @@
 #include "tool/CriteriaOptions.h"
 
-#include "app/NumberText.h"
-#include "app/OutputText.h"
-#include "app/Settings.h"
+#include "common/NumberText.h"
+#include "common/OutputText.h"
+#include "common/Settings.h"
 #include "search/SearchQuery.h"
 
 #include <QCommandLineParser>
@@ -32,11 +32,11 @@ void CriteriaOptions::addTo(QCommandLineParser& parser) const
 std::optional<qint16> CriteriaOptions::language(const QCommandLineParser& parser, QString* error) const
 {
     if (!parser.isSet(m_language)) {
-        settings::loadSettings();
-        return settings::currentLanguage();
+        common::loadSettings();
+        return common::currentLanguage();
     }
     const QString text = parser.value(m_language);
-    const auto code = isWholeNumber(text) ? toInt16(numberAtStart(text)) : std::nullopt;
+    const auto code = common::isWholeNumber(text) ? common::toInt16(common::numberAtStart(text)) : std::nullopt;
     if (!code && error)
         *error = QStringLiteral("the language must be a whole number from -32768 to 32767");
     return code;
@@ -64,7 +64,7 @@ void writeResultTable(const search::SearchResult& result)
             if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r'))
                 ch = QLatin1Char(' ');
         }
-        return withoutControlCharacters(text);
+        return common::withoutControlCharacters(text);
     };
     auto line = [&cell](const QStringList& cells) {
         QStringList shown;

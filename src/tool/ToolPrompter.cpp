@@ -6,7 +6,7 @@
 
 namespace tool {
 
-void ToolPrompter::showMessage(const QString& text, MessageIcon)
+void ToolPrompter::showMessage(const QString& text, common::MessageIcon)
 {
     QTextStream(stderr) << terminalText(text) << "\n";
 }

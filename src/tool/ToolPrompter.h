@@ -1,20 +1,20 @@
 #pragma once
 
-#include "app/ProgressReporter.h"
-#include "app/Prompter.h"
+#include "common/ProgressReporter.h"
+#include "common/Prompter.h"
 
 namespace tool {
 
 // Messages and questions on stderr; questions answered by the --yes flag, never read from stdin,
 // so the tool can run unattended from scripts.
-class ToolPrompter : public Prompter, public ProgressReporter
+class ToolPrompter : public common::Prompter, public common::ProgressReporter
 {
 public:
     explicit ToolPrompter(bool answerYes, bool showProgress = false)
         : m_answerYes(answerYes), m_showProgress(showProgress)
     {
     }
-    void showMessage(const QString& text, MessageIcon icon) override;
+    void showMessage(const QString& text, common::MessageIcon icon) override;
     bool askYesNo(const QString& text) override;
     // Shows the status on stderr (when asked to); never stops.
     bool reportProgress(const QString& text) override;

@@ -1,6 +1,6 @@
 #include "tool/Commands.h"
 
-#include "app/CommandLine.h"
+#include "common/CommandLine.h"
 #include "db/Connection.h"
 
 #include <QGuiApplication>
@@ -18,7 +18,7 @@ struct Command {
 
 const Command commands[] = {
     {"create", "create DATABASE DATAFILE [--yes]", tool::runCreate},
-    {"check", "check DATABASE", tool::runCheck},
+    {"check", "check DATABASE [--hazards]", tool::runCheck},
     {"search",
      "search DATABASE [--language N] [--name TEXT] [--un TEXT] [--label TEXT] [--hin TEXT] [--tavc TEXT] [--all]",
      tool::runSearch},
@@ -56,7 +56,8 @@ QString helpText()
     return usageText()
         + QStringLiteral("  vantoris-tool --help | --version\n\n"
                          "Databases, searches, cards, printouts and updates of Olmar Vantoris Offline, without a "
-                         "display.\nExit codes: 0 success, 1 failure, 2 usage error. See vantoris-tool(1).\n");
+                         "display.\nExit codes: 0 success, 1 failure, 2 usage error (hin: 3 for a meaning composed from the digits). "
+                         "See vantoris-tool(1).\n");
 }
 
 // Only the tool's own messages reach the terminal: the window system's notes on the display it
@@ -101,7 +102,7 @@ int main(int argc, char* argv[])
 {
     // Only as the first argument: a command's own options follow its name.
     if (argc >= 2) {
-        if (const auto answered = app::answerHelpOrVersion(app::argumentList(2, argv),
+        if (const auto answered = common::answerHelpOrVersion(common::argumentList(2, argv),
                                                            QStringLiteral("vantoris-tool"), helpText()))
             return *answered;
     }

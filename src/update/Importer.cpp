@@ -1,9 +1,9 @@
 #include "update/Importer.h"
 
-#include "app/DateText.h"
-#include "app/NumberText.h"
-#include "app/ProgressReporter.h"
-#include "app/Prompter.h"
+#include "common/DateText.h"
+#include "common/NumberText.h"
+#include "common/ProgressReporter.h"
+#include "common/Prompter.h"
 #include "db/Connection.h"
 #include "update/DataFileReader.h"
 #include "update/DurableFile.h"
@@ -99,7 +99,7 @@ std::optional<qint64> integerField(const QString& field, qint64 low, qint64 high
 {
     const QString t = field.trimmed();
     bool ok = false;
-    const qint64 value = isWholeNumber(t) ? t.toLongLong(&ok) : 0;
+    const qint64 value = common::isWholeNumber(t) ? t.toLongLong(&ok) : 0;
     if (!ok) {
         *why = QStringLiteral("invalid integer value '%1'").arg(field);
         return std::nullopt;
@@ -187,7 +187,7 @@ private:
 class ImportRun
 {
 public:
-    ImportRun(db::Connection& connection, ProgressReporter& progress, Prompter& prompter, const QDate& currentDate,
+    ImportRun(db::Connection& connection, common::ProgressReporter& progress, common::Prompter& prompter, const QDate& currentDate,
               const QString& logPath)
         : m_file(connection), m_db(&connection), m_progress(progress), m_prompter(prompter),
           m_currentDate(currentDate), m_logPath(logPath.isEmpty() ? logFileName : logPath)
@@ -226,8 +226,8 @@ private:
     db::Connection& m_file;
     db::Connection m_stage;
     db::Connection* m_db; // where the rows go: the copy in memory or the file
-    ProgressReporter& m_progress;
-    Prompter& m_prompter;
+    common::ProgressReporter& m_progress;
+    common::Prompter& m_prompter;
     const QDate m_currentDate;
     const QString m_logPath;
 
@@ -336,11 +336,11 @@ bool ImportRun::run(DataFileReader& reader)
     if (reader.hasError()) {
         // A damaged or truncated file must not pass for a complete one: the database in use would
         // be replaced by part of the data.
-        m_prompter.showMessage(QStringLiteral("Error reading data file"), MessageIcon::Exclamation);
+        m_prompter.showMessage(QStringLiteral("Error reading data file"), common::MessageIcon::Exclamation);
         return false;
     }
     if (!written) {
-        m_prompter.showMessage(QStringLiteral("Error importing data:\r\n") + error, MessageIcon::Exclamation);
+        m_prompter.showMessage(QStringLiteral("Error importing data:\r\n") + error, common::MessageIcon::Exclamation);
         return false;
     }
     const QByteArray tail = QByteArrayLiteral("\r\n\r\n") + QByteArray::number(m_linesRead)
@@ -374,13 +374,13 @@ bool ImportRun::readLines(DataFileReader& reader)
             ++m_linesSkipped;
         }
         if (!m_stagingLost.isEmpty()) {
-            m_prompter.showMessage(QStringLiteral("Error importing data:\r\n") + m_stagingLost, MessageIcon::Exclamation);
+            m_prompter.showMessage(QStringLiteral("Error importing data:\r\n") + m_stagingLost, common::MessageIcon::Exclamation);
             return false;
         }
         if (!text.isEmpty() && m_linesRead % 1000 == 0 && stagingTooLarge()) {
             QString error;
             if (!endStaging(&error)) {
-                m_prompter.showMessage(QStringLiteral("Error importing data:\r\n") + error, MessageIcon::Exclamation);
+                m_prompter.showMessage(QStringLiteral("Error importing data:\r\n") + error, common::MessageIcon::Exclamation);
                 return false;
             }
         }
@@ -409,7 +409,7 @@ ImportRun::Outcome ImportRun::handleControl(const QStringList& fields, Failure* 
         }
         if (fields.at(1) != QLatin1String("1.00")) {
             m_prompter.showMessage(QStringLiteral("Incompatible format of data file, import stopped"),
-                                   MessageIcon::Exclamation);
+                                   common::MessageIcon::Exclamation);
             return Outcome::Stop;
         }
         return Outcome::Next;
@@ -420,7 +420,7 @@ ImportRun::Outcome ImportRun::handleControl(const QStringList& fields, Failure* 
             return Outcome::Next;
         }
         const QString& dateText = fields.at(1);
-        const std::optional<QDate> date = parseDateText(dateText);
+        const std::optional<QDate> date = common::parseDateText(dateText);
         if (!date) {
             failure->description = QStringLiteral("invalid date value '%1'").arg(dateText);
             return Outcome::Next;
@@ -523,7 +523,7 @@ void ImportRun::writeCardTitle(const QStringList& f, Failure* failure)
     // Any number is taken, rounded to a whole one; it must then name one of the 13 texts.
     bool isNumber = false;
     const double number = f.at(0).trimmed().toDouble(&isNumber);
-    const std::optional<qint32> textNumber = isNumber ? toInt32(number) : std::nullopt;
+    const std::optional<qint32> textNumber = isNumber ? common::toInt32(number) : std::nullopt;
     if (!textNumber || *textNumber < 1 || *textNumber > 13) {
         failure->description = QStringLiteral("invalid id value");
         return;
@@ -625,8 +625,8 @@ void ImportRun::writeSubstance(const QStringList& f, Failure* failure)
 
 } // namespace
 
-bool importDataFile(db::Connection& connection, const QString& fileName, ProgressReporter& progress,
-                    Prompter& prompter, const QDate& currentDate, const QString& logPath)
+bool importDataFile(db::Connection& connection, const QString& fileName, common::ProgressReporter& progress,
+                    common::Prompter& prompter, const QDate& currentDate, const QString& logPath)
 {
     if (!connection.isOpen())
         (void)connection.open(connection.path()); // a failure shows as failing writes in the log
@@ -641,7 +641,7 @@ bool importDataFile(db::Connection& connection, const QString& fileName, Progres
     {
         DataFileReader reader;
         if (!reader.open(fileName)) {
-            prompter.showMessage(QStringLiteral("Error reading data file"), MessageIcon::Exclamation);
+            prompter.showMessage(QStringLiteral("Error reading data file"), common::MessageIcon::Exclamation);
         } else {
             ImportRun run(connection, progress, prompter, currentDate, logPath);
             result = run.run(reader);

@@ -3,8 +3,12 @@
 #include <QDate>
 #include <QString>
 
+namespace common {
 class Prompter;
+}
+namespace common {
 class ProgressReporter;
+}
 
 namespace db {
 class Connection;
@@ -20,7 +24,7 @@ namespace update {
 // True when the file was read to its end (the log is then written to `logPath`, by default
 // "import.log" in the current directory); false when it could not be opened, the user stopped, the
 // version is wrong or the user declined older data. The connection and the file are closed on return.
-bool importDataFile(db::Connection& connection, const QString& fileName, ProgressReporter& progress,
-                    Prompter& prompter, const QDate& currentDate, const QString& logPath = QString());
+bool importDataFile(db::Connection& connection, const QString& fileName, common::ProgressReporter& progress,
+                    common::Prompter& prompter, const QDate& currentDate, const QString& logPath = QString());
 
 } // namespace update

@@ -1,7 +1,7 @@
 #include "update/SplashWindow.h"
 
-#include "app/Dialogs.h"
-#include "app/Twips.h"
+#include "common/Dialogs.h"
+#include "common/Twips.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -13,7 +13,7 @@
 
 namespace update {
 
-using units::toPixels;
+using common::toPixels;
 
 SplashWindow::SplashWindow(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
@@ -44,7 +44,7 @@ bool SplashWindow::reportProgress(const QString& text)
     m_status->setText(text);
     repaint();
     QCoreApplication::processEvents();
-    if (m_stopPressed && !appPrompter().askYesNo(QStringLiteral("Are you sure?")))
+    if (m_stopPressed && !common::appPrompter().askYesNo(QStringLiteral("Are you sure?")))
         m_stopPressed = false;
     return m_stopPressed;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ProgressReporter.h"
+#include "common/ProgressReporter.h"
 
 #include <QWidget>
 
@@ -11,7 +11,7 @@ namespace update {
 
 // The progress window of the update, frmSplash: the status text and a Stop button. The user
 // cannot close it; the update closes it when it ends.
-class SplashWindow : public QWidget, public ProgressReporter
+class SplashWindow : public QWidget, public common::ProgressReporter
 {
     Q_OBJECT
 

@@ -1,12 +1,12 @@
 #include "update/UpdateDialog.h"
 
-#include "app/ColourScheme.h"
-#include "app/DatabaseLocation.h"
-#include "app/DateText.h"
-#include "app/Dialogs.h"
-#include "app/LinkLabel.h"
-#include "app/ProductInfo.h"
-#include "app/Twips.h"
+#include "common/ColourScheme.h"
+#include "update/DatabaseLocation.h"
+#include "common/DateText.h"
+#include "common/Dialogs.h"
+#include "common/LinkLabel.h"
+#include "common/ProductInfo.h"
+#include "common/Twips.h"
 #include "db/DatabaseChecks.h"
 #include "update/SplashWindow.h"
 #include "update/UpdateWorkflow.h"
@@ -24,7 +24,7 @@ namespace update {
 
 namespace {
 
-using units::toPixels;
+using common::toPixels;
 
 // Puts controls at their designed places (in twips) row by row, but moves every later row down
 // when this system's font makes a text taller than designed, so that no text is cut or overlaps.
@@ -103,9 +103,9 @@ public:
     }
 
     bool reportProgress(const QString& text) override { return m_splash.reportProgress(text); }
-    Prompter& prompter() override { return appPrompter(); }
+    common::Prompter& prompter() override { return common::appPrompter(); }
 
-    QString chooseDataFile() override { return FileDialog::getOpenFileName(&m_splash, dataFileDialogOptions()); }
+    QString chooseDataFile() override { return common::FileDialog::getOpenFileName(&m_splash, dataFileDialogOptions()); }
 
     void connectDatabase(const QString& path) override
     {
@@ -113,7 +113,7 @@ public:
             m_environment.connectDatabase(path);
     }
 
-    QDate currentDatabaseDate() const override { return databaseDate(); }
+    QDate currentDatabaseDate() const override { return m_environment.currentDatabaseDate(); }
 
 private:
     SplashWindow& m_splash;
@@ -138,9 +138,9 @@ UpdateFiles updateFiles(const UpdateEnvironment& environment)
 
 } // namespace
 
-FileDialog::Options dataFileDialogOptions()
+common::FileDialog::Options dataFileDialogOptions()
 {
-    FileDialog::Options options;
+    common::FileDialog::Options options;
     options.title = QStringLiteral("Select Downloaded Data File ");
     // The description names the published forms; the patterns also take "va*.dat" with more after
     // it (va-test.dat2, va1.dat.bak).
@@ -169,7 +169,7 @@ UpdateDialog::UpdateDialog(UpdateEnvironment environment, QWidget* parent)
 
     newRow(270);
     QLabel* label1 = rows.label(this, QStringLiteral("Label1"), QStringLiteral("Your Database Date:"), 270, 270);
-    QLabel* date = rows.label(this, QStringLiteral("lblDate"), formatDisplayDate(databaseDate()), 1950, 270);
+    QLabel* date = rows.label(this, QStringLiteral("lblDate"), common::formatDisplayDate(m_environment.currentDatabaseDate()), 1950, 270);
     date->move(std::max(date->x(), label1->geometry().right() + 6), date->y());
 
     newRow(630);
@@ -178,13 +178,13 @@ UpdateDialog::UpdateDialog(UpdateEnvironment environment, QWidget* parent)
                180, 630);
 
     newRow(930);
-    auto* site = new LinkLabel(QStringLiteral("Vantoris Web Site"), product::productWebSite(), this);
+    auto* site = new common::LinkLabel(QStringLiteral("Vantoris Web Site"), common::productWebSite(), this);
     site->setObjectName(QStringLiteral("lblURL0"));
     site->setToolTip(site->target());
     rows.place(site, 180, 930);
 
     newRow(1320);
-    auto* download = new LinkLabel(QStringLiteral("Click here"), product::dataFileDownload(), this);
+    auto* download = new common::LinkLabel(QStringLiteral("Click here"), common::dataFileDownload(), this);
     download->setObjectName(QStringLiteral("lblURL1"));
     download->setToolTip(download->target());
     download->setFont(larger);
@@ -213,9 +213,9 @@ UpdateDialog::UpdateDialog(UpdateEnvironment environment, QWidget* parent)
     warning->setFont(larger);
     rows.place(warning, 150, 3210);
     QPalette red = warning->palette();
-    red.setColor(QPalette::WindowText, app::currentColourScheme().warningText());
+    red.setColor(QPalette::WindowText, common::currentColourScheme().warningText());
     warning->setPalette(red);
-    const int label3Left = std::max(1110, units::toTwips(warning->geometry().right() + 8));
+    const int label3Left = std::max(1110, common::toTwips(warning->geometry().right() + 8));
     rows.label(this, QStringLiteral("Label3"),
                QStringLiteral("On Windows NT, Windows 2000, Windows XP user should have administrative privileges to "
                               "update database!"),
@@ -291,9 +291,9 @@ void updateDatabase(const UpdateEnvironment& environment)
         splash.finish();
     }
     if (replaced)
-        appPrompter().showMessage(QStringLiteral("Database updated succesfully!\r\nNew database date: ")
-                                      + formatShortDate(databaseDate()),
-                                  MessageIcon::None);
+        common::appPrompter().showMessage(QStringLiteral("Database updated succesfully!\r\nNew database date: ")
+                                      + common::formatShortDate(environment.currentDatabaseDate()),
+                                  common::MessageIcon::None);
     if (environment.mainWindow)
         environment.mainWindow->show();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "app/Dialogs.h"
+#include "common/DateText.h"
+#include "common/Dialogs.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QString>
 
@@ -16,6 +18,11 @@ struct UpdateEnvironment {
     QWidget* mainWindow = nullptr;
     // The main window's dbConnect(fileName).
     std::function<void(const QString&)> connectDatabase;
+    // The date of the database the main window is connected to (it changes when the update
+    // reconnects the window).
+    std::function<QDate()> databaseDate;
+    // databaseDate(), or the default date when none is given.
+    QDate currentDatabaseDate() const { return databaseDate ? databaseDate() : common::defaultDatabaseDate(); }
     // Closes every window but the main window (the preview window clears previewLoaded). Empty:
     // every other visible top-level window is closed.
     std::function<void()> closeOtherWindows;
@@ -45,7 +52,7 @@ private:
 };
 
 // How the update's open-file dialog asks for the data file.
-FileDialog::Options dataFileDialogOptions();
+common::FileDialog::Options dataFileDialogOptions();
 
 // The Update Database command: hides the main window and shows the update dialog (not modal; it
 // deletes itself when closed).

@@ -1,6 +1,6 @@
 #include "update/UpdateWorkflow.h"
 
-#include "app/DateText.h"
+#include "common/DateText.h"
 #include "db/Connection.h"
 #include "db/DatabaseChecks.h"
 #include "update/DurableFile.h"
@@ -47,7 +47,7 @@ public:
     bool fail(const QString& description)
     {
         m_host.prompter().showMessage(m_errorText + QStringLiteral(":\r\n") + description,
-                                      MessageIcon::Exclamation);
+                                      common::MessageIcon::Exclamation);
         return false;
     }
 
@@ -210,7 +210,7 @@ bool replaceDatabase(UpdateHost& host, const UpdateFiles& files, const CompactDa
         return false;
     const QString dataFile = host.chooseDataFile();
     if (dataFile.isEmpty()) {
-        host.prompter().showMessage(QStringLiteral("No data file selected!"), MessageIcon::Exclamation);
+        host.prompter().showMessage(QStringLiteral("No data file selected!"), common::MessageIcon::Exclamation);
         return false;
     }
 
@@ -255,8 +255,8 @@ QDate connectedDatabaseDate(const QString& path, const QDate& previous)
         QStringLiteral("SELECT SentenceName FROM Sentences WHERE SentenceRef = 'ddd' AND LanguageCode = 0 "
                        "ORDER BY rowid LIMIT 1"));
     if (!s.next())
-        return s.hasError() ? previous : defaultDatabaseDate();
-    return parseDateText(s.text(0)).value_or(previous);
+        return s.hasError() ? previous : common::defaultDatabaseDate();
+    return common::parseDateText(s.text(0)).value_or(previous);
 }
 
 } // namespace update

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ProgressReporter.h"
-#include "app/Prompter.h"
+#include "common/ProgressReporter.h"
+#include "common/Prompter.h"
 
 #include <QDate>
 #include <QString>
@@ -13,11 +13,11 @@ namespace update {
 // What the update borrows from whoever runs it: the progress window (or the terminal), the
 // message boxes, the data file dialog and the main window's connection. The window and the tool
 // each adapt these; the stages themselves never open a window.
-class UpdateHost : public ProgressReporter
+class UpdateHost : public common::ProgressReporter
 {
 public:
     // Messages and questions of the stages and of the import.
-    virtual Prompter& prompter() = 0;
+    virtual common::Prompter& prompter() = 0;
     // The data file to import; an empty text when the user cancelled.
     virtual QString chooseDataFile() = 0;
     // Connects the program to the database file `path` and reads its date (never fails).

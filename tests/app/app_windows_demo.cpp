@@ -3,10 +3,10 @@
 // program's icon) is saved there instead and the program ends, so that two builds can be compared.
 
 #include "app/AboutDialog.h"
-#include "app/DateText.h"
+#include "common/DateText.h"
 #include "app/DisclaimerDialog.h"
 #include "app/MainWindow.h"
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include "search/SearchFixture.h"
 #include "support/TestSupport.h"
 #include "update/UpdateDialog.h"
@@ -26,7 +26,7 @@ std::unique_ptr<QWidget> makeWindow(const QString& mode, const QString& database
     if (mode == QLatin1String("disclaimer"))
         return std::make_unique<DisclaimerDialog>();
     if (mode == QLatin1String("about"))
-        return std::make_unique<AboutDialog>();
+        return std::make_unique<AboutDialog>(QDate(2003, 1, 1));
     if (mode == QLatin1String("update"))
         return std::make_unique<update::UpdateDialog>(update::UpdateEnvironment{});
     auto window = std::make_unique<MainWindow>();
@@ -44,12 +44,11 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     testsupport::TemporarySettings temporarySettings;
-    settings::loadSettings();
+    common::loadSettings();
     QTemporaryDir dir;
     const QStringList args = app.arguments();
     const QString mode = args.value(1, QStringLiteral("main"));
     const QString out = args.value(2);
-    setDatabaseDate(QDate(2003, 1, 1));
 
     std::unique_ptr<QWidget> window = makeWindow(mode, dir.filePath(QStringLiteral("Vantori.mdb")));
     if (mode == QLatin1String("icon"))

@@ -1,7 +1,7 @@
 #include "app/AboutDialog.h"
-#include "app/DateText.h"
+#include "common/DateText.h"
 #include "app/DisclaimerDialog.h"
-#include "app/LinkLabel.h"
+#include "common/LinkLabel.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -68,14 +68,12 @@ private slots:
 
     void aboutShowsVersionAndDate()
     {
-        setDatabaseDate(QDate(2003, 1, 1));
-        AboutDialog about;
+        AboutDialog about(QDate(2003, 1, 1));
         QCOMPARE(about.windowTitle(), QStringLiteral("About Olmar Vantoris Offline"));
         QCOMPARE(about.findChild<QLabel*>(QStringLiteral("lblVersion"))->text(),
                  QStringLiteral("Olmar Vantoris Offline %1.%2").arg(VANTORIS_VERSION_MAJOR).arg(VANTORIS_VERSION_MINOR));
         QCOMPARE(about.findChild<QLabel*>(QStringLiteral("lblDate"))->text(), QStringLiteral("01-Jan-2003"));
-        setDatabaseDate(QDate(2025, 11, 30));
-        AboutDialog later;
+        AboutDialog later(QDate(2025, 11, 30));
         QCOMPARE(later.findChild<QLabel*>(QStringLiteral("lblDate"))->text(), QStringLiteral("30-Nov-2025"));
     }
 
@@ -88,7 +86,7 @@ private slots:
     void aboutClosesOnEnterAndEsc()
     {
         QFETCH(int, key);
-        AboutDialog about;
+        AboutDialog about(QDate(2003, 1, 1));
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         // The OK button lies outside the visible area.
@@ -101,11 +99,11 @@ private slots:
     {
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-        AboutDialog about;
+        AboutDialog about(QDate(2003, 1, 1));
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
-        auto* maker = about.findChild<LinkLabel*>(QStringLiteral("lblURL_2"));
-        auto* product = about.findChild<LinkLabel*>(QStringLiteral("lblURL_0"));
+        auto* maker = about.findChild<common::LinkLabel*>(QStringLiteral("lblURL_2"));
+        auto* product = about.findChild<common::LinkLabel*>(QStringLiteral("lblURL_0"));
         QCOMPARE(maker->text(), QStringLiteral("Quenderly"));
         QCOMPARE(product->text(), product->target());
         QTest::mouseClick(maker, Qt::LeftButton, {}, QPoint(3, 3));

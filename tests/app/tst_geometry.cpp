@@ -3,9 +3,9 @@
 #include <QtTest>
 
 using namespace geometry;
-using units::toPixels;
+using common::toPixels;
 
-Q_DECLARE_METATYPE(units::TwipsRect)
+Q_DECLARE_METATYPE(common::TwipsRect)
 
 class TestGeometry : public QObject
 {
@@ -46,7 +46,7 @@ private slots:
         QFETCH(int, expLeft);
         QFETCH(int, expTop);
         QFETCH(int, expWidth);
-        const units::TwipsRect p = geometry::restoredPlace(left, top, width, 24000, 15000);
+        const common::TwipsRect p = geometry::restoredPlace(left, top, width, 24000, 15000);
         QCOMPARE(p.left, expLeft);
         QCOMPARE(p.top, expTop);
         QCOMPARE(p.width, expWidth);
@@ -55,21 +55,21 @@ private slots:
 
     void firstRunPlace_data()
     {
-        QTest::addColumn<units::TwipsRect>("screen");
-        QTest::addColumn<units::TwipsRect>("expected");
-        QTest::newRow("1920 x 1080") << units::TwipsRect{0, 0, 28800, 16200} << units::TwipsRect{5760, 3240, 17280, 9720};
-        QTest::newRow("odd share rounds up") << units::TwipsRect{0, 0, 20001, 12001}
-                                             << units::TwipsRect{4000, 2400, 12001, 7201};
-        QTest::newRow("free area beside a panel") << units::TwipsRect{1000, 500, 20000, 10000}
-                                                  << units::TwipsRect{5000, 2500, 12000, 6000};
-        QTest::newRow("tiny screen: the minimum size") << units::TwipsRect{0, 0, 9000, 6000}
-                                                       << units::TwipsRect{1000, 960, 7000, 4080};
+        QTest::addColumn<common::TwipsRect>("screen");
+        QTest::addColumn<common::TwipsRect>("expected");
+        QTest::newRow("1920 x 1080") << common::TwipsRect{0, 0, 28800, 16200} << common::TwipsRect{5760, 3240, 17280, 9720};
+        QTest::newRow("odd share rounds up") << common::TwipsRect{0, 0, 20001, 12001}
+                                             << common::TwipsRect{4000, 2400, 12001, 7201};
+        QTest::newRow("free area beside a panel") << common::TwipsRect{1000, 500, 20000, 10000}
+                                                  << common::TwipsRect{5000, 2500, 12000, 6000};
+        QTest::newRow("tiny screen: the minimum size") << common::TwipsRect{0, 0, 9000, 6000}
+                                                       << common::TwipsRect{1000, 960, 7000, 4080};
     }
     void firstRunPlace()
     {
-        QFETCH(units::TwipsRect, screen);
-        QFETCH(units::TwipsRect, expected);
-        const units::TwipsRect p = geometry::firstRunPlace(screen);
+        QFETCH(common::TwipsRect, screen);
+        QFETCH(common::TwipsRect, expected);
+        const common::TwipsRect p = geometry::firstRunPlace(screen);
         QCOMPARE(QList<int>({p.left, p.top, p.width, p.height}),
                  QList<int>({expected.left, expected.top, expected.width, expected.height}));
     }

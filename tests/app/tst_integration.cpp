@@ -1,7 +1,7 @@
 // The main window's menus and the card window reach the printing and update windows.
-#include "app/Dialogs.h"
+#include "common/Dialogs.h"
 #include "app/MainWindow.h"
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include "card/CardWindow.h"
 #include "print/Printing.h"
 
@@ -44,10 +44,10 @@ private slots:
     void init()
     {
         m_settings = std::make_unique<testsupport::TemporarySettings>();
-        settings::resetProgramValues();
-        settings::loadSettings();
+        common::resetProgramValues();
+        common::loadSettings();
         m_prompter = ScriptedPrompter();
-        setAppPrompter(&m_prompter);
+        common::setAppPrompter(&m_prompter);
         m_window = std::make_unique<MainWindow>();
         m_window->dbConnect(m_db);
         m_window->show();
@@ -60,7 +60,7 @@ private slots:
         print::closePreview();
         print::setPrinterChooser(nullptr);
         m_window.reset();
-        setAppPrompter(nullptr);
+        common::setAppPrompter(nullptr);
         m_settings.reset();
     }
 

@@ -1,9 +1,9 @@
 #include "app/MainWindow.h"
 
-#include "app/Dialogs.h"
+#include "common/Dialogs.h"
 #include "app/MainWindowGeometry.h"
-#include "app/Settings.h"
-#include "app/Twips.h"
+#include "common/Settings.h"
+#include "common/Twips.h"
 #include "search/QuickFindBox.h"
 #include "search/ResultsGrid.h"
 #include "search/SearchFixture.h"
@@ -27,8 +27,8 @@
 
 #include <sqlite3.h>
 
-using units::toPixels;
-using units::toTwips;
+using common::toPixels;
+using common::toTwips;
 
 namespace {
 
@@ -122,10 +122,10 @@ private slots:
     void init()
     {
         m_settings = std::make_unique<testsupport::TemporarySettings>();
-        settings::resetProgramValues();
-        settings::loadSettings();
+        common::resetProgramValues();
+        common::loadSettings();
         m_prompter = ScriptedPrompter();
-        setAppPrompter(&m_prompter);
+        common::setAppPrompter(&m_prompter);
         m_window = std::make_unique<MainWindow>();
         m_window->dbConnect(m_db);
         m_window->show();
@@ -135,7 +135,7 @@ private slots:
     void cleanup()
     {
         m_window.reset();
-        setAppPrompter(nullptr);
+        common::setAppPrompter(nullptr);
         m_settings.reset();
     }
 
@@ -183,7 +183,7 @@ private slots:
         name->setEditText(QStringLiteral("BENZ"));
         child<QComboBox>("dcHIN")->setEditText(QStringLiteral("33"));
         child<QAction>("mnuLangSel_2")->trigger();
-        QCOMPARE(settings::readSetting(QString(), QStringLiteral("Language"), QString()), QStringLiteral("2"));
+        QCOMPARE(common::readSetting(QString(), QStringLiteral("Language"), QString()), QStringLiteral("2"));
         QCOMPARE(items(name), (QStringList{"", "ACÉTONE"}));
         QCOMPARE(name->currentText(), QString());
         QCOMPARE(child<QComboBox>("dcHIN")->currentText(), QStringLiteral("33"));
@@ -204,7 +204,7 @@ private slots:
 
     void searchStatusAndGrid()
     {
-        settings::writeSetting(QStringLiteral("Settings"), QStringLiteral("MainHeight"), QStringLiteral("8000"));
+        common::writeSetting(QStringLiteral("Settings"), QStringLiteral("MainHeight"), QStringLiteral("8000"));
         search(QString(), QStringLiteral("0012"));
         QCOMPARE(m_window->statusText(), QStringLiteral("1 Record found"));
         QVERIFY(m_window->isGridVisible());
@@ -247,7 +247,7 @@ private slots:
         QVERIFY2(m_window->statusText().startsWith(QStringLiteral("The database could not be read: ")),
                  qPrintable(m_window->statusText()));
         QCOMPARE(m_prompter.texts(), QStringList{m_window->statusText()});
-        QCOMPARE(m_prompter.shown.first().icon, MessageIcon::Exclamation);
+        QCOMPARE(m_prompter.shown.first().icon, common::MessageIcon::Exclamation);
         QCOMPARE(m_window->resultCount(), 0);
         QVERIFY(!grid()->isEnabled());
         // A search that reads no damaged page goes on as ever.
@@ -277,7 +277,7 @@ private slots:
             QVERIFY2(m_window->statusText().startsWith(QStringLiteral("The database could not be read: ")),
                      qPrintable(m_window->statusText()));
             QCOMPARE(m_prompter.texts(), QStringList(round, m_window->statusText()));
-            QCOMPARE(m_prompter.shown.last().icon, MessageIcon::Exclamation);
+            QCOMPARE(m_prompter.shown.last().icon, common::MessageIcon::Exclamation);
             QCOMPARE(m_window->resultCount(), 0);
             QCOMPARE(grid()->dataRowCount(), 1);
             QCOMPARE(grid()->cellText(0, 1), QString());
@@ -330,7 +330,7 @@ private slots:
         QCOMPARE(m_window->statusText(), QStringLiteral("2 Records found"));
         child<QPushButton>("cmdFind")->click();
         QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Please select at least one search criteria")});
-        QCOMPARE(m_prompter.shown.first().icon, MessageIcon::Exclamation);
+        QCOMPARE(m_prompter.shown.first().icon, common::MessageIcon::Exclamation);
         QCOMPARE(m_window->statusText(), QStringLiteral("2 Records found"));
         QCOMPARE(grid()->dataRowCount(), 2);
         QVERIFY(grid()->isEnabled());
@@ -392,9 +392,9 @@ private slots:
     void restoredPlaceFromGarbage()
     {
         m_window.reset();
-        settings::writeSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QStringLiteral("abc"));
-        settings::writeSetting(QStringLiteral("Settings"), QStringLiteral("MainTop"), QStringLiteral("1500"));
-        settings::writeSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth"), QStringLiteral("x"));
+        common::writeSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QStringLiteral("abc"));
+        common::writeSetting(QStringLiteral("Settings"), QStringLiteral("MainTop"), QStringLiteral("1500"));
+        common::writeSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth"), QStringLiteral("x"));
         m_window = std::make_unique<MainWindow>();
         QCOMPARE(m_window->frameGeometry().topLeft(), QPoint(0, toPixels(1500)));
         QCOMPARE(m_window->frameGeometry().size(), QSize(toPixels(7000), toPixels(3600 + geometry::quickFindStripHeight)));
@@ -418,10 +418,10 @@ private slots:
     void storedPlaceNoScreenCanShowIsBroughtBack()
     {
         const QString s = QStringLiteral("Settings");
-        settings::writeSetting(s, QStringLiteral("MainLeft"), QStringLiteral("1000"));
-        settings::writeSetting(s, QStringLiteral("MainTop"), QStringLiteral("1000"));
-        settings::writeSetting(s, QStringLiteral("MainWidth"), QStringLiteral("99999999"));
-        settings::writeSetting(s, QStringLiteral("MainHeight"), QStringLiteral("99999999"));
+        common::writeSetting(s, QStringLiteral("MainLeft"), QStringLiteral("1000"));
+        common::writeSetting(s, QStringLiteral("MainTop"), QStringLiteral("1000"));
+        common::writeSetting(s, QStringLiteral("MainWidth"), QStringLiteral("99999999"));
+        common::writeSetting(s, QStringLiteral("MainHeight"), QStringLiteral("99999999"));
         reopen();
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QVERIFY(screen.contains(m_window->frameGeometry()));
@@ -447,7 +447,7 @@ private slots:
         QVERIFY(m_window->isGridVisible());
         // The other columns fit their content; on a small laptop screen (1366 x 768) the first
         // window leaves the name column room for a typical name.
-        const units::TwipsRect window = geometry::firstRunPlace({0, 0, toTwips(1366), toTwips(740)});
+        const common::TwipsRect window = geometry::firstRunPlace({0, 0, toTwips(1366), toTwips(740)});
         const geometry::Layout l = geometry::layoutFor(window.width, window.height, toTwips(grid()->otherColumnsWidth()));
         const int typical = grid()->fontMetrics().horizontalAdvance(QStringLiteral("AMMONIA, ANHYDROUS")) + 12;
         QVERIFY2(toPixels(l.nameColumnWidth) >= typical, qPrintable(QString::number(l.nameColumnWidth)));
@@ -532,7 +532,7 @@ private slots:
         options.extraTitles = {{5, 2, QStringLiteral("BENZOL")}};
         const QString other = m_dir.filePath(QStringLiteral("benzol.mdb"));
         QVERIFY(fixture::createDatabase(other, options));
-        FileDialog::setNextFileName(other);
+        common::FileDialog::setNextFileName(other);
         child<QAction>("mnuFileOpen")->trigger();
         quickFindNow(QStringLiteral("benzol"));
         QCOMPARE(m_window->statusText(), QStringLiteral("1 Record found"));
@@ -562,7 +562,7 @@ private slots:
         activate();
         QMenu* menu = child<QMenu>("mnuLanguage");
         QMenuBar* bar = m_window->menuBar();
-        FileDialog::setNextFileName(databaseWithoutLanguages());
+        common::FileDialog::setNextFileName(databaseWithoutLanguages());
         child<QAction>("mnuFileOpen")->trigger();
         QVERIFY(menu->actions().isEmpty());
         // The user tries the empty menu: nothing opens (nothing that could stay open unseen).
@@ -572,7 +572,7 @@ private slots:
         QVERIFY(!menu->isVisible());
         QVERIFY(!QApplication::activePopupWidget());
         // Then a database that has languages: the menu opens.
-        FileDialog::setNextFileName(m_db);
+        common::FileDialog::setNextFileName(m_db);
         child<QAction>("mnuFileOpen")->trigger();
         QCOMPARE(menu->actions().size(), 3);
         QTest::mouseClick(bar, Qt::LeftButton, {}, title);
@@ -590,10 +590,10 @@ private slots:
             QVERIFY(c.open(bad, db::Connection::OpenMode::ReadWriteCreate));
             QVERIFY(c.exec(QStringLiteral("create table Titles (TitleRef)")));
         }
-        FileDialog::setNextFileName(bad);
+        common::FileDialog::setNextFileName(bad);
         child<QAction>("mnuFileOpen")->trigger();
         QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("The database could not be opened!")});
-        QCOMPARE(m_prompter.shown.first().icon, MessageIcon::Stop);
+        QCOMPARE(m_prompter.shown.first().icon, common::MessageIcon::Stop);
         QCOMPARE(items(child<QComboBox>("dcName")), before);
         QVERIFY(m_window->session().connection().isOpen());
         QCOMPARE(m_window->lastDialogFileName(), QDir::toNativeSeparators(bad));
@@ -612,14 +612,14 @@ private slots:
             nullptr, nullptr, nullptr);
         sqlite3_close(raw);
         QCOMPARE(rc, SQLITE_OK);
-        FileDialog::setNextFileName(trap);
+        common::FileDialog::setNextFileName(trap);
         child<QAction>("mnuFileOpen")->trigger();
         QCOMPARE(m_prompter.texts(), QStringList(2, QStringLiteral("The database could not be opened!")));
         QCOMPARE(items(child<QComboBox>("dcName")), before);
         QVERIFY(m_window->session().fileName() != QDir::toNativeSeparators(trap));
 
         // Cancel changes nothing.
-        FileDialog::setNextFileName(QString());
+        common::FileDialog::setNextFileName(QString());
         child<QAction>("mnuFileOpen")->trigger();
         QCOMPARE(m_prompter.shown.size(), 2);
 
@@ -629,7 +629,7 @@ private slots:
         options.extraTitles = {{99, 1, QStringLiteral("XYLENE")}};
         const QString other = m_dir.filePath(QStringLiteral("other.mdb"));
         QVERIFY(fixture::createDatabase(other, options));
-        FileDialog::setNextFileName(other);
+        common::FileDialog::setNextFileName(other);
         child<QAction>("mnuFileOpen")->trigger();
         QCOMPARE(m_prompter.shown.size(), 2);
         QVERIFY(items(child<QComboBox>("dcName")).contains(QStringLiteral("XYLENE")));
@@ -653,22 +653,22 @@ private slots:
         const QRect outer = m_window->frameGeometry();
         m_window->close();
         const QString s = QStringLiteral("Settings");
-        QCOMPARE(settings::readSetting(s, QStringLiteral("MainLeft"), {}), QString::number(outer.x() * 15));
-        QCOMPARE(settings::readSetting(s, QStringLiteral("MainTop"), {}), QString::number(outer.y() * 15));
-        QCOMPARE(settings::readSetting(s, QStringLiteral("MainWidth"), {}), QString::number(outer.width() * 15));
-        QCOMPARE(settings::readSetting(s, QStringLiteral("MainHeight"), {}), QString::number(outer.height() * 15));
+        QCOMPARE(common::readSetting(s, QStringLiteral("MainLeft"), {}), QString::number(outer.x() * 15));
+        QCOMPARE(common::readSetting(s, QStringLiteral("MainTop"), {}), QString::number(outer.y() * 15));
+        QCOMPARE(common::readSetting(s, QStringLiteral("MainWidth"), {}), QString::number(outer.width() * 15));
+        QCOMPARE(common::readSetting(s, QStringLiteral("MainHeight"), {}), QString::number(outer.height() * 15));
         QVERIFY(!m_window->session().connection().isOpen());
     }
 
     void maximisedKeepsTheOldPlace()
     {
-        settings::writeSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QStringLiteral("777"));
+        common::writeSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QStringLiteral("777"));
         m_window->showMaximized();
         QTRY_VERIFY(m_window->isMaximized());
         m_window->close();
-        QCOMPARE(settings::readSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), {}),
+        QCOMPARE(common::readSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), {}),
                  QStringLiteral("777"));
-        QCOMPARE(settings::readSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth"), QStringLiteral("none")),
+        QCOMPARE(common::readSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth"), QStringLiteral("none")),
                  QStringLiteral("none"));
     }
 };

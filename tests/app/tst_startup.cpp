@@ -1,10 +1,10 @@
 #include "app/Startup.h"
 
-#include "app/DateText.h"
-#include "app/Dialogs.h"
+#include "common/DateText.h"
+#include "common/Dialogs.h"
 #include "app/MainWindow.h"
-#include "app/Settings.h"
-#include "app/WindowRegistry.h"
+#include "common/Settings.h"
+#include "common/WindowRegistry.h"
 #include "db/BackgroundCheck.h"
 #include "search/SearchFixture.h"
 #include "support/ScriptedPrompter.h"
@@ -81,20 +81,19 @@ private slots:
     void init()
     {
         m_settings = std::make_unique<testsupport::TemporarySettings>();
-        settings::resetProgramValues();
+        common::resetProgramValues();
         m_prompter = ScriptedPrompter();
-        setAppPrompter(&m_prompter);
+        common::setAppPrompter(&m_prompter);
     }
 
     void cleanup()
     {
-        setAppPrompter(nullptr);
+        common::setAppPrompter(nullptr);
         m_settings.reset();
     }
 
     void disclaimerOnFirstRunOnly()
     {
-        setDatabaseDate(QDate(1999, 9, 9));
         {
             DisclaimerAnswerer answerer;
             std::unique_ptr<MainWindow> window = app::startUp(m_db);
@@ -102,12 +101,12 @@ private slots:
             QCOMPARE(answerer.shown, 1);
             QVERIFY(!answerer.mainVisibleMeanwhile);
             QVERIFY(window->isVisible());
-            QCOMPARE(settings::readSetting(QString(), QStringLiteral("Disclaimer"), {}), QStringLiteral("1"));
-            QCOMPARE(databaseDate(), QDate(2024, 3, 15));
+            QCOMPARE(common::readSetting(QString(), QStringLiteral("Disclaimer"), {}), QStringLiteral("1"));
+            QCOMPARE(window->session().databaseDate(), QDate(2024, 3, 15));
             QCOMPARE(window->session().fileName(), m_db);
             window->close();
         }
-        settings::resetProgramValues();
+        common::resetProgramValues();
         {
             DisclaimerAnswerer answerer;
             std::unique_ptr<MainWindow> window = app::startUp(m_db);
@@ -130,7 +129,7 @@ private slots:
     void damagedDatabaseWarnsAfterTheWindowShows()
     {
         QFETCH(bool, damaged);
-        settings::acceptDisclaimer();
+        common::acceptDisclaimer();
         const QString path = m_dir.filePath(QStringLiteral("checked.mdb"));
         QFile::remove(path);
         QVERIFY(QFile::copy(m_db, path));
@@ -147,7 +146,7 @@ private slots:
             QVERIFY2(m_prompter.texts().first().startsWith(QStringLiteral("The database \"%1\" is damaged: ")
                                                                .arg(QDir::toNativeSeparators(path))),
                      qPrintable(m_prompter.texts().first()));
-            QCOMPARE(m_prompter.shown.first().icon, MessageIcon::Exclamation);
+            QCOMPARE(m_prompter.shown.first().icon, common::MessageIcon::Exclamation);
         } else {
             QVERIFY(m_prompter.shown.isEmpty());
         }
@@ -167,7 +166,7 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(int, shown);
-        settings::writeSetting(QString(), QStringLiteral("Disclaimer"), stored);
+        common::writeSetting(QString(), QStringLiteral("Disclaimer"), stored);
         DisclaimerAnswerer answerer;
         std::unique_ptr<MainWindow> window = app::startUp(m_db);
         QVERIFY(window);
@@ -194,8 +193,8 @@ private slots:
             QCOMPARE(answerer.shown, 0);
         }
         QCOMPARE(m_prompter.texts(), QStringList(2, QStringLiteral("The database could not be opened!")));
-        QCOMPARE(m_prompter.shown.first().icon, MessageIcon::Stop);
-        QSettings store(settings::organisation(), settings::application());
+        QCOMPARE(m_prompter.shown.first().icon, common::MessageIcon::Stop);
+        QSettings store(common::organisation(), common::application());
         QVERIFY(store.allKeys().isEmpty());
     }
 
@@ -211,11 +210,10 @@ private slots:
             QVERIFY(c.open(path));
             QVERIFY(c.exec(QStringLiteral("drop table UITextStrings; drop table SentenceCodes")));
         }
-        settings::writeSetting(QString(), QStringLiteral("Disclaimer"), QStringLiteral("1"));
-        setDatabaseDate(QDate(1999, 9, 9));
+        common::writeSetting(QString(), QStringLiteral("Disclaimer"), QStringLiteral("1"));
         std::unique_ptr<MainWindow> window = app::startUp(path);
         QVERIFY(window);
-        QCOMPARE(databaseDate(), QDate(2003, 1, 1));
+        QCOMPARE(window->session().databaseDate(), QDate(2003, 1, 1));
         QVERIFY(!window->session().uiTexts().present);
     }
 
@@ -229,14 +227,14 @@ private slots:
 
     void shutDownClosesOtherWindowsNewestFirst()
     {
-        settings::writeSetting(QString(), QStringLiteral("Disclaimer"), QStringLiteral("1"));
+        common::writeSetting(QString(), QStringLiteral("Disclaimer"), QStringLiteral("1"));
         std::unique_ptr<MainWindow> window = app::startUp(m_db);
         QVERIFY(window);
         QStringList log;
         ClosingWindow first(QStringLiteral("first"), &log);
         ClosingWindow second(QStringLiteral("second"), &log);
-        WindowRegistry::add(&first);
-        WindowRegistry::add(&second);
+        common::WindowRegistry::add(&first);
+        common::WindowRegistry::add(&second);
         first.show();
         second.hide(); // a hidden window is closed as well
         window->close();

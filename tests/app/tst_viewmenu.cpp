@@ -1,8 +1,8 @@
-#include "app/ColourScheme.h"
-#include "app/Dialogs.h"
-#include "app/LinkLabel.h"
+#include "common/ColourScheme.h"
+#include "common/Dialogs.h"
+#include "common/LinkLabel.h"
 #include "app/MainWindow.h"
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include "app/ViewMenu.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
@@ -26,7 +26,7 @@ class TestViewMenu : public QObject
 
     static QString stored(const char* name)
     {
-        return settings::readSetting(settings::windowSection(), QLatin1String(name), QStringLiteral("none"));
+        return common::readSetting(common::windowSection(), QLatin1String(name), QStringLiteral("none"));
     }
 
 private slots:
@@ -38,12 +38,12 @@ private slots:
     void init()
     {
         m_settings = std::make_unique<testsupport::TemporarySettings>();
-        setAppPrompter(&m_prompter);
+        common::setAppPrompter(&m_prompter);
     }
     void cleanup()
     {
-        app::applyColourScheme(app::ColourScheme{});
-        setAppPrompter(nullptr);
+        app::applyColourScheme(common::ColourScheme{});
+        common::setAppPrompter(nullptr);
         m_settings.reset();
     }
 
@@ -65,10 +65,10 @@ private slots:
         QFETCH(bool, nightOn);
         QFETCH(bool, largerOn);
         if (!night.isNull())
-            settings::writeSetting(settings::windowSection(), QStringLiteral("NightColours"), night);
+            common::writeSetting(common::windowSection(), QStringLiteral("NightColours"), night);
         if (!larger.isNull())
-            settings::writeSetting(settings::windowSection(), QStringLiteral("LargerText"), larger);
-        const app::ColourScheme scheme = app::ColourScheme::load();
+            common::writeSetting(common::windowSection(), QStringLiteral("LargerText"), larger);
+        const common::ColourScheme scheme = common::ColourScheme::load();
         QCOMPARE(scheme.night, nightOn);
         QCOMPARE(scheme.largerText, largerOn);
     }
@@ -77,9 +77,9 @@ private slots:
     void schemeColoursAndFont()
     {
         const QPalette standard = QApplication::palette();
-        app::ColourScheme day;
+        common::ColourScheme day;
         QCOMPARE(day.palette(standard), standard);
-        app::ColourScheme night;
+        common::ColourScheme night;
         night.night = true;
         const QPalette dark = night.palette(standard);
         for (const auto& [back, fore] : {std::pair{QPalette::Window, QPalette::WindowText},
@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(day.linkText(), QColor(0, 0, 192));
         QFont system = QApplication::font();
         system.setPointSizeF(8);
-        app::ColourScheme larger;
+        common::ColourScheme larger;
         larger.largerText = true;
         QCOMPARE(larger.font(system).pointSizeF(), 10.0);
         QCOMPARE(day.font(system), system);
@@ -117,12 +117,12 @@ private slots:
 
         night->trigger();
         QCOMPARE(stored("NightColours"), QStringLiteral("1"));
-        QVERIFY(app::currentColourScheme().night);
+        QVERIFY(common::currentColourScheme().night);
         QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 70);
         QTRY_VERIFY(window->palette().color(QPalette::Window).lightness() < 70);
         // A window made now takes the night's link colour.
-        LinkLabel link(QStringLiteral("site"), QStringLiteral("https://example.org"), nullptr);
-        QCOMPARE(link.palette().color(QPalette::WindowText), app::currentColourScheme().linkText());
+        common::LinkLabel link(QStringLiteral("site"), QStringLiteral("https://example.org"), nullptr);
+        QCOMPARE(link.palette().color(QPalette::WindowText), common::currentColourScheme().linkText());
         QVERIFY(link.palette().color(QPalette::WindowText).lightness() > 100);
 
         auto* any = window->findChild<QRadioButton*>(QStringLiteral("opt1_0"));

@@ -3,7 +3,7 @@
 // fixture of the tests (substance 1, English). With VANTORIS_NIGHT=1 in night colours.
 #include "CardFixture.h"
 
-#include "app/NumberText.h"
+#include "common/NumberText.h"
 #include "app/ViewMenu.h"
 #include "card/CardComposer.h"
 #include "card/CardExport.h"
@@ -28,9 +28,9 @@ int main(int argc, char* argv[])
         if (!own.open(args[1], db::Connection::OpenMode::ReadOnly))
             return 1;
         connection = &own;
-        id = int32AtStart(args[2], 1);
+        id = common::int32AtStart(args[2], 1);
         if (args.size() >= 4)
-            language = qint16(int32AtStart(args[3], 1));
+            language = qint16(common::int32AtStart(args[3], 1));
     } else {
         fixture = std::make_unique<CardFixture>();
         if (!fixture->isValid())
@@ -49,7 +49,7 @@ int main(int argc, char* argv[])
         const auto format = card::cardFileFormatFor(args[4]);
         return format && card::saveCard(document, args[4], *format) ? 0 : 1;
     }
-    app::ColourScheme scheme;
+    common::ColourScheme scheme;
     scheme.night = qEnvironmentVariable("VANTORIS_NIGHT") == QLatin1String("1");
     app::applyColourScheme(scheme);
     card::CardWindow* window = card::CardWindow::showCard(

@@ -1,5 +1,5 @@
-// hazard_windows_demo DATABASE [--un UN] [--night] [--larger] [--zoom PERCENT] [--preview]
-//                     [--dialog about|disclaimer|update]
+// hazard_windows_demo DATABASE [--un UN] [--language N] [--night] [--larger] [--zoom PERCENT]
+//                     [--preview] [--dialog about|disclaimer|update]
 // Shows the main window with the substances of UN number UN (default 1428) and the card window of
 // the first with its hazard band, in day or night colours, for looking at them and for the
 // screenshots under docs/ (not a test). --preview also shows the print preview of the cards of that
@@ -7,7 +7,7 @@
 #include "app/AboutDialog.h"
 #include "app/DisclaimerDialog.h"
 #include "app/MainWindow.h"
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include "card/CardComposer.h"
 #include "print/PrintJob.h"
 #include "print/Printing.h"
@@ -32,31 +32,33 @@ int main(int argc, char* argv[])
     bool preview = false;
     QString dialogName;
     testsupport::TemporarySettings temporarySettings;
-    const QString section = settings::windowSection();
-    settings::writeSetting(QString(), QStringLiteral("Disclaimer"), QStringLiteral("1"));
-    settings::writeSetting(section, QStringLiteral("MainLeft"), QStringLiteral("600"));
-    settings::writeSetting(section, QStringLiteral("MainTop"), QStringLiteral("600"));
-    settings::writeSetting(section, QStringLiteral("MainWidth"), QStringLiteral("10500"));
-    settings::writeSetting(section, QStringLiteral("MainHeight"), QStringLiteral("6000"));
-    settings::writeSetting(section, QStringLiteral("CardLeft"), QStringLiteral("11400"));
-    settings::writeSetting(section, QStringLiteral("CardTop"), QStringLiteral("600"));
-    settings::writeSetting(section, QStringLiteral("CardWidth"), QStringLiteral("10500"));
-    settings::writeSetting(section, QStringLiteral("CardHeight"), QStringLiteral("8400"));
+    const QString section = common::windowSection();
+    common::writeSetting(QString(), QStringLiteral("Disclaimer"), QStringLiteral("1"));
+    common::writeSetting(section, QStringLiteral("MainLeft"), QStringLiteral("600"));
+    common::writeSetting(section, QStringLiteral("MainTop"), QStringLiteral("600"));
+    common::writeSetting(section, QStringLiteral("MainWidth"), QStringLiteral("10500"));
+    common::writeSetting(section, QStringLiteral("MainHeight"), QStringLiteral("6000"));
+    common::writeSetting(section, QStringLiteral("CardLeft"), QStringLiteral("11400"));
+    common::writeSetting(section, QStringLiteral("CardTop"), QStringLiteral("600"));
+    common::writeSetting(section, QStringLiteral("CardWidth"), QStringLiteral("10500"));
+    common::writeSetting(section, QStringLiteral("CardHeight"), QStringLiteral("8400"));
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--un"))
             un = args.value(++i);
+        else if (args[i] == QLatin1String("--language"))
+            common::writeSetting(QString(), QStringLiteral("Language"), args.value(++i));
         else if (args[i] == QLatin1String("--night"))
-            settings::writeSetting(section, QStringLiteral("NightColours"), QStringLiteral("1"));
+            common::writeSetting(section, QStringLiteral("NightColours"), QStringLiteral("1"));
         else if (args[i] == QLatin1String("--larger"))
-            settings::writeSetting(section, QStringLiteral("LargerText"), QStringLiteral("1"));
+            common::writeSetting(section, QStringLiteral("LargerText"), QStringLiteral("1"));
         else if (args[i] == QLatin1String("--zoom"))
-            settings::writeSetting(section, QStringLiteral("CardZoom"), args.value(++i));
+            common::writeSetting(section, QStringLiteral("CardZoom"), args.value(++i));
         else if (args[i] == QLatin1String("--preview"))
             preview = true;
         else if (args[i] == QLatin1String("--dialog"))
             dialogName = args.value(++i);
     }
-    settings::loadSettings();
+    common::loadSettings();
 
     MainWindow window;
     window.dbConnect(database);
@@ -74,11 +76,11 @@ int main(int argc, char* argv[])
     std::unique_ptr<card::CardComposer> composer;
     if (preview) {
         composer = std::make_unique<card::CardComposer>(window.session().connection(), window.session().uiTexts(),
-                                                        settings::currentLanguage());
+                                                        common::currentLanguage());
         QTimer::singleShot(800, &app, [&] {
             print::PrintJob job;
             job.connection = &window.session().connection();
-            job.languageCode = settings::currentLanguage();
+            job.languageCode = common::currentLanguage();
             job.choice = print::PrintChoice::SelectedSubstanceCards;
             if (window.lastCriteria())
                 job.lastSearch = search::buildCondition(*window.lastCriteria());
@@ -88,7 +90,7 @@ int main(int argc, char* argv[])
     }
     std::unique_ptr<QWidget> dialog;
     if (dialogName == QLatin1String("about"))
-        dialog = std::make_unique<AboutDialog>(&window);
+        dialog = std::make_unique<AboutDialog>(window.session().databaseDate(), &window);
     else if (dialogName == QLatin1String("disclaimer"))
         dialog = std::make_unique<DisclaimerDialog>(&window);
     else if (dialogName == QLatin1String("update"))

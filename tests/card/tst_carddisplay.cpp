@@ -1,6 +1,6 @@
 #include "CardFixture.h"
 
-#include "app/Twips.h"
+#include "common/Twips.h"
 #include "card/CardComposer.h"
 #include "card/CardDisplay.h"
 #include "card/CardFormat.h"
@@ -90,8 +90,8 @@ private slots:
             const QRectF bullet = card::cardBulletRect(*copy, block, zoom);
             QVERIFY(!bullet.isEmpty());
             // In twips of the card, measured from the document's margin.
-            QCOMPARE(qRound((bullet.left() - margin) / zoom * units::twipsPerPixel), left);
-            QCOMPARE(qRound((textStart(block) - margin) / zoom * units::twipsPerPixel), left + hanging);
+            QCOMPARE(qRound((bullet.left() - margin) / zoom * common::twipsPerPixel), left);
+            QCOMPARE(qRound((textStart(block) - margin) / zoom * common::twipsPerPixel), left + hanging);
             QVERIFY(bullet.right() < textStart(block));
             // On the first line, between its top and its baseline.
             const QTextLine line = block.layout()->lineAt(0);
@@ -124,8 +124,8 @@ private slots:
         const int y = qRound(bullet.center().y());
         auto darkIn = [&](qreal fromTwips, qreal toTwips) {
             int n = 0;
-            const int from = qRound(copy->documentMargin() + fromTwips / units::twipsPerPixel);
-            const int to = qRound(copy->documentMargin() + toTwips / units::twipsPerPixel);
+            const int from = qRound(copy->documentMargin() + fromTwips / common::twipsPerPixel);
+            const int to = qRound(copy->documentMargin() + toTwips / common::twipsPerPixel);
             for (int x = from; x <= to; ++x)
                 n += qGray(image.pixel(x, y)) < 128;
             return n;

@@ -1,8 +1,8 @@
 #include "CardFixture.h"
 
-#include "app/Dialogs.h"
+#include "common/Dialogs.h"
 #include "app/MainWindow.h"
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include "card/CardComposer.h"
 #include "card/CardWindow.h"
 #include "card/HazardBandView.h"
@@ -74,10 +74,10 @@ private slots:
     void init()
     {
         m_settings = std::make_unique<testsupport::TemporarySettings>();
-        settings::resetProgramValues();
-        settings::loadSettings();
+        common::resetProgramValues();
+        common::loadSettings();
         m_prompter = ScriptedPrompter();
-        setAppPrompter(&m_prompter);
+        common::setAppPrompter(&m_prompter);
         m_window = std::make_unique<MainWindow>();
         m_window->dbConnect(m_fixture->path());
         m_window->show();
@@ -90,7 +90,7 @@ private slots:
         CardWindow::closeCardWindow();
         QTRY_VERIFY(!CardWindow::instance());
         print::closePreview();
-        setAppPrompter(nullptr);
+        common::setAppPrompter(nullptr);
         m_settings.reset();
     }
 
@@ -197,7 +197,7 @@ private slots:
         const QRect outer = CardWindow::instance()->frameGeometry();
         m_window->close();
         QTRY_VERIFY(!CardWindow::instance());
-        QCOMPARE(settings::readSetting(settings::windowSection(), QStringLiteral("CardLeft"), {}),
+        QCOMPARE(common::readSetting(common::windowSection(), QStringLiteral("CardLeft"), {}),
                  QString::number(outer.x() * 15));
     }
 
@@ -205,7 +205,7 @@ private slots:
     {
         print::PrintJob job;
         job.connection = &m_window->session().connection();
-        job.languageCode = settings::currentLanguage();
+        job.languageCode = common::currentLanguage();
         job.choice = print::PrintChoice::SelectedSubstanceCards;
         search::SearchCriteria acetone;
         acetone.unNumber = QStringLiteral("1090");
@@ -222,7 +222,7 @@ private slots:
             QVERIFY(!child<QPushButton>("cmdFind")->isEnabled());
             // Reached another way, the change is refused with a word.
             m_window->mnuLangSel_Click(2);
-            QCOMPARE(settings::currentLanguage(), qint16(1));
+            QCOMPARE(common::currentLanguage(), qint16(1));
             QCOMPARE(m_prompter.texts(), QStringList{"Please wait until the printout has finished."});
             heldBack = true;
         });
@@ -242,7 +242,7 @@ private slots:
     {
         print::PrintJob job;
         job.connection = &m_window->session().connection();
-        job.languageCode = settings::currentLanguage();
+        job.languageCode = common::currentLanguage();
         job.choice = print::PrintChoice::SubstanceList;
         QTimer::singleShot(0, this, [&] {
             m_window->close();

@@ -1,7 +1,7 @@
 #include "CardFixture.h"
 
-#include "app/Dialogs.h"
-#include "app/Settings.h"
+#include "common/Dialogs.h"
+#include "common/Settings.h"
 #include "card/CardComposer.h"
 #include "card/CardWindow.h"
 #include "card/HazardBandView.h"
@@ -42,15 +42,15 @@ private:
 
     static QString setting(const char* name)
     {
-        return settings::readSetting(settings::windowSection(), QLatin1String(name), QStringLiteral("none"));
+        return common::readSetting(common::windowSection(), QLatin1String(name), QStringLiteral("none"));
     }
     static void remember(int left, int top, int width, int height)
     {
-        const QString s = settings::windowSection();
-        settings::writeSetting(s, QStringLiteral("CardLeft"), QString::number(left));
-        settings::writeSetting(s, QStringLiteral("CardTop"), QString::number(top));
-        settings::writeSetting(s, QStringLiteral("CardWidth"), QString::number(width));
-        settings::writeSetting(s, QStringLiteral("CardHeight"), QString::number(height));
+        const QString s = common::windowSection();
+        common::writeSetting(s, QStringLiteral("CardLeft"), QString::number(left));
+        common::writeSetting(s, QStringLiteral("CardTop"), QString::number(top));
+        common::writeSetting(s, QStringLiteral("CardWidth"), QString::number(width));
+        common::writeSetting(s, QStringLiteral("CardHeight"), QString::number(height));
     }
     static QTextEdit* box(CardWindow* w) { return w->findChild<QTextEdit*>(QStringLiteral("rtbCard")); }
     static card::HazardBandView* bandOf(CardWindow* w)
@@ -233,7 +233,7 @@ private slots:
         QFETCH(QByteArray, start);
         QTemporaryDir dir;
         CardWindow* w = CardWindow::showCard(*card(1));
-        FileDialog::setNextFileName(dir.filePath(name));
+        common::FileDialog::setNextFileName(dir.filePath(name));
         QVERIFY(w->saveCardAs());
         QVERIFY(testsupport::readFile(dir.filePath(written)).startsWith(start));
     }
@@ -280,6 +280,19 @@ private slots:
         QVERIFY(plate.contains(QStringLiteral("do not use water")));
         QVERIFY(plate.endsWith(QStringLiteral("UN 1090")));
         QVERIFY(view->toolTipAt(l.warning.center().toPoint()).startsWith(QStringLiteral("Reacts dangerously")));
+
+        // A composed meaning is marked in the tooltip as in the band, in italics after its marker; a
+        // number that is none says so.
+        CardWindow::showCard(*card(1), band(QStringLiteral("62"), QStringLiteral("6.1")));
+        const auto plateTip = [&] {
+            const card::BandLayout pl = card::hazardBandLayout(QRectF(view->rect()), *view->band());
+            return view->toolTipAt(pl.plate.center().toPoint());
+        };
+        QCOMPARE(plateTip(), QString::fromUtf16(u"<qt>HIN 62: Not in the ADR list \u2014 composed from its digits: "
+                                                u"<i>toxicity or risk of infection; emission of gas due to pressure "
+                                                u"or to chemical reaction</i><br>UN 1090</qt>"));
+        CardWindow::showCard(*card(1), band(QStringLiteral("1005"), QStringLiteral("2.3")));
+        QCOMPARE(plateTip(), QStringLiteral("HIN 1005: Not a valid hazard identification number\nUN 1090"));
     }
 
     // Ctrl+plus, Ctrl+minus, Ctrl+0 and Ctrl with the wheel zoom the card and its band, within 50 to
@@ -372,13 +385,13 @@ private slots:
     void saveFailureIsReported()
     {
         ScriptedPrompter prompter;
-        setAppPrompter(&prompter);
+        common::setAppPrompter(&prompter);
         CardWindow* w = CardWindow::showCard(*card(1));
-        FileDialog::setNextFileName(QStringLiteral("/nonexistent-folder/card.rtf"));
+        common::FileDialog::setNextFileName(QStringLiteral("/nonexistent-folder/card.rtf"));
         QVERIFY(!w->saveCardAs());
-        setAppPrompter(nullptr);
+        common::setAppPrompter(nullptr);
         QCOMPARE(prompter.shown.size(), 1);
-        QCOMPARE(prompter.shown.first().icon, MessageIcon::Exclamation);
+        QCOMPARE(prompter.shown.first().icon, common::MessageIcon::Exclamation);
     }
 };
 

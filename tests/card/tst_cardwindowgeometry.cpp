@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-using units::TwipsRect;
+using common::TwipsRect;
 
 Q_DECLARE_METATYPE(TwipsRect)
 

@@ -1,6 +1,10 @@
+#include "AdrCodes.h"
+
+#include "card/AdrLabels.h"
 #include "card/HazardPainter.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -35,6 +39,16 @@ QImage placard(const QString& code)
     return image;
 }
 
+// `band` painted on a transparent picture of `size`.
+QImage bandImage(const card::HazardBand& band, QSize size, const card::BandColours& colours = {})
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    card::paintHazardBand(painter, QRectF(image.rect()), band, colours);
+    return image;
+}
+
 QColor at(const QImage& image, QPointF units)
 {
     return image.pixelColor((units * 2).toPoint());
@@ -54,6 +68,8 @@ int darkPixels(const QImage& image, int x, int fromY, int toY)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(card::HinLanguage)
 
 class TestHazardPainter : public QObject
 {
@@ -104,6 +120,8 @@ private slots:
         const QColor w = adr::white();
         QTest::newRow("1") << "1" << u << adr::orange() << l << adr::orange() << k << k;
         QTest::newRow("1.4") << "1.4" << u << adr::orange() << l << adr::orange() << k << k;
+        QTest::newRow("1.5") << "1.5" << u << adr::orange() << l << adr::orange() << k << k;
+        QTest::newRow("1.6") << "1.6" << u << adr::orange() << l << adr::orange() << k << k;
         QTest::newRow("2.1") << "2.1" << u << adr::red() << l << adr::red() << k << k;
         QTest::newRow("2.2") << "2.2" << u << adr::green() << l << adr::green() << k << k;
         QTest::newRow("2.3") << "2.3" << u << w << l << w << k << k;
@@ -118,9 +136,14 @@ private slots:
         QTest::newRow("6.2") << "6.2" << u << w << l << w << k << k;
         QTest::newRow("7") << "7" << u << adr::yellow() << l << w << k << k;
         QTest::newRow("7A, category I") << "7A" << u << w << l << w << k << k;
+        QTest::newRow("7B") << "7B" << u << adr::yellow() << l << w << k << k;
+        QTest::newRow("7C") << "7C" << u << adr::yellow() << l << w << k << k;
+        QTest::newRow("7X, as Table A writes 7A, 7B or 7C") << "7X" << u << adr::yellow() << l << w << k << k;
+        QTest::newRow("7E, fissile") << "7E" << u << w << l << w << k << k;
         QTest::newRow("8") << "8" << u << w << l << k << k << w;
         QTest::newRow("9 stripe") << "9" << QPointF(20, 44) << k << QPointF(20, 56) << w << k << k;
         QTest::newRow("9 between stripes") << "9" << QPointF(25, 44) << w << QPointF(25, 56) << w << k << k;
+        QTest::newRow("9A stripe") << "9A" << QPointF(20, 44) << k << QPointF(25, 56) << w << k << k;
         QTest::newRow("lower-case code") << " 7b " << u << adr::yellow() << l << w << k << k;
     }
     void placardColours()
@@ -176,6 +199,77 @@ private slots:
         QVERIFY(pixelsOf(icon, icon.rect(), adr::red()) > 50);
         QCOMPARE(icon.pixelColor(8, 5), adr::red());
         QCOMPARE(at(placard(QStringLiteral("3")), QPointF(50, 25)), adr::black());
+    }
+
+    // Every label code of ADR 2025 Table A (tests/card/data) has its own drawing: its class number in
+    // the bottom corner, which the plain diamond of an unknown code lacks.
+    void everyTableALabelIsDrawn()
+    {
+        const QStringList codes = AdrCodes::read().labels;
+        QCOMPARE(codes.size(), 20);
+        for (const QString& code : codes) {
+            QVERIFY2(card::isAdrLabelCode(code), qPrintable(code));
+            const QImage image = placard(code);
+            const QRect corner = unitsRect(44, 78, 56, 88);
+            const QColor first = image.pixelColor(corner.topLeft());
+            QVERIFY2(pixelsOf(image, corner, first) < corner.width() * corner.height(), qPrintable(code));
+        }
+        QCOMPARE(pixelsOf(placard(QStringLiteral("7Q")), unitsRect(44, 78, 56, 88), adr::white()), 25 * 21);
+    }
+
+    // ADR 5.2.2.2.2: the coloured half of labels 7B, 7C, 7D (and 7X) and 8 has a white border; other
+    // labels are coloured to the edge.
+    void whiteBorder_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QPointF>("edgePoint"); // 3 units in from the edge, outside the inner line
+        QTest::addColumn<QColor>("edge");
+        QTest::addColumn<QPointF>("halfPoint");
+        QTest::addColumn<QColor>("half");
+        const QPointF upperEdge(10, 44.2);
+        const QPointF lowerEdge(10, 55.8);
+        QTest::newRow("7") << "7" << upperEdge << adr::white() << QPointF(22, 44) << adr::yellow();
+        QTest::newRow("7B") << "7B" << upperEdge << adr::white() << QPointF(22, 44) << adr::yellow();
+        QTest::newRow("7C") << "7C" << upperEdge << adr::white() << QPointF(22, 44) << adr::yellow();
+        QTest::newRow("7D") << "7D" << upperEdge << adr::white() << QPointF(22, 44) << adr::yellow();
+        QTest::newRow("7X") << "7X" << upperEdge << adr::white() << QPointF(22, 44) << adr::yellow();
+        QTest::newRow("8") << "8" << lowerEdge << adr::white() << QPointF(22, 56) << adr::black();
+        QTest::newRow("3: red to the edge") << "3" << upperEdge << adr::red() << QPointF(22, 44) << adr::red();
+        QTest::newRow("5.2: yellow to the edge") << "5.2" << lowerEdge << adr::yellow() << QPointF(22, 56)
+                                                 << adr::yellow();
+    }
+    void whiteBorder()
+    {
+        QFETCH(QString, code);
+        QFETCH(QPointF, edgePoint);
+        QFETCH(QColor, edge);
+        QFETCH(QPointF, halfPoint);
+        QFETCH(QColor, half);
+        const QImage image = placard(code);
+        QCOMPARE(at(image, edgePoint), edge);
+        QCOMPARE(at(image, halfPoint), half);
+    }
+
+    // 7X is the class 7 placard: the black trefoil in the yellow half. 7E carries its
+    // criticality-safety-index box, 9A the battery group in its lower half.
+    void classSevenAndNineSymbols()
+    {
+        const QImage sevenX = placard(QStringLiteral("7X"));
+        // The trefoil's hub and a blade above it; yellow between the blades.
+        QCOMPARE(at(sevenX, QPointF(50, 29)), adr::black());
+        QCOMPARE(at(sevenX, QPointF(50, 20)), adr::black());
+        QCOMPARE(at(sevenX, QPointF(50, 36)), adr::yellow());
+
+        const QImage sevenE = placard(QStringLiteral("7E"));
+        // The box's top and bottom edges, and text inside it.
+        QVERIFY(pixelsOf(sevenE, QRect(QPoint(70, 105), QPoint(130, 107)), adr::black()) > 60);
+        QVERIFY(pixelsOf(sevenE, QRect(QPoint(70, 139), QPoint(130, 141)), adr::black()) > 60);
+        QVERIFY(pixelsOf(sevenE, unitsRect(31, 55, 69, 68), adr::black()) > 40);
+        QCOMPARE(pixelsOf(placard(QStringLiteral("7")), QRect(QPoint(70, 139), QPoint(130, 141)), adr::black()), 0);
+
+        const QRect lowerHalf = unitsRect(32, 53, 68, 72);
+        QVERIFY(pixelsOf(placard(QStringLiteral("9A")), lowerHalf, adr::black()) > 400);
+        QCOMPARE(pixelsOf(placard(QStringLiteral("9")), lowerHalf, adr::black()), 0);
     }
 
     // A code that names no label: a plain white diamond with the code in it, and no failure.
@@ -238,6 +332,46 @@ private slots:
         QCOMPARE(wide.pixelColor(230, 40), adr::orange());
     }
 
+    // ADR 5.3.2.2.1: digits 100 mm high on the plate of 400 x 300 mm; measured on the drawing, a pixel
+    // a millimetre.
+    void plateDigitsAreTenCentimetresHigh_data()
+    {
+        QTest::addColumn<QString>("hin");
+        QTest::addColumn<QString>("un");
+        QTest::newRow("33/1203") << "33" << "1203";
+        QTest::newRow("X423/1428") << "X423" << "1428";
+        QTest::newRow("268/1005") << "268" << "1005";
+    }
+    void plateDigitsAreTenCentimetresHigh()
+    {
+        QFETCH(QString, hin);
+        QFETCH(QString, un);
+        QImage image(400, 300, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        card::paintOrangePlate(painter, QRectF(0, 0, 400, 300), hin, un);
+        painter.end();
+        // Rows with ink inside the border, above and below the rule.
+        auto inkHeight = [&](int top, int bottom) {
+            int first = -1;
+            int last = -1;
+            for (int y = top; y <= bottom; ++y) {
+                int dark = 0;
+                for (int x = 20; x < 380; ++x)
+                    dark += qGray(image.pixel(x, y)) < 100;
+                if (dark > 2) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                }
+            }
+            return first < 0 ? 0 : last - first + 1;
+        };
+        const int upper = inkHeight(18, 140);
+        const int lower = inkHeight(160, 282);
+        QVERIFY2(upper >= 90 && upper <= 110, qPrintable(QString::number(upper)));
+        QVERIFY2(lower >= 90 && lower <= 110, qPrintable(QString::number(lower)));
+    }
+
     void bandLayout_data()
     {
         QTest::addColumn<QString>("hin");
@@ -250,6 +384,7 @@ private slots:
         QTest::newRow("water") << "X423" << "4.3" << 700.0 << 1 << true << true;
         QTest::newRow("no label") << "33" << "" << 700.0 << 0 << false << true;
         QTest::newRow("too narrow for words") << "33" << "3+6.1" << 250.0 << 2 << false << false;
+        QTest::newRow("pictures shrink to leave words") << "33" << "3+9A+8" << 420.0 << 3 << false << true;
     }
     void bandLayout()
     {
@@ -289,12 +424,8 @@ private slots:
     {
         const card::HazardBand band{QStringLiteral("X423"), QStringLiteral("1428"), QStringLiteral("4.3"),
                                     card::HinLanguage::German};
-        QImage image(600, 120, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
         const QColor background(40, 40, 40);
-        card::paintHazardBand(painter, QRectF(image.rect()), band, card::BandColours{background, Qt::white});
-        painter.end();
+        const QImage image = bandImage(band, QSize(600, 120), card::BandColours{background, Qt::white});
         const card::BandLayout l = card::hazardBandLayout(QRectF(image.rect()), band);
         QCOMPARE(image.pixelColor(1, 1), background);
         QCOMPARE(image.pixelColor((l.plate.topLeft() + QPointF(l.plate.width() * 0.08, l.plate.height() * 0.12)).toPoint()),
@@ -305,6 +436,67 @@ private slots:
         // The meaning's words in the band's text colour, the warning's in white on red.
         QVERIFY(pixelsOf(image, l.meaning.toRect(), Qt::white) > 50);
         QVERIFY(pixelsOf(image, l.warning.toRect(), Qt::white) > 100);
+    }
+
+    // The water instruction is never cut off: the strip's lines always hold the whole of it, on one
+    // line, on two or smaller, at the zoom steps of the card window (100, 150, 300 %) and in narrow
+    // windows.
+    void waterWarningIsWhole_data()
+    {
+        QTest::addColumn<card::HinLanguage>("language");
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<qreal>("height");
+        for (const auto& [name, language] : {std::pair{"en", card::HinLanguage::English},
+                                             std::pair{"de", card::HinLanguage::German},
+                                             std::pair{"fr", card::HinLanguage::French}}) {
+            for (const qreal height : {27.0, 40.0, 80.0}) {
+                for (const qreal width : {260.0, 480.0, 700.0}) {
+                    QTest::addRow("%s %g x %g", name, width, height)
+                        << language << width << height;
+                }
+            }
+        }
+    }
+    void waterWarningIsWhole()
+    {
+        QFETCH(card::HinLanguage, language);
+        QFETCH(qreal, width);
+        QFETCH(qreal, height);
+        const QRectF strip(5, 50, width, height);
+        const card::WarningText text = card::waterWarningText(strip, language);
+        QVERIFY(!text.lines.isEmpty());
+        QString joined = text.lines.join(QString());
+        QString whole = card::waterWarning(language);
+        joined.remove(u' ');
+        whole.remove(u' ');
+        QCOMPARE(joined, whole);
+        QVERIFY(strip.contains(text.box));
+        QFont font(QStringLiteral("Arial"));
+        font.setBold(true);
+        font.setPixelSize(text.pixelSize);
+        const QFontMetricsF metrics(font);
+        QVERIFY(text.lines.size() * metrics.lineSpacing() <= text.box.height() + 0.5);
+        for (const QString& line : text.lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= text.box.width() + 0.5, qPrintable(line));
+        // Readable where there is room: a strip of the card window at 150 % takes it at 12 px or more.
+        if (height >= 40 && width >= 480)
+            QVERIFY2(text.pixelSize >= 12, qPrintable(QString::number(text.pixelSize)));
+    }
+
+    // A HIN that is no hazard identification number: the plate shows it as given, the meaning's place
+    // says it is not valid, and no water warning is drawn for an X that begins no valid number.
+    void bandOfAnInvalidNumber()
+    {
+        const card::HazardBand band{QStringLiteral("X2"), QStringLiteral("1005"), QStringLiteral("2.3+8"),
+                                    card::HinLanguage::English};
+        const QImage image = bandImage(band, QSize(700, 100));
+        const card::BandLayout l = card::hazardBandLayout(QRectF(image.rect()), band);
+        QVERIFY(l.warning.isEmpty());
+        const QRectF upper(l.plate.left(), l.plate.top(), l.plate.width(), l.plate.height() / 2);
+        const QRectF digits = upper.adjusted(upper.width() * 0.1, upper.height() * 0.15, -upper.width() * 0.1,
+                                             -upper.height() * 0.15);
+        QVERIFY(pixelsOf(image, digits.toRect(), adr::black()) > 20);
+        QVERIFY(pixelsOf(image, l.meaning.toRect(), Qt::black) > 30);
     }
 
     // A window's painter goes on with its own settings; a PDF page takes the same drawing.

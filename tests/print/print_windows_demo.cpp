@@ -4,7 +4,7 @@
 // the preview of a printout of DATABASE (by default the list of a made-up database of 120 substances).
 
 #include "PrintFixture.h"
-#include "app/ColourScheme.h"
+#include "common/ColourScheme.h"
 #include "print/PageView.h"
 #include "print/PreviewWindow.h"
 #include "print/PrintSelection.h"
@@ -14,7 +14,7 @@
 #include "print/Printing.h"
 #include "print/ProgressWindow.h"
 
-#include "app/Settings.h"
+#include "common/Settings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,9 +30,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     // DEMO_NIGHT=1 shows the windows in the night colours.
     if (qEnvironmentVariableIsSet("DEMO_NIGHT")) {
-        app::ColourScheme night;
+        common::ColourScheme night;
         night.night = true;
-        app::setCurrentColourScheme(night);
+        common::setCurrentColourScheme(night);
         QApplication::setPalette(night.palette(QApplication::palette()));
     }
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("preview");
@@ -93,8 +93,8 @@ int main(int argc, char* argv[])
     if (parser.positionalArguments().size() > 1) {
         if (!c.open(parser.positionalArguments().at(1), db::Connection::OpenMode::ReadOnly))
             return 1;
-        settings::loadSettings();
-        job.languageCode = settings::currentLanguage();
+        common::loadSettings();
+        job.languageCode = common::currentLanguage();
     } else {
         if (!openNew(c, dir.filePath(QStringLiteral("demo.db"))))
             return 1;

@@ -1,5 +1,5 @@
 #include "PrintFixture.h"
-#include "app/ProgressReporter.h"
+#include "common/ProgressReporter.h"
 #include "print/CardPrintout.h"
 #include "print/PrintDocument.h"
 #include "print/PrintJob.h"
@@ -15,7 +15,7 @@ using namespace printfixture;
 
 namespace {
 
-class ScriptedProgress : public ProgressReporter
+class ScriptedProgress : public common::ProgressReporter
 {
 public:
     bool reportProgress(const QString& text) override

@@ -1,5 +1,5 @@
 #include "PrintFixture.h"
-#include "app/Dialogs.h"
+#include "common/Dialogs.h"
 #include "print/PageView.h"
 #include "print/PreviewWindow.h"
 #include "print/PrintDocument.h"
@@ -105,7 +105,7 @@ void TestPrintWindows::init()
     print::setPrintCancelled(false);
     print::setPrinterChooser(nullptr);
     m_prompter.shown.clear();
-    setAppPrompter(&m_prompter);
+    common::setAppPrompter(&m_prompter);
 }
 
 void TestPrintWindows::cleanupTestCase()
@@ -296,8 +296,8 @@ void TestPrintWindows::cancelInProgressWindowShowsNothing()
 void TestPrintWindows::failedRunSaysWhy()
 {
     ScriptedPrompter prompter;
-    setAppPrompter(&prompter);
-    auto restore = qScopeGuard([] { setAppPrompter(nullptr); });
+    common::setAppPrompter(&prompter);
+    auto restore = qScopeGuard([] { common::setAppPrompter(nullptr); });
     print::preparePreview(&m_main);
     db::Connection closed;
     print::PrintJob job = listJob();
@@ -307,7 +307,7 @@ void TestPrintWindows::failedRunSaysWhy()
     QCOMPARE(prompter.texts().size(), 1);
     QVERIFY2(prompter.texts().first().startsWith(QStringLiteral("The printout stopped: The database could not be read: ")),
              qPrintable(prompter.texts().first()));
-    QCOMPARE(prompter.shown.first().icon, MessageIcon::Exclamation);
+    QCOMPARE(prompter.shown.first().icon, common::MessageIcon::Exclamation);
     QVERIFY(!print::previewWindow()->isVisible());
     QVERIFY(!print::printRunActive());
 }

@@ -1,5 +1,5 @@
 #include "PrintFixture.h"
-#include "app/ProgressReporter.h"
+#include "common/ProgressReporter.h"
 #include "print/PrintDocument.h"
 #include "print/PrintState.h"
 #include "print/SubstanceList.h"
@@ -17,7 +17,7 @@ using namespace printfixture;
 namespace {
 
 // Records the progress texts; sets printCancelled when it shows `cancelAt`.
-class ScriptedProgress : public ProgressReporter
+class ScriptedProgress : public common::ProgressReporter
 {
 public:
     bool reportProgress(const QString& text) override

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/ProgressReporter.h"
+#include "common/ProgressReporter.h"
 
 #include <QString>
 #include <QStringList>
 
 // A progress reporter that records the texts and never stops (or stops at a given text).
-class RecordingProgress : public ProgressReporter
+class RecordingProgress : public common::ProgressReporter
 {
 public:
     bool reportProgress(const QString& text) override;

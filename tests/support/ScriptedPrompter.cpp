@@ -1,13 +1,13 @@
 #include "support/ScriptedPrompter.h"
 
-void ScriptedPrompter::showMessage(const QString& text, MessageIcon icon)
+void ScriptedPrompter::showMessage(const QString& text, common::MessageIcon icon)
 {
     shown.append({text, icon, false});
 }
 
 bool ScriptedPrompter::askYesNo(const QString& text)
 {
-    shown.append({text, MessageIcon::Question, true});
+    shown.append({text, common::MessageIcon::Question, true});
     return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
 }
 

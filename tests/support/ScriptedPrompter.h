@@ -1,22 +1,22 @@
 #pragma once
 
-#include "app/Prompter.h"
+#include "common/Prompter.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 // Answers questions from a list given in advance and records everything it was shown.
-class ScriptedPrompter : public Prompter
+class ScriptedPrompter : public common::Prompter
 {
 public:
     struct Shown {
         QString text;
-        MessageIcon icon;
+        common::MessageIcon icon;
         bool question;
     };
 
-    void showMessage(const QString& text, MessageIcon icon) override;
+    void showMessage(const QString& text, common::MessageIcon icon) override;
     bool askYesNo(const QString& text) override;
 
     // Answers used in order; when they run out, `defaultAnswer`.

@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "app/DateText.h"
+#include "common/DateText.h"
 #include "db/Connection.h"
 #include "support/RecordingProgress.h"
 #include "support/ScriptedPrompter.h"
@@ -90,7 +90,7 @@ bool createDatabaseFromData(const QString& dbPath, const QByteArray& dataFileTex
     ScriptedPrompter prompter;
     prompter.defaultAnswer = true;
     RecordingProgress progress;
-    const bool ok = update::importDataFile(connection, dataPath, progress, prompter, databaseDate());
+    const bool ok = update::importDataFile(connection, dataPath, progress, prompter, common::defaultDatabaseDate());
     QDir::setCurrent(previous);
     if (!ok)
         return fail(QStringLiteral("the import answered false: ") + prompter.texts().join(QStringLiteral("; ")));

@@ -1,5 +1,5 @@
-#include "app/DateText.h"
-#include "app/Prompter.h"
+#include "common/DateText.h"
+#include "common/Prompter.h"
 #include "db/Connection.h"
 #include "update/Importer.h"
 
@@ -362,7 +362,7 @@ private slots:
 
     void stopDeclinedThenConfirmed()
     {
-        struct DecliningProgress : ProgressReporter {
+        struct DecliningProgress : common::ProgressReporter {
             int polls = 0;
             bool reportProgress(const QString&) override { return ++polls == 3; }
         };
@@ -466,7 +466,7 @@ private slots:
         if (!result) {
             QCOMPARE(r.prompter.shown.size(), 1);
             QCOMPARE(r.prompter.shown.first().text, QStringLiteral("Incompatible format of data file, import stopped"));
-            QCOMPARE(r.prompter.shown.first().icon, MessageIcon::Exclamation);
+            QCOMPARE(r.prompter.shown.first().icon, common::MessageIcon::Exclamation);
             QCOMPARE(r.query("select ID from Languages"), QStringList({"1"}));
         }
     }
@@ -501,7 +501,7 @@ private slots:
         QVERIFY(!r.result);
         QVERIFY(!r.hasLog());
         QCOMPARE(r.prompter.texts(), QStringList({"Error reading data file"}));
-        QCOMPARE(r.prompter.shown.first().icon, MessageIcon::Exclamation);
+        QCOMPARE(r.prompter.shown.first().icon, common::MessageIcon::Exclamation);
     }
 
     void gzipAndPlainAlike()

@@ -1,9 +1,9 @@
 #include "update/SplashWindow.h"
 #include "update/UpdateDialog.h"
 
-#include "app/DateText.h"
-#include "app/Dialogs.h"
-#include "app/ProductInfo.h"
+#include "common/DateText.h"
+#include "common/Dialogs.h"
+#include "common/ProductInfo.h"
 #include "db/Connection.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
@@ -69,6 +69,7 @@ class TestUpdateDialog : public QObject
     QWidget* m_main = nullptr;
     QStringList m_connects;
     int m_othersClosed = 0;
+    QDate m_databaseDate;
 
     UpdateEnvironment environment()
     {
@@ -77,8 +78,9 @@ class TestUpdateDialog : public QObject
         env.folder = m_dir.path();
         env.connectDatabase = [this](const QString& path) {
             m_connects << QFileInfo(path).fileName();
-            setDatabaseDate(connectedDatabaseDate(path, databaseDate()));
+            m_databaseDate = connectedDatabaseDate(path, m_databaseDate);
         };
+        env.databaseDate = [this] { return m_databaseDate; };
         env.closeOtherWindows = [this] { ++m_othersClosed; };
         return env;
     }
@@ -90,9 +92,9 @@ private slots:
         for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
             QVERIFY(QFile::remove(m_dir.filePath(name)) || QDir(m_dir.filePath(name)).removeRecursively());
         QVERIFY(makeOldDatabase(m_dir.filePath(QStringLiteral("Vantori.mdb"))));
-        setDatabaseDate(QDate(2004, 2, 1));
+        m_databaseDate = QDate(2004, 2, 1);
         m_prompter = ScriptedPrompter();
-        setAppPrompter(&m_prompter);
+        common::setAppPrompter(&m_prompter);
         m_main = new QWidget;
         m_main->setObjectName(QStringLiteral("frmMain"));
         m_main->show();
@@ -103,7 +105,7 @@ private slots:
 
     void cleanup()
     {
-        setAppPrompter(nullptr);
+        common::setAppPrompter(nullptr);
         delete m_main;
         m_main = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -142,8 +144,8 @@ private slots:
         QVERIFY(ok->isDefault());
         auto* site = dialog->findChild<QLabel*>("lblURL0");
         auto* download = dialog->findChild<QLabel*>("lblURL1");
-        QCOMPARE(site->toolTip(), product::productWebSite());
-        QCOMPARE(download->toolTip(), product::dataFileDownload());
+        QCOMPARE(site->toolTip(), common::productWebSite());
+        QCOMPARE(download->toolTip(), common::dataFileDownload());
         QCOMPARE(site->palette().color(QPalette::WindowText), QColor(0, 0, 192));
         QCOMPARE(dialog->findChild<QLabel*>("Label2")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         // No label runs into another one.
@@ -161,7 +163,7 @@ private slots:
         QTest::mouseClick(site, Qt::LeftButton);
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QCOMPARE(catcher.urls,
-                 (QList<QUrl>{QUrl(product::dataFileDownload()), QUrl(product::productWebSite())}));
+                 (QList<QUrl>{QUrl(common::dataFileDownload()), QUrl(common::productWebSite())}));
         dialog->close();
     }
 
@@ -169,7 +171,7 @@ private slots:
     // The data file dialog shows the description alone and lists every "va*.dat*" name.
     void dataFileFilter()
     {
-        const FileDialog::Options options = dataFileDialogOptions();
+        const common::FileDialog::Options options = dataFileDialogOptions();
         QFileDialog dialog(nullptr, options.title, QString(), options.filter);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setOption(QFileDialog::HideNameFilterDetails, options.hideFilterPatterns);
@@ -221,7 +223,7 @@ private slots:
         const QString dataFile = m_dir.filePath(QStringLiteral("va2005.dat"));
         QVERIFY(testsupport::writeFile(dataFile, dataFileText()));
         const QString currentDir = QDir::currentPath();
-        FileDialog::setNextFileName(dataFile);
+        common::FileDialog::setNextFileName(dataFile);
         QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
         QPointer<UpdateDialog> dialog = showUpdateDialog(environment());
         QTest::mouseClick(dialog->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
@@ -229,8 +231,8 @@ private slots:
         QTRY_VERIFY(m_main->isVisible());
         QVERIFY(dialog.isNull());
         QCOMPARE(m_prompter.texts(),
-                 QStringList{"Database updated succesfully!\r\nNew database date: " + formatShortDate(QDate(2005, 7, 1))});
-        QCOMPARE(m_prompter.shown.first().icon, MessageIcon::None);
+                 QStringList{"Database updated succesfully!\r\nNew database date: " + common::formatShortDate(QDate(2005, 7, 1))});
+        QCOMPARE(m_prompter.shown.first().icon, common::MessageIcon::None);
         QCOMPARE(m_connects, (QStringList{"Vantori.000", "Vantori.mdb"}));
         QCOMPARE(m_othersClosed, 1);
         QCOMPARE(QDir::currentPath(), currentDir);

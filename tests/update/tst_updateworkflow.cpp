@@ -1,6 +1,6 @@
 #include "update/UpdateWorkflow.h"
 
-#include "app/DateText.h"
+#include "common/DateText.h"
 #include "db/Connection.h"
 #include "db/DatabaseChecks.h"
 #include "support/ScriptedPrompter.h"
@@ -25,7 +25,7 @@ public:
         statuses << text;
         return !stopAt.isEmpty() && text == stopAt;
     }
-    Prompter& prompter() override { return scripted; }
+    common::Prompter& prompter() override { return scripted; }
     QString chooseDataFile() override
     {
         ++fileDialogs;
@@ -293,7 +293,7 @@ private slots:
         for (int i = 0; i < messages.size(); ++i)
             QVERIFY2(shown[i].startsWith(messages[i]), qPrintable(shown[i]));
         for (const auto& s : host.scripted.shown)
-            QCOMPARE(s.icon, s.question ? MessageIcon::Question : MessageIcon::Exclamation);
+            QCOMPARE(s.icon, s.question ? common::MessageIcon::Question : common::MessageIcon::Exclamation);
         QFETCH(QStringList, connects);
         QCOMPARE(host.connects, connects);
 
@@ -302,7 +302,7 @@ private slots:
             QCOMPARE(testsupport::readFile(mdbPath), mdbBefore);
         } else {
             QVERIFY(isNewDatabase(mdbPath, fileDate));
-            QCOMPARE(host.date, parseDateText(fileDate).value());
+            QCOMPARE(host.date, common::parseDateText(fileDate).value());
         }
 
         QFETCH(QStringList, backups);
@@ -353,7 +353,7 @@ private slots:
         QVERIFY(testsupport::writeGzipFile(dataFile, dataFileText(QStringLiteral("01-07-2005"))));
         FakeHost host;
         host.dataFile = dataFile;
-        host.date = parseDateText(oldDate).value();
+        host.date = common::parseDateText(oldDate).value();
         QVERIFY(replaceDatabase(host, dir.path()));
         QStringList stages = host.statuses;
         stages.removeIf([](const QString& s) { return s.startsWith(QLatin1String("Importing data, line ")); });

@@ -1,0 +1,1 @@
+// Compiled only to hold the precompiled headers that the tests reuse.

@@ -1,0 +1,78 @@
+#include "common/LinkLabel.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QtTest>
+
+// Receives the addresses the links hand to the system.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+namespace {
+
+void moveOver(QWidget* w, QPoint pos)
+{
+    QMouseEvent move(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+
+} // namespace
+
+class TestLinkLabel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void clickOpensTargetOrCaption_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("target") << "Web Site" << "https://a.example/x" << "https://a.example/x";
+        QTest::newRow("no target: the caption") << "https://b.example/" << "" << "https://b.example/";
+    }
+    void clickOpensTargetOrCaption()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, target);
+        QFETCH(QString, opened);
+        QWidget parent;
+        auto* link = new common::LinkLabel(caption, target, &parent);
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::mouseClick(link, Qt::RightButton, {}, QPoint(2, 2));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QCOMPARE(catcher.urls, QList<QUrl>{QUrl(opened)});
+        QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 192));
+    }
+
+    // Any parent's background takes the underline away, as in the update dialog.
+    void underlinedUntilTheParentsBackground()
+    {
+        QWidget parent;
+        parent.resize(300, 100);
+        auto* first = new common::LinkLabel(QStringLiteral("one"), QString(), &parent);
+        auto* second = new common::LinkLabel(QStringLiteral("two"), QString(), &parent);
+        second->move(0, 40);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QVERIFY(parent.hasMouseTracking());
+        moveOver(first, QPoint(2, 2));
+        moveOver(second, QPoint(2, 2));
+        QVERIFY(first->isUnderlined());
+        QVERIFY(second->isUnderlined());
+        moveOver(&parent, QPoint(250, 90));
+        QVERIFY(!first->isUnderlined());
+        QVERIFY(!second->isUnderlined());
+    }
+};
+
+QTEST_MAIN(TestLinkLabel)
+#include "tst_linklabel.moc"
