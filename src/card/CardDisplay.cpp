@@ -3,6 +3,8 @@
 #include "common/NumberText.h"
 #include "common/Twips.h"
 #include "card/CardFormat.h"
+#include "card/CardWindowGeometry.h"
+#include "db/Connection.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -15,6 +17,7 @@
 #include <QTextList>
 
 #include <iterator>
+#include <memory>
 
 namespace card {
 
@@ -158,6 +161,24 @@ void paintCardBullets(QPainter& painter, const QTextDocument& copy, qreal zoom, 
             painter.drawEllipse(bullet);
     }
     painter.restore();
+}
+
+bool cardLaysOutWithin(const QTextDocument& card, const db::Deadline& deadline)
+{
+    if (!deadline.limited())
+        return true;
+    // On a copy: a card document with a layout would be laid out again at every change while the
+    // next card is composed into it.
+    const std::unique_ptr<QTextDocument> copy(card.clone());
+    copy->setTextWidth(common::toPixels(cardDesignedText.width));
+    QAbstractTextDocumentLayout* layout = copy->documentLayout();
+    int blocks = 0;
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        (void)layout->blockBoundingRect(block); // the layout up to this paragraph, which it keeps
+        if (++blocks % 16 == 0 && deadline.passed())
+            return false;
+    }
+    return !deadline.passed();
 }
 
 } // namespace card

@@ -302,8 +302,9 @@ private slots:
     }
 
     // A run of text with no place to break a line costs Qt's line breaker the square of its length,
-    // so a run longer than any word gets a soft hyphen between its characters (never inside one). Texts of real cards stay exactly as they are; a text longer than any data file
-    // holds is refused as too big to read.
+    // so a run longer than any word gets a soft hyphen between its characters (never inside one).
+    // Texts of real cards stay exactly as they are; a text longer than any data file holds is
+    // refused as too big to read.
     void longTexts_data()
     {
         QTest::addColumn<QString>("text");
