@@ -4,7 +4,8 @@
 #   scripts/bench.sh [--quick]
 #
 # Builds the project in Release (in build-bench, or $VANTORIS_BENCH_BUILD_DIR), makes the full-size
-# data file once and the full-size database from it once, runs every program in bench/ and prints
+# data file once and the full-size database from it once (and the small database of the quick
+# find's evaluation set, bench/quickfind/), runs every program in bench/ and prints
 # each figure (a median over repeated runs) next to its goal and, where one is defined, its floor:
 # the bare SQLite insert for the import, create of the same data for the update. --quick takes
 # fewer runs (a check that everything works, not figures to quote). Exit 0 when every goal is met,
@@ -24,7 +25,7 @@ for arg in "$@"; do
     case $arg in
     --quick) quick=1 ;;
     -h | --help)
-        sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
         exit 0
         ;;
     *)
@@ -72,6 +73,11 @@ database=$work/full.mdb
 (cd "$work" && "$bin/vantoris-tool" create "$database" "$data" --yes >"$work/logs/create.log" 2>&1) ||
     { echo "bench.sh: creating the full-size database failed, see $work/logs/create.log" >&2; exit 2; }
 echo "   $(wc -l <"$data" | tr -d ' ') lines, $(($(wc -c <"$data") / 1000)) kB; database $(($(wc -c <"$database") / 1000)) kB"
+evaldb=$work/quickfind-eval.mdb
+mkdir -p "$work/quickfind-eval"
+(cd "$work/quickfind-eval" && "$bin/vantoris-tool" create "$evaldb" "$root/bench/quickfind/eval-substances.dat" --yes \
+    >"$work/logs/create-quickfind-eval.log" 2>&1) ||
+    { echo "bench.sh: creating the quick find's evaluation database failed, see $work/logs/create-quickfind-eval.log" >&2; exit 2; }
 
 failed=()
 # run NAME COMMAND...: runs one benchmark, keeps its output, gathers its RESULT lines.
@@ -96,6 +102,7 @@ run update "$bin/bench_update" "$data" --runs "$update_runs" --bin "$bin"
 run check "$bin/bench_check" "$database" --runs "$update_runs" --bin "$bin"
 run search "$bin/bench_search" "$database" --runs "$search_runs"
 run quickfind "$bin/bench_quickfind" "$database" --runs "$search_runs"
+run quickfind-quality "$bin/bench_quickfind" "$evaldb" --quality "$root/bench/quickfind/eval-queries.txt"
 run card "$bin/bench_card" "$database" --runs "$card_runs"
 run band "$bin/bench_band" "$database" --runs "$band_runs"
 run print "$bin/bench_print" "$database" --runs "$print_runs" --out "$work"

@@ -106,6 +106,52 @@ private:
     std::vector<FoldedChar> m_table;
 };
 
+// What a character is for telling a name from its description (see weighTitleWords), looked up
+// in a table like the folds: a letter or digit, a letter, a lower-case letter that has a capital
+// of its own (ß has none), a decimal digit.
+constexpr quint8 charWord = 1;
+constexpr quint8 charLetter = 2;
+constexpr quint8 charLower = 4;
+constexpr quint8 charDigit = 8;
+
+quint8 computeKind(char16_t ch)
+{
+    const QChar c(ch);
+    quint8 kind = 0;
+    if (c.isLetterOrNumber())
+        kind |= charWord;
+    if (c.isLetter())
+        kind |= charLetter;
+    if (c.isLower() && c.toUpper() != c)
+        kind |= charLower;
+    if (c.isDigit())
+        kind |= charDigit;
+    return kind;
+}
+
+class KindTable
+{
+public:
+    KindTable() : m_table(FoldTable::tableEnd)
+    {
+        for (char16_t ch = 0; ch < FoldTable::tableEnd; ++ch)
+            m_table[ch] = computeKind(ch);
+    }
+
+    quint8 kind(char16_t ch) const { return ch < FoldTable::tableEnd ? m_table[ch] : computeKind(ch); }
+    // The table itself, for loops over many characters.
+    const quint8* table() const { return m_table.data(); }
+
+    static const KindTable& instance()
+    {
+        static const KindTable table;
+        return table;
+    }
+
+private:
+    std::vector<quint8> m_table;
+};
+
 bool isBlank(char16_t ch)
 {
     if (ch < 128)
@@ -180,32 +226,199 @@ void forEachWord(QStringView folded, Take take)
     }
 }
 
+// Appends folded text with the spellings of one word made one: "f" is written "ph" (SULFUR and
+// SULPHUR, "fosgene" and PHOSGENE are the same word) and "ae", "oe", "ue" lose their "e" (German
+// typed without umlauts: "saeure" for SÄURE, which folds to "saure"). "f" becomes "ph" rather than
+// the other way round so that every beginning of a word, "sulp" too, is a beginning of the word
+// respelt. Names and typed text are respelt alike; only letters change, never a word's bounds.
+void appendRespelt(QStringView folded, QString& out)
+{
+    const qsizetype begin = out.size();
+    const qsizetype n = folded.size();
+    out.resize(begin + 2 * n); // "f" becomes two letters, nothing more
+    char16_t* const start = reinterpret_cast<char16_t*>(out.data()) + begin;
+    char16_t* to = start;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = folded[i].unicode();
+        if (c == u'f') {
+            *to++ = u'p';
+            *to++ = u'h';
+            continue;
+        }
+        *to++ = c;
+        if ((c == u'a' || c == u'o' || c == u'u') && i + 1 < n && folded[i + 1] == u'e')
+            ++i;
+    }
+    out.resize(begin + (to - start));
+}
+
+// Appends `text` folded and respelt in one pass, as appendRespelt(foldText(text)) would: what the
+// names are indexed as.
+void appendFoldedRespelt(QStringView text, QString& out)
+{
+    const FoldTable& table = FoldTable::instance();
+    const qsizetype begin = out.size();
+    // A character folds to at most three, each respelt to at most two.
+    out.resize(begin + text.size() * 6);
+    char16_t* const start = reinterpret_cast<char16_t*>(out.data()) + begin;
+    char16_t* to = start;
+    bool blankPending = false;
+    bool mayDropE = false; // the letter written last is an "a", "o" or "u" that kept its "e"
+    auto put = [&](char16_t c) {
+        if (blankPending) {
+            *to++ = u' ';
+            blankPending = false;
+            mayDropE = false;
+        }
+        if (c == u'e' && mayDropE) {
+            mayDropE = false;
+            return;
+        }
+        if (c == u'f') {
+            *to++ = u'p';
+            *to++ = u'h';
+        } else {
+            *to++ = c;
+        }
+        mayDropE = c == u'a' || c == u'o' || c == u'u';
+    };
+    for (const QChar qc : text) {
+        const char16_t ch = qc.unicode();
+        if (isBlank(ch)) {
+            blankPending = to != start;
+            continue;
+        }
+        if (ch < 128) {
+            put(ch >= u'A' && ch <= u'Z' ? char16_t(ch + 32) : ch);
+            continue;
+        }
+        const FoldedChar f = table.fold(ch);
+        for (int i = 0; i < f.n; ++i)
+            put(f.c[i]);
+    }
+    out.resize(begin + (to - start));
+}
+
+QString respelt(QStringView folded)
+{
+    QString out;
+    appendRespelt(folded, out);
+    return out;
+}
+
+// The length of a respelt word as typed: "f" respelt "ph" does not make a word longer.
+qsizetype typedLength(const QString& respeltWord)
+{
+    return respeltWord.size() - respeltWord.count(QStringLiteral("ph"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Ranking
 
 // Words typed beyond this many add nothing a reader could mean; they only cost time.
 constexpr int maxQueryWords = 32;
-// A word of this many characters may carry one typing error, from the second many two.
-constexpr int oneTypoFrom = 5;
-constexpr int twoTyposFrom = 8;
 // A word shorter than this is matched at the beginning of words only, not inside them.
 constexpr int insideWordFrom = 3;
+// A typed word that is a name's word with an ending ("weisser" for WEISS, "stabilisee" for
+// STABILISÉ, "acids") is matched through a stem of at least this many letters.
+constexpr int stemFrom = 4;
 
-// How one typed word meets one word of a name.
+// How one typed word meets one word of a name; smaller is better.
 constexpr quint8 wordEqual = 0;
-constexpr quint8 wordPrefix = 1;
-constexpr quint8 wordInside = 2;
-constexpr quint8 wordTypo = 3; // + the number of errors
+constexpr quint8 wordPrefix = 1; // the typed word begins the word
+constexpr quint8 wordStem = 2;   // the typed word is the word with an ending
+constexpr quint8 wordInside = 3; // the typed word is part of the word
+// Found only by allowing typing errors: wordTypo + 2 * (errors - 1), one more when only a
+// beginning of the word comes that close (the word may still be being typed).
+constexpr quint8 wordTypo = 4;
 constexpr quint8 noMatch = 0xFF;
 
-constexpr quint32 notFound = std::numeric_limits<quint32>::max();
-
-// A substance's best match so far, as one number that sorts best first: the tier, the typing
-// errors, then a name of another language after one of the language asked for.
-quint32 rankKey(MatchTier tier, int errors, bool otherLanguage)
+quint8 typoQuality(int errors, bool beginningOnly)
 {
-    return (quint32(tier) << 8) | (quint32(std::min(errors, 127)) << 1) | (otherLanguage ? 1u : 0u);
+    return quint8(wordTypo + 2 * (errors - 1) + (beginningOnly ? 1 : 0));
 }
+
+int errorsOf(quint8 quality)
+{
+    return quality >= wordTypo && quality != noMatch ? (quality - wordTypo) / 2 + 1 : 0;
+}
+
+// Met as a whole word, with or without typing errors.
+bool isWholeWord(quint8 quality)
+{
+    return quality == wordEqual || (quality >= wordTypo && quality != noMatch && (quality - wordTypo) % 2 == 0);
+}
+
+// The typing errors a typed word may carry. Up to three letters none (one in a query of several
+// words, whose other words narrow it down), from four letters one, from eight two. In a short word
+// typed alone, only a letter left out or two letters swapped count as errors: a wrong or an extra
+// letter there too often makes another real word ("milch" is not MISCH-, "beton" not KETON-).
+struct Tolerance {
+    int errors = 0;
+    bool dropsAndSwapsOnly = false;
+};
+
+Tolerance toleranceFor(qsizetype length, qsizetype typedWords)
+{
+    if (length >= 8)
+        return {2, false};
+    if (length >= 6)
+        return {1, false};
+    if (length >= 4)
+        return {1, typedWords == 1};
+    if (length == 3 && typedWords > 1)
+        return {1, true};
+    return {};
+}
+
+// How a name fits a query within its tier, each count the fewer the better.
+struct NameFit {
+    int errors = 0;    // typing errors; for a UN number: 0 when the HIN or the words typed with it
+                       // fit too, 1 when they do not
+    int partWords = 0; // typed words met only as a part of a word (a beginning, a stem, the inside)
+    bool otherLanguage = false;
+    int lettersLeft = 0; // letters left of the words typed words only begin: the shortest first
+    // The name proper is its words in capitals, not its description in lower case ("with not more
+    // than 2%"); its head the words before the first comma, bracket or description: HYDROGEN in
+    // "HYDROGEN, COMPRESSED", HYDROGEN BROMIDE in "HYDROGEN BROMIDE, ANHYDROUS".
+    int headLeft = 0; // words of the head no typed word met
+    int nameLeft = 0; // words of the name proper no typed word met
+    int nameWords = 0;
+};
+
+// A substance's best match so far, as one number that sorts best first: the tier, then the fields
+// of NameFit in their order; ties go to UN number and ID.
+quint64 rankKey(MatchTier tier, const NameFit& fit = {})
+{
+    auto field = [](int value, int bits) { return quint64(std::clamp(value, 0, (1 << bits) - 1)); };
+    return (quint64(tier) << 60) | (field(fit.errors, 8) << 52) | (field(fit.partWords, 6) << 46)
+        | (quint64(fit.otherLanguage ? 1 : 0) << 45) | (field(fit.lettersLeft, 8) << 37)
+        | (field(fit.headLeft, 7) << 30) | (field(fit.nameLeft, 7) << 23) | (field(fit.nameWords, 7) << 16);
+}
+
+MatchTier tierOf(quint64 key)
+{
+    return MatchTier(key >> 60);
+}
+
+int errorsOf(quint64 key)
+{
+    return int((key >> 52) & 0xFF);
+}
+
+bool isOtherLanguage(quint64 key)
+{
+    return (key >> 45) & 1;
+}
+
+// The bits of a key below its tier and errors: how the name fits.
+constexpr quint64 nameFitBits = (quint64(1) << 52) - 1;
+
+constexpr quint64 notFound = std::numeric_limits<quint64>::max();
+
+// Bits of titleWordFlags.
+constexpr quint8 wordOfName = 1; // a word of the name proper (not of its description)
+constexpr quint8 wordOfHead = 2;
 
 // Numbers the distinct words of the titles as they are met: an open-addressing table of word
 // numbers, hashed with FNV-1a (the words are views into one text and need no copies).
@@ -305,7 +518,8 @@ struct QuickFindIndex::Data {
     std::vector<int> groupTitleBegin;
     std::vector<Title> titles; // by group, then language
 
-    // Distinct folded words of all names, sorted; each with the titles it occurs in.
+    // Distinct words of all names, folded and respelt (appendRespelt), sorted; each with the titles
+    // it occurs in.
     std::vector<QStringView> words; // into wordText
     std::vector<int> commonPrefix; // with the word before
     int longestWord = 0;
@@ -313,9 +527,11 @@ struct QuickFindIndex::Data {
     std::vector<int> wordStart;
     std::vector<int> postingBegin;
     std::vector<int> postings;
-    // Each title's words in order.
+    // Each title's words in order, and for each whether it belongs to the name proper and its head
+    // (wordOfName, wordOfHead).
     std::vector<int> titleWordBegin;
     std::vector<int> titleWords;
+    std::vector<quint8> titleWordFlags;
     // Each title folded whole, punctuation kept, after a \x01: text that has no word at all.
     QString titleText;
     std::vector<int> titleTextStart;
@@ -327,10 +543,10 @@ struct QuickFindIndex::Data {
 
     // Per substance during one query.
     struct Ranking {
-        std::vector<quint32> best;
+        std::vector<quint64> best;
         std::vector<int> title; // the title that gave the best key; -1 for a code
         explicit Ranking(size_t n) : best(n, notFound), title(n, -1) {}
-        void offer(int substance, quint32 key, int byTitle)
+        void offer(int substance, quint64 key, int byTitle)
         {
             if (key < best[substance]) {
                 best[substance] = key;
@@ -339,7 +555,7 @@ struct QuickFindIndex::Data {
         }
     };
 
-    void offerTitle(Ranking& ranking, int title, quint32 key) const
+    void offerTitle(Ranking& ranking, int title, quint64 key) const
     {
         const int group = titles[size_t(title)].group;
         for (int i = groupSubstanceBegin[size_t(group)]; i < groupSubstanceBegin[size_t(group) + 1]; ++i)
@@ -356,14 +572,25 @@ struct QuickFindIndex::Data {
             take(int(it - substances.begin()));
     }
 
-    void matchCodes(const QString& folded, Ranking& ranking) const;
-    void matchWords(const QStringList& typed, qint16 language, Ranking& ranking) const;
+    // What the codes of a text leave to the names: a UN number typed with words ("1203 petrol",
+    // "chlorine 1017") and those words.
+    struct CodeText {
+        qint64 un = -1;
+        QString words;
+    };
+    CodeText matchCodes(const QString& folded, Ranking& ranking) const;
+    QStringList typedWords(const QString& folded) const;
+    void splitRunTogether(QStringList& typed) const;
+    void matchWords(QStringList typed, qint16 language, Ranking& ranking) const;
     void matchLiteral(const QString& folded, qint16 language, Ranking& ranking) const;
-    // The words of the index that `typed` fits, each with how well (wordEqual ... wordTypo + errors).
-    std::vector<std::pair<int, quint8>> wordMatches(const QString& typed) const;
-    void typoMatches(const QString& typed, int allowed, std::vector<quint8>& quality,
+    // The words of the index that `typed` fits, each with how well (wordEqual ... typoQuality());
+    // `quality` gets the same for every word of the index.
+    std::vector<std::pair<int, quint8>> wordMatches(const QString& typed, Tolerance tolerance,
+                                                    std::vector<quint8>& quality) const;
+    void typoMatches(const QString& typed, Tolerance tolerance, std::vector<quint8>& quality,
                      std::vector<std::pair<int, quint8>>& out) const;
-    int exactWord(const QString& word) const;
+    int exactWord(QStringView word) const;
+    bool beginsAWord(QStringView text) const;
 
     // Building, stage by stage. The readers give the failing statement's error, empty when fine.
     QString readSubstances(db::Connection& connection, std::vector<qint64>& refs, const db::Deadline& deadline);
@@ -371,6 +598,7 @@ struct QuickFindIndex::Data {
     void numberWords();
     void sortWords(const std::vector<QStringView>& wordsAsMet);
     void listTitlesOfWords();
+    void weighTitleWords();
     void indexCodes();
 };
 
@@ -434,7 +662,8 @@ bool QuickFindIndex::build(db::Connection& connection)
         error = d->readTitles(connection, refs, deadline);
     if (!error.isEmpty())
         return fail(error);
-    for (void (Data::*stage)() : {&Data::numberWords, &Data::listTitlesOfWords, &Data::indexCodes}) {
+    for (void (Data::*stage)() :
+         {&Data::numberWords, &Data::listTitlesOfWords, &Data::weighTitleWords, &Data::indexCodes}) {
         if (deadline.passed())
             return fail(db::queryTimeoutMessage());
         (d.get()->*stage)();
@@ -545,13 +774,13 @@ void QuickFindIndex::Data::numberWords()
         total += title.name.size() + 1;
         longest = std::max(longest, title.name.size());
     }
-    // Room for the few letters that fold to two (ß, æ ...) and for the last title's worst case, so
-    // that the text is never copied while it grows.
-    titleText.reserve(total + total / 4 + 3 * longest + 16);
+    // Room for the few letters that fold or are respelt to two (ß, æ, f ...) and for the last title's
+    // worst case, so that the text is never copied while it grows.
+    titleText.reserve(total + total / 4 + 6 * longest + 16);
     for (const Data::Title& title : titles) {
         titleText += QChar(1);
         titleTextStart.push_back(int(titleText.size()));
-        appendFolded(title.name, titleText);
+        appendFoldedRespelt(title.name, titleText);
     }
     WordNumbers wordNumber(titles.size() * 2);
     std::vector<QStringView> wordsAsMet;
@@ -661,6 +890,63 @@ void QuickFindIndex::Data::listTitlesOfWords()
     }
 }
 
+void QuickFindIndex::Data::weighTitleWords()
+{
+    // Which words of each title are its name proper and its head, from the letter case and
+    // punctuation of the name as written (see NameFit). A name with no word in capitals, or whose
+    // words do not pair up with its folded words, counts whole as name and head.
+    const quint8* const table = KindTable::instance().table();
+    auto kindOf = [table](char16_t ch) { return ch < FoldTable::tableEnd ? table[ch] : computeKind(ch); };
+    titleWordFlags.resize(titleWords.size());
+    for (size_t t = 0; t < titles.size(); ++t) {
+        const QString& name = titles[t].name;
+        const char16_t* const s = reinterpret_cast<const char16_t*>(name.utf16());
+        const qsizetype n = name.size();
+        const int begin = titleWordBegin[t];
+        const int end = titleWordBegin[t + 1];
+        int at = begin;
+        bool inHead = true;
+        bool separated = false;
+        bool anyCapitals = false;
+        bool lowerBefore = false;
+        qsizetype i = 0;
+        while (i < n) {
+            for (; i < n && !(kindOf(s[i]) & charWord); ++i) {
+                // A comma between digits is part of a number ("1,1,1,2-", "0,880"), not a break.
+                const char16_t c = s[i];
+                if (c == u',')
+                    separated = separated
+                        || !(i > 0 && i + 1 < n && (kindOf(s[i - 1]) & charDigit) && (kindOf(s[i + 1]) & charDigit));
+                else
+                    separated = separated || c == u'(' || c == u';' || c == u':';
+            }
+            if (i == n)
+                break;
+            const qsizetype start = i;
+            quint8 seen = 0;
+            for (quint8 kind = 0; i < n && ((kind = kindOf(s[i])) & charWord); ++i)
+                seen |= kind;
+            bool lower = seen & charLower;
+            // A number or a single letter belongs to the part it stands in: "1,1,1,2-TETRAFLUOROETHANE",
+            // "R 134a", but "with more than 50% ammonia", "at 15 °C".
+            if (!(seen & charLetter) || i - start == 1)
+                lower = lowerBefore;
+            lowerBefore = lower;
+            // A lower-case prefix such as the "sec" of "sec-BUTYL ACETATE" belongs to the name's head.
+            const bool chemicalPrefix = lower && i - start <= 4 && i + 1 < n && s[i] == u'-'
+                && (kindOf(s[i + 1]) & (charWord | charLower)) == charWord;
+            if ((separated && at > begin) || (lower && !chemicalPrefix))
+                inHead = false;
+            anyCapitals = anyCapitals || !lower;
+            if (at < end)
+                titleWordFlags[size_t(at)] = quint8((lower ? 0 : wordOfName) | (inHead && !lower ? wordOfHead : 0));
+            ++at;
+        }
+        if (!anyCapitals || at != end)
+            std::fill(titleWordFlags.begin() + begin, titleWordFlags.begin() + end, quint8(wordOfName | wordOfHead));
+    }
+}
+
 void QuickFindIndex::Data::indexCodes()
 {
     // Codes, folded and without blanks, as the user may type them.
@@ -689,129 +975,296 @@ void QuickFindIndex::Data::indexCodes()
     }
 }
 
-void QuickFindIndex::Data::matchCodes(const QString& folded, Ranking& ranking) const
+QuickFindIndex::Data::CodeText QuickFindIndex::Data::matchCodes(const QString& folded, Ranking& ranking) const
 {
-    QString compact = folded;
+    CodeText left;
+    // "UN 1090", "UN-1090", "UN-Nr. 1090", "un no 1090": the mark only says the digits are a UN
+    // number.
+    static const QRegularExpression unMark(QStringLiteral(
+        "(?<![\\p{L}\\p{N}])un ?-? ?(?:(?:nr|no|nummer|numero|num)(?![\\p{L}\\p{N}]) ?\\.? ?)?[-:.#]? ?(?=[0-9])"));
+    QString text = folded;
+    text.replace(unMark, QString());
+    text = text.trimmed();
+    QString compact = text;
     compact.remove(QLatin1Char(' '));
 
-    // A UN number: "1090", "01090", "UN1090", "UN 1090".
-    QStringView digits(compact);
-    if (digits.startsWith(QLatin1String("un")))
-        digits = digits.mid(2);
-    const bool allDigits = !digits.isEmpty() && digits.size() <= 9
-        && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    // A UN number: "1090", "01090".
+    const bool allDigits = !compact.isEmpty() && compact.size() <= 9
+        && std::all_of(compact.begin(), compact.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     if (allDigits) {
-        const qint64 number = digits.toLongLong();
-        forUnRange(number, number,
-                   [&](int s) { ranking.offer(s, rankKey(MatchTier::ExactCode, 0, false), -1); });
+        const qint64 number = compact.toLongLong();
+        forUnRange(number, number, [&](int s) { ranking.offer(s, rankKey(MatchTier::ExactCode), -1); });
         // Digits typed so far, without a leading zero: the UN numbers that begin with them.
-        if (digits.front() != u'0' && digits.size() < 4) {
+        if (compact.front() != u'0' && compact.size() < 4) {
             qint64 low = number;
-            for (qsizetype more = digits.size(); more < 4; ++more) {
+            for (qsizetype more = compact.size(); more < 4; ++more) {
                 low *= 10;
                 const qint64 high = low + (low / number) - 1;
-                forUnRange(low, high,
-                           [&](int s) { ranking.offer(s, rankKey(MatchTier::NameStart, 0, false), -1); });
+                forUnRange(low, high, [&](int s) { ranking.offer(s, rankKey(MatchTier::NameStart), -1); });
             }
         }
     }
 
-    // An orange plate: the HIN over the UN number, "33/1090", "33 1090", "33-1090".
-    static const QRegularExpression plate(
-        QStringLiteral("^(x?[0-9]{2,3}) ?[/ -] ?(?:un ?)?([0-9]{1,4})$"));
-    const QRegularExpressionMatch m = plate.match(folded);
-    if (m.hasMatch()) {
-        const qint64 number = m.capturedView(2).toLongLong();
+    // An orange plate: the HIN over the UN number, "33/1090", "33 1090", "33-1090", or read from
+    // the bottom, "1090/33". The UN number is the stronger evidence (a misread HIN, a mixed load):
+    // its substances come first, those with the HIN as well before the others, then those with
+    // only the HIN.
+    static const QRegularExpression plate(QStringLiteral("^(x?[0-9]{2,3}) ?[/ -] ?([0-9]{1,4})$"));
+    static const QRegularExpression plateFromBelow(QStringLiteral("^([0-9]{4}) ?[/ -] ?(x?[0-9]{2,3})$"));
+    QString plateHin;
+    qint64 plateUn = -1;
+    if (const QRegularExpressionMatch m = plate.match(text); m.hasMatch()) {
+        plateHin = m.captured(1);
+        plateUn = m.capturedView(2).toLongLong();
+    } else if (const QRegularExpressionMatch below = plateFromBelow.match(text); below.hasMatch()) {
+        plateHin = below.captured(2);
+        plateUn = below.capturedView(1).toLongLong();
+    }
+    if (plateUn >= 0) {
         std::vector<char> hinFits(substances.size(), 0);
-        if (const auto it = byHin.constFind(m.captured(1)); it != byHin.cend()) {
-            for (int s : *it)
+        if (const auto it = byHin.constFind(plateHin); it != byHin.cend()) {
+            for (int s : *it) {
                 hinFits[size_t(s)] = 1;
-        }
-        for (int s = 0; s < int(substances.size()); ++s) {
-            const bool unFits = substances[size_t(s)].un == number;
-            if (hinFits[size_t(s)] || unFits) {
-                const MatchTier tier = hinFits[size_t(s)] && unFits ? MatchTier::ExactCode : MatchTier::CodeMatch;
-                ranking.offer(s, rankKey(tier, 0, false), -1);
+                ranking.offer(s, rankKey(MatchTier::CodeMatch), -1);
             }
         }
+        forUnRange(plateUn, plateUn, [&](int s) {
+            ranking.offer(s, rankKey(MatchTier::ExactCode, NameFit{hinFits[size_t(s)] ? 0 : 1}), -1);
+        });
     }
 
+    bool cardFound = false;
     for (const QHash<QString, std::vector<int>>* codes : {&byHin, &byLabel, &byCardCode}) {
         if (const auto it = codes->constFind(compact); it != codes->cend()) {
+            cardFound = cardFound || codes == &byCardCode;
             for (int s : *it)
-                ranking.offer(s, rankKey(MatchTier::CodeMatch, 0, false), -1);
+                ranking.offer(s, rankKey(MatchTier::CodeMatch), -1);
         }
     }
+    // A card code typed without its hyphen or with a blank: "L01", "l 01" for L-01.
+    auto lettersAndDigits = [](QStringView code) {
+        QString kept;
+        for (const QChar c : code) {
+            if (isWordChar(c.unicode()))
+                kept += c;
+        }
+        return kept;
+    };
+    const bool hasDigit = std::any_of(compact.begin(), compact.end(), [](QChar c) { return c.isDigit(); });
+    if (!cardFound && hasDigit && !allDigits && compact.size() <= 12) {
+        const QString key = lettersAndDigits(compact);
+        for (auto it = byCardCode.cbegin(); it != byCardCode.cend(); ++it) {
+            if (lettersAndDigits(it.key()) == key) {
+                for (int s : it.value())
+                    ranking.offer(s, rankKey(MatchTier::CodeMatch), -1);
+            }
+        }
+    }
+
+    // A UN number among words: "1203 petrol", "chlorine 1017". The number ranks its substances
+    // first; the words rank those of them they name, then name others. A number that is a word of
+    // a name ("R 1113") stays a word.
+    if (!allDigits && plateUn < 0) {
+        QStringList tokens = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        int numberAt = -1;
+        int numbers = 0;
+        bool letters = false;
+        for (int i = 0; i < int(tokens.size()); ++i) {
+            const QString& token = tokens.at(i);
+            if (token.size() == 4 && std::all_of(token.begin(), token.end(), [](QChar c) { return c.isDigit(); })
+                && exactWord(token) < 0) {
+                ++numbers;
+                numberAt = i;
+            }
+            letters = letters || std::any_of(token.begin(), token.end(), [](QChar c) { return c.isLetter(); });
+        }
+        if (numbers == 1 && letters) {
+            left.un = tokens.at(numberAt).toLongLong();
+            tokens.removeAt(numberAt);
+            left.words = tokens.join(QLatin1Char(' '));
+        }
+    }
+    return left;
 }
 
-int QuickFindIndex::Data::exactWord(const QString& word) const
+int QuickFindIndex::Data::exactWord(QStringView word) const
 {
     const auto it = std::lower_bound(words.begin(), words.end(), word);
     return it != words.end() && *it == word ? int(it - words.begin()) : -1;
 }
 
-std::vector<std::pair<int, quint8>> QuickFindIndex::Data::wordMatches(const QString& typed) const
+bool QuickFindIndex::Data::beginsAWord(QStringView text) const
+{
+    const auto it = std::lower_bound(words.begin(), words.end(), text);
+    return it != words.end() && it->startsWith(text);
+}
+
+QStringList QuickFindIndex::Data::typedWords(const QString& folded) const
+{
+    QStringList typed;
+    auto add = [&typed](const QString& word) {
+        if (typed.size() < maxQueryWords && !typed.contains(word))
+            typed << word;
+    };
+    forEachWord(folded, [&](qsizetype start, qsizetype length) {
+        const QStringView word = QStringView(folded).mid(start, length);
+        // The abbreviations of the list names typed without their dots: "nos" for N.O.S., German
+        // "nag" for N.A.G., French "nsa" for N.S.A.
+        if ((word == u"nos" || word == u"nag" || word == u"nsa") && exactWord(word) < 0) {
+            for (const QChar letter : word)
+                add(QString(letter));
+            return;
+        }
+        add(respelt(word));
+    });
+    return typed;
+}
+
+void QuickFindIndex::Data::splitRunTogether(QStringList& typed) const
+{
+    // Words typed without the blank between them ("dieselfuel", "R134a" for R 134a): a typed word
+    // that begins no word of the index, made of a word of the index and a word (or the beginning of
+    // one) after it. Where letters meet digits is tried first, then the longest first part.
+    const qsizetype typedCount = typed.size();
+    for (int i = 0; i < int(typed.size()); ++i) {
+        const QString word = typed.at(i);
+        if (word.size() < 2 || beginsAWord(word))
+            continue;
+        auto fits = [&](qsizetype at, qsizetype shortest) {
+            const QStringView first = QStringView(word).left(at);
+            const QStringView second = QStringView(word).mid(at);
+            return first.size() >= shortest && second.size() >= shortest && exactWord(first) >= 0
+                && (exactWord(second) >= 0 || (second.size() >= 2 && beginsAWord(second)));
+        };
+        qsizetype split = -1;
+        for (qsizetype at = 1; at < word.size() && split < 0; ++at) {
+            if (word.at(at - 1).isDigit() != word.at(at).isDigit() && fits(at, 1))
+                split = at;
+        }
+        for (qsizetype at = word.size() - 3; at >= 3 && split < 0; --at) {
+            if (fits(at, 3))
+                split = at;
+        }
+        if (split < 0)
+            continue;
+        // A word of the index mistyped stays whole ("chlorofrom" is not CHLORO and FROM).
+        std::vector<quint8> quality;
+        const std::vector<std::pair<int, quint8>> matches =
+            wordMatches(word, toleranceFor(typedLength(word), typedCount), quality);
+        if (std::any_of(matches.begin(), matches.end(),
+                        [](const std::pair<int, quint8>& m) { return m.second < wordTypo || isWholeWord(m.second); }))
+            continue;
+        typed[i] = word.left(split);
+        typed.insert(i + 1, word.mid(split));
+        ++i;
+    }
+    typed.removeDuplicates();
+    if (typed.size() > maxQueryWords)
+        typed.resize(maxQueryWords);
+}
+
+std::vector<std::pair<int, quint8>> QuickFindIndex::Data::wordMatches(const QString& typed, Tolerance tolerance,
+                                                                      std::vector<quint8>& quality) const
 {
     std::vector<std::pair<int, quint8>> out;
-    std::vector<quint8> quality(words.size(), noMatch);
+    quality.assign(words.size(), noMatch);
+    auto take = [&](int w, quint8 how) {
+        if (quality[size_t(w)] == noMatch) {
+            quality[size_t(w)] = how;
+            out.emplace_back(w, how);
+        }
+    };
 
     // Words that begin with the typed word: one contiguous run of the sorted list.
+    bool equalFound = false;
     for (auto it = std::lower_bound(words.begin(), words.end(), typed); it != words.end() && it->startsWith(typed);
          ++it) {
-        const int w = int(it - words.begin());
-        quality[size_t(w)] = it->size() == typed.size() ? wordEqual : wordPrefix;
-        out.emplace_back(w, quality[size_t(w)]);
+        equalFound = equalFound || it->size() == typed.size();
+        take(int(it - words.begin()), it->size() == typed.size() ? wordEqual : wordPrefix);
+    }
+
+    // A word with an ending: "weisser", "weisse" for WEISS.
+    if (!equalFound && typed.size() > stemFrom) {
+        for (const char16_t* ending : {u"en", u"er", u"es", u"em", u"e", u"s", u"n"}) {
+            const QStringView end(ending);
+            if (typed.size() - end.size() >= stemFrom && typed.endsWith(end)) {
+                if (const int w = exactWord(QStringView(typed).chopped(end.size())); w >= 0)
+                    take(w, wordStem);
+            }
+        }
     }
 
     if (typed.size() >= insideWordFrom) {
         const QStringMatcher matcher(typed);
         qsizetype from = 0;
+        auto after = wordStart.begin(); // the words are met in order: each search starts at the last
         for (;;) {
             const qsizetype at = matcher.indexIn(wordText, from);
             if (at < 0)
                 break;
-            const int w = int(std::upper_bound(wordStart.begin(), wordStart.end(), int(at)) - wordStart.begin()) - 1;
-            if (quality[size_t(w)] == noMatch) {
-                quality[size_t(w)] = wordInside;
-                out.emplace_back(w, wordInside);
-            }
+            after = std::upper_bound(after, wordStart.end(), int(at));
+            const int w = int(after - wordStart.begin()) - 1;
+            take(w, wordInside);
             from = wordStart[size_t(w) + 1]; // once per word is enough
         }
     }
 
     const bool hasDigit = std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit(); });
-    if (!hasDigit && typed.size() >= oneTypoFrom) {
-        const int allowed = typed.size() >= twoTyposFrom ? 2 : 1;
-        if (typed.size() <= longestWord + allowed)
-            typoMatches(typed, allowed, quality, out);
-    }
+    if (!hasDigit && tolerance.errors > 0 && typed.size() <= longestWord + tolerance.errors)
+        typoMatches(typed, tolerance, quality, out);
     return out;
 }
 
-// The words of the index that begin with the typed word give or take `allowed` typing errors
-// (a letter missing, extra, wrong, or two letters swapped). The sorted list is walked as a trie:
-// the rows of the edit distance table are shared by words with a common beginning, and a
-// beginning that is already too far off skips every word that shares it.
-void QuickFindIndex::Data::typoMatches(const QString& typed, int allowed, std::vector<quint8>& quality,
+// The words of the index that the typed word fits give or take `tolerance` typing errors (a letter
+// left out, two letters swapped, and unless only those count, a wrong or an extra letter), the
+// whole word or only a beginning of it. A doubled letter typed single or a single one typed double
+// is half an error, so that a double letter in the wrong place ("amonnia") is one. The sorted list
+// is walked as a trie: the rows of the edit distance table are shared by words with a common
+// beginning, and a beginning that is already too far off skips every word that shares it.
+void QuickFindIndex::Data::typoMatches(const QString& typed, Tolerance tolerance, std::vector<quint8>& quality,
                                        std::vector<std::pair<int, quint8>>& out) const
 {
+    // Costs in half errors.
+    const int allowed = 2 * tolerance.errors;
+    const int wrongLetter = tolerance.dropsAndSwapsOnly ? allowed + 1 : 2; // a wrong or an extra letter
     const int m = int(typed.size());
     const int width = m + 1;
     const char16_t* q = reinterpret_cast<const char16_t*>(typed.utf16());
+    // The cost of typed letter j (from 1) being one too many: less when it doubles the one before.
+    std::vector<int> extra(size_t(width), wrongLetter);
+    for (int j = 2; j <= m; ++j) {
+        if (q[j - 1] == q[j - 2])
+            extra[size_t(j)] = 1;
+    }
     // rows[r * width + j]: errors between the first r letters of the word and the first j typed.
     std::vector<quint16> rows(size_t(longestWord + 1) * size_t(width));
-    // best[r]: fewest errors between the typed word and any beginning of the word up to r letters.
+    // rowMin[r]: the smallest value of row r; best[r]: fewest errors between the typed word and any
+    // beginning of the word up to r letters.
+    std::vector<quint16> rowMin(size_t(longestWord + 1));
     std::vector<quint16> best(size_t(longestWord + 1));
-    for (int j = 0; j <= m; ++j)
-        rows[size_t(j)] = quint16(j);
-    best[0] = quint16(m);
+    rows[0] = 0;
+    for (int j = 1; j <= m; ++j)
+        rows[size_t(j)] = quint16(rows[size_t(j - 1)] + extra[size_t(j)]);
+    rowMin[0] = 0;
+    best[0] = rows[size_t(m)];
+    // A word of fewer than six letters is held against whole words only: the beginnings of words
+    // it comes close to are too many.
+    const bool beginnings = typedLength(typed) >= 6;
 
-    auto take = [&](int w, int errors) {
-        // Each word is walked once; one met without errors was taken as a beginning already.
-        if (errors > 0 && quality[size_t(w)] == noMatch) {
-            quality[size_t(w)] = quint8(wordTypo + errors);
-            out.emplace_back(w, quality[size_t(w)]);
-        }
+    const QStringView allButLast = QStringView(typed).chopped(1);
+    auto take = [&](int w, int whole, int beginning) {
+        // Met without errors, the word was taken as equal or as a beginning already. A beginning
+        // that differs from the typed word only in its last letter is another word ("steine" is
+        // not STEINK-), not a slip.
+        if (quality[size_t(w)] != noMatch || beginning == 0)
+            return;
+        if (whole > allowed && (!beginnings || words[size_t(w)].startsWith(allButLast)))
+            return;
+        quint8 how = typoQuality((beginning + 1) / 2, true);
+        if (whole <= allowed)
+            how = std::min(how, typoQuality((whole + 1) / 2, false));
+        quality[size_t(w)] = how;
+        out.emplace_back(w, how);
     };
 
     const int n = int(words.size());
@@ -828,112 +1281,214 @@ void QuickFindIndex::Data::typoMatches(const QString& typed, int allowed, std::v
             quint16* cur = &rows[size_t(r) * size_t(width)];
             const quint16* prev = cur - width;
             const char16_t letter = t[depth];
-            cur[0] = quint16(r);
-            quint16 rowMin = cur[0];
+            const int missed = depth > 0 && t[depth - 1] == letter ? 1 : 2; // the letter not typed
+            cur[0] = quint16(prev[0] + missed);
+            quint16 smallest = cur[0];
             for (int j = 1; j <= m; ++j) {
-                int v = std::min(int(prev[j]) + 1, int(cur[j - 1]) + 1);
-                v = std::min(v, int(prev[j - 1]) + (letter == q[j - 1] ? 0 : 1));
+                int v = std::min(int(prev[j]) + missed, int(cur[j - 1]) + extra[size_t(j)]);
+                v = std::min(v, int(prev[j - 1]) + (letter == q[j - 1] ? 0 : wrongLetter));
                 if (r >= 2 && j >= 2 && letter == q[j - 2] && t[depth - 1] == q[j - 1])
-                    v = std::min(v, int(rows[size_t(r - 2) * size_t(width) + size_t(j - 2)]) + 1);
+                    v = std::min(v, int(rows[size_t(r - 2) * size_t(width) + size_t(j - 2)]) + 2);
                 cur[j] = quint16(v);
-                rowMin = std::min(rowMin, cur[j]);
+                smallest = std::min(smallest, cur[j]);
             }
+            rowMin[size_t(r)] = smallest;
             best[size_t(r)] = std::min(best[size_t(r - 1)], cur[m]);
             depth = r;
-            if (rowMin > allowed) {
+            // No longer word with this beginning comes closer: every value of this row is too far
+            // (a row grows by half an error at least), and a swap of the next two letters can
+            // save at most one error on the row before.
+            if (smallest > allowed && rowMin[size_t(r - 1)] + 2 > allowed) {
                 tooFar = true;
                 break;
             }
         }
         valid = depth;
         if (tooFar) {
-            // No longer word with this beginning comes closer.
-            const int errors = best[size_t(depth)];
+            const int beginning = best[size_t(depth)];
             int j = i;
             do {
-                if (errors <= allowed)
-                    take(j, errors);
+                if (beginning <= allowed)
+                    take(j, allowed + 1, beginning);
                 ++j;
             } while (j < n && commonPrefix[size_t(j)] >= depth);
             i = j;
         } else {
+            const int whole = rows[size_t(length) * size_t(width) + size_t(m)];
             if (best[size_t(length)] <= allowed)
-                take(i, best[size_t(length)]);
+                take(i, whole, best[size_t(length)]);
             ++i;
         }
     }
 }
 
-void QuickFindIndex::Data::matchWords(const QStringList& typed, qint16 language, Ranking& ranking) const
+void QuickFindIndex::Data::matchWords(QStringList typed, qint16 language, Ranking& ranking) const
 {
-    QStringList distinct;
-    for (const QString& word : typed) {
-        if (!distinct.contains(word))
-            distinct << word;
-        if (distinct.size() == maxQueryWords)
-            break;
-    }
+    splitRunTogether(typed);
+    const int n = int(typed.size());
 
-    // A title is a candidate while it holds every typed word so far; for each it keeps the worst
-    // way a typed word met it and the typing errors summed.
-    const size_t titleTotal = titles.size();
-    std::vector<quint8> wordsMet(titleTotal, 0);
-    std::vector<quint8> worst(titleTotal, 0);
-    std::vector<quint8> errors(titleTotal, 0);
-    std::vector<quint8> bestThisWord(titleTotal, noMatch);
-    std::vector<int> touched;
-    for (int i = 0; i < int(distinct.size()); ++i) {
-        const std::vector<std::pair<int, quint8>> matches = wordMatches(distinct.at(i));
-        touched.clear();
-        for (const auto& [word, quality] : matches) {
-            for (int p = postingBegin[size_t(word)]; p < postingBegin[size_t(word) + 1]; ++p) {
-                const int t = postings[size_t(p)];
-                if (wordsMet[size_t(t)] != i)
-                    continue;
-                if (bestThisWord[size_t(t)] == noMatch)
-                    touched.push_back(t);
-                bestThisWord[size_t(t)] = std::min(bestThisWord[size_t(t)], quality);
+    // Each typed word against the index, and for each title met the best way each typed word met
+    // any of its words.
+    std::vector<std::vector<quint8>> quality(static_cast<size_t>(n));
+    std::vector<int> slotOf(titles.size(), -1);
+    std::vector<quint32> slotTyped; // bit i: typed word i met the title
+    std::vector<quint8> slotBest;   // per slot, per typed word
+    for (int i = 0; i < n; ++i) {
+        const QString& word = typed.at(i);
+        const std::vector<std::pair<int, quint8>> matches =
+            wordMatches(word, toleranceFor(typedLength(word), n), quality[size_t(i)]);
+        for (const auto& [w, how] : matches) {
+            for (int p = postingBegin[size_t(w)]; p < postingBegin[size_t(w) + 1]; ++p) {
+                int& slot = slotOf[size_t(postings[size_t(p)])];
+                if (slot < 0) {
+                    slot = int(slotTyped.size());
+                    slotTyped.push_back(0);
+                    slotBest.resize(slotBest.size() + size_t(n), noMatch);
+                }
+                quint8& best = slotBest[size_t(slot) * size_t(n) + size_t(i)];
+                best = std::min(best, how);
+                slotTyped[size_t(slot)] |= quint32(1) << i;
             }
-        }
-        if (touched.empty())
-            return;
-        for (const int t : touched) {
-            const quint8 quality = bestThisWord[size_t(t)];
-            bestThisWord[size_t(t)] = noMatch;
-            wordsMet[size_t(t)] = quint8(i + 1);
-            worst[size_t(t)] = std::max(worst[size_t(t)], std::min(quality, wordTypo));
-            if (quality > wordTypo)
-                errors[size_t(t)] = quint8(std::min(int(errors[size_t(t)]) + quality - wordTypo, 127));
         }
     }
 
-    // Typed words as words of the index, in the order typed, for "equal to" and "begins with".
-    std::vector<int> typedWords;
-    for (const QString& word : typed)
-        typedWords.push_back(exactWord(word));
-    const int typedCount = int(typed.size());
+    // A title that misses a typed word is only a fallback for a query that no title holds whole.
+    const quint32 allTyped = n >= 32 ? ~quint32(0) : (quint32(1) << n) - 1;
+    const bool anyWhole = std::find(slotTyped.begin(), slotTyped.end(), allTyped) != slotTyped.end();
+    const int mayMiss = anyWhole || n < 2 ? 0 : 1;
 
-    for (const int t : touched) {
-        MatchTier tier = MatchTier::Typo;
-        if (worst[size_t(t)] <= wordPrefix) {
-            tier = MatchTier::WordStart;
-            const int begin = titleWordBegin[size_t(t)];
-            const int count = titleWordBegin[size_t(t) + 1] - begin;
-            if (count >= typedCount) {
-                bool leadingEqual = true;
-                for (int j = 0; j + 1 < typedCount && leadingEqual; ++j)
-                    leadingEqual = typedWords[size_t(j)] >= 0 && titleWords[size_t(begin + j)] == typedWords[size_t(j)];
-                const int last = titleWords[size_t(begin + typedCount - 1)];
-                if (leadingEqual && count == typedCount && last == typedWords.back())
-                    tier = MatchTier::ExactName;
-                else if (leadingEqual && words[size_t(last)].startsWith(typed.last()))
-                    tier = MatchTier::NameStart;
+    // The key of title `t` from how each typed word meets it (`how`, noMatch: not at all) and the
+    // name's words it leaves (`fit`); notFound when the title does not count.
+    auto keyOf = [&](int t, const quint8* how, NameFit fit) -> quint64 {
+        int missing = 0;
+        quint8 worst = wordEqual;
+        bool wellMet = false;
+        for (int i = 0; i < n; ++i) {
+            if (how[i] == noMatch) {
+                ++missing;
+                continue;
             }
-        } else if (worst[size_t(t)] == wordInside) {
+            worst = std::max(worst, how[i]);
+            fit.errors += errorsOf(how[i]);
+            wellMet = wellMet
+                || (how[i] <= wordStem && typed.at(i).size() >= 4
+                    && std::any_of(typed.at(i).begin(), typed.at(i).end(), [](QChar c) { return c.isLetter(); }));
+        }
+        // Of several typed words one may be missing when the others are met well (not with errors,
+        // not only inside a word), one of them a word of four letters or more.
+        MatchTier tier = MatchTier::WordStart;
+        const int begin = titleWordBegin[size_t(t)];
+        const int count = titleWordBegin[size_t(t) + 1] - begin;
+        if (missing > 0) {
+            if (missing > mayMiss || worst > wordStem || !wellMet)
+                return notFound;
+            tier = MatchTier::Partial;
+        } else if (worst >= wordTypo) {
+            tier = MatchTier::Typo;
+        } else if (worst == wordInside) {
             tier = MatchTier::Anywhere;
+        } else if (worst <= wordPrefix && count >= n) {
+            // The name begins with the typed words, in their order, the last perhaps not complete.
+            bool leadingEqual = true;
+            for (int j = 0; j + 1 < n && leadingEqual; ++j)
+                leadingEqual = quality[size_t(j)][size_t(titleWords[size_t(begin + j)])] == wordEqual;
+            const quint8 last = quality[size_t(n - 1)][size_t(titleWords[size_t(begin + n - 1)])];
+            if (leadingEqual && count == n && last == wordEqual) {
+                tier = MatchTier::ExactName;
+                fit.partWords = 0;
+                fit.lettersLeft = 0;
+            } else if (leadingEqual && last <= wordPrefix) {
+                // Counted where the name begins, not where a typed word happens to be whole ("s" is
+                // not the S of N.O.S. in SULPHUR).
+                tier = MatchTier::NameStart;
+                fit.partWords = last == wordEqual ? 0 : 1;
+                fit.lettersLeft = int(words[size_t(titleWords[size_t(begin + n - 1)])].size() - typed.at(n - 1).size());
+            }
         }
-        const bool other = titles[size_t(t)].language != language;
-        offerTitle(ranking, t, rankKey(tier, tier == MatchTier::Typo ? errors[size_t(t)] : 0, other));
+        if (tier != MatchTier::Typo && tier != MatchTier::Partial)
+            fit.errors = 0;
+        fit.otherLanguage = titles[size_t(t)].language != language;
+        return rankKey(tier, fit);
+    };
+
+    // The full key, word by word: a typed word met only with typing errors counts where it meets
+    // the name proper, not its description ("wein" is not "weniger"); a typed word counts as met
+    // whole only by a word of the name proper; and the words of the name no typed word met.
+    std::vector<quint8> best(static_cast<size_t>(n));
+    std::vector<quint8> bestInName(static_cast<size_t>(n));
+    std::vector<int> fewestLeft(static_cast<size_t>(n));
+    auto fullKey = [&](int t) -> quint64 {
+        std::fill(best.begin(), best.end(), noMatch);
+        std::fill(bestInName.begin(), bestInName.end(), noMatch);
+        std::fill(fewestLeft.begin(), fewestLeft.end(), std::numeric_limits<int>::max());
+        NameFit fit;
+        for (int p = titleWordBegin[size_t(t)]; p < titleWordBegin[size_t(t) + 1]; ++p) {
+            const size_t w = size_t(titleWords[size_t(p)]);
+            const bool ofName = titleWordFlags[size_t(p)] & wordOfName;
+            bool wordMet = false;
+            for (int i = 0; i < n; ++i) {
+                const quint8 how = quality[size_t(i)][w];
+                if (how == noMatch)
+                    continue;
+                wordMet = true;
+                best[size_t(i)] = std::min(best[size_t(i)], how);
+                if (how == wordPrefix)
+                    fewestLeft[size_t(i)] = std::min(fewestLeft[size_t(i)], int(words[w].size() - typed.at(i).size()));
+                if (ofName)
+                    bestInName[size_t(i)] = std::min(bestInName[size_t(i)], how);
+            }
+            if (ofName) {
+                ++fit.nameWords;
+                if (!wordMet) {
+                    ++fit.nameLeft;
+                    fit.headLeft += (titleWordFlags[size_t(p)] & wordOfHead) ? 1 : 0;
+                }
+            }
+        }
+        for (int i = 0; i < n; ++i) {
+            if (best[size_t(i)] >= wordTypo)
+                best[size_t(i)] = bestInName[size_t(i)];
+            fit.partWords += best[size_t(i)] != noMatch && isWholeWord(bestInName[size_t(i)])
+                    && bestInName[size_t(i)] <= best[size_t(i)]
+                ? 0
+                : 1;
+            fit.lettersLeft += best[size_t(i)] == wordPrefix ? fewestLeft[size_t(i)] : 0;
+        }
+        return keyOf(t, best.data(), fit);
+    };
+
+    // Per group of titles (one substance's names in every language), the best title. The quick key
+    // from the best ways the typed words met each title is never above its full key, so titles are
+    // weighed word by word best quick key first, only while they can still beat the best so far.
+    std::vector<std::pair<quint64, int>> candidates;
+    for (size_t g = 0; g + 1 < groupTitleBegin.size(); ++g) {
+        candidates.clear();
+        for (int t = groupTitleBegin[g]; t < groupTitleBegin[g + 1]; ++t) {
+            const int slot = slotOf[size_t(t)];
+            if (slot < 0 || n - int(qPopulationCount(slotTyped[size_t(slot)])) > mayMiss)
+                continue;
+            const quint8* how = &slotBest[size_t(slot) * size_t(n)];
+            NameFit fit;
+            for (int i = 0; i < n; ++i)
+                fit.partWords += how[i] != noMatch && isWholeWord(how[i]) ? 0 : 1;
+            if (const quint64 key = keyOf(t, how, fit); key != notFound)
+                candidates.emplace_back(key, t);
+        }
+        if (candidates.empty())
+            continue;
+        std::sort(candidates.begin(), candidates.end());
+        quint64 bestKey = notFound;
+        int bestTitle = -1;
+        for (const auto& [quick, t] : candidates) {
+            if (quick >= bestKey)
+                break;
+            if (const quint64 key = fullKey(t); key < bestKey) {
+                bestKey = key;
+                bestTitle = t;
+            }
+        }
+        if (bestTitle >= 0)
+            offerTitle(ranking, bestTitle, bestKey);
     }
 }
 
@@ -953,7 +1508,9 @@ void QuickFindIndex::Data::matchLiteral(const QString& folded, qint16 language, 
         MatchTier tier = MatchTier::Anywhere;
         if (at == start)
             tier = at + folded.size() == end ? MatchTier::ExactName : MatchTier::NameStart;
-        offerTitle(ranking, t, rankKey(tier, 0, titles[size_t(t)].language != language));
+        NameFit fit;
+        fit.otherLanguage = titles[size_t(t)].language != language;
+        offerTitle(ranking, t, rankKey(tier, fit));
         from = end;
     }
 }
@@ -969,36 +1526,38 @@ QList<QuickFindHit> QuickFindIndex::find(const QString& text, qint16 language) c
         return hits;
 
     Data::Ranking ranking(x.substances.size());
-    x.matchCodes(folded, ranking);
-    QStringList words;
-    forEachWord(folded, [&](qsizetype start, qsizetype length) { words << folded.mid(start, length); });
-    if (words.isEmpty())
-        x.matchLiteral(folded, language, ranking);
-    else
+    const Data::CodeText codes = x.matchCodes(folded, ranking);
+    const QStringList words = x.typedWords(codes.un >= 0 ? codes.words : folded);
+    if (!words.isEmpty())
         x.matchWords(words, language, ranking);
+    else if (codes.un < 0)
+        x.matchLiteral(folded, language, ranking);
+    if (codes.un >= 0) {
+        // A UN number typed with words: its substances first, those the words name before the others.
+        x.forUnRange(codes.un, codes.un, [&](int s) {
+            const quint64 byWords = ranking.best[size_t(s)];
+            const bool named = byWords != notFound && tierOf(byWords) > MatchTier::CodeMatch;
+            const quint64 key =
+                rankKey(MatchTier::ExactCode, NameFit{named ? 0 : 1}) | (named ? byWords & nameFitBits : 0);
+            ranking.offer(s, key, ranking.title[size_t(s)]);
+        });
+    }
 
     // The list is in UN order already, so the index breaks ties by UN number, then ID.
-    std::vector<quint64> found;
+    std::vector<std::pair<quint64, int>> found;
     for (size_t s = 0; s < x.substances.size(); ++s) {
         if (ranking.best[s] != notFound)
-            found.push_back((quint64(ranking.best[s]) << 32) | quint64(s));
+            found.emplace_back(ranking.best[s], int(s));
     }
     std::sort(found.begin(), found.end());
     hits.reserve(qsizetype(found.size()));
-    for (const quint64 key : found) {
-        const int s = int(key & 0xFFFFFFFFu);
-        const quint32 rank = quint32(key >> 32);
-        const Data::Substance& sub = x.substances[size_t(s)];
+    for (const auto& [key, s] : found) {
         QuickFindHit hit;
-        hit.id = sub.id;
-        hit.tier = MatchTier(rank >> 8);
-        hit.errors = int((rank >> 1) & 0x7F);
-        hit.currentLanguage = (rank & 1) == 0;
-        hits.append(hit);
-    }
-    // The name shown: the one in the language asked for, else the one that matched.
-    for (qsizetype h = 0; h < hits.size(); ++h) {
-        const int s = int(found[size_t(h)] & 0xFFFFFFFFu);
+        hit.id = x.substances[size_t(s)].id;
+        hit.tier = tierOf(key);
+        hit.errors = hit.tier == MatchTier::Typo || hit.tier == MatchTier::Partial ? errorsOf(key) : 0;
+        hit.currentLanguage = !isOtherLanguage(key);
+        // The name shown: the one in the language asked for, else the one that matched.
         const int group = x.substances[size_t(s)].group;
         int shown = ranking.title[size_t(s)];
         for (int t = x.groupTitleBegin[size_t(group)]; t < x.groupTitleBegin[size_t(group) + 1]; ++t) {
@@ -1010,7 +1569,8 @@ QList<QuickFindHit> QuickFindIndex::find(const QString& text, qint16 language) c
         if (shown < 0 && x.groupTitleBegin[size_t(group)] < x.groupTitleBegin[size_t(group) + 1])
             shown = x.groupTitleBegin[size_t(group)];
         if (shown >= 0)
-            hits[h].name = x.titles[size_t(shown)].name;
+            hit.name = x.titles[size_t(shown)].name;
+        hits.append(hit);
     }
     return hits;
 }

@@ -31,12 +31,13 @@ enum class MatchTier : quint8 {
     WordStart = 4,  // every word typed begins a word of the name
     Anywhere = 5,   // every word typed is part of a word of the name
     Typo = 6,       // found only by allowing typing errors
+    Partial = 7,    // every typed word but one met well, when several were typed
 };
 
 struct QuickFindHit {
     qint64 id = 0;            // Substances.ID
     MatchTier tier = MatchTier::Typo;
-    int errors = 0;           // typing errors allowed for (Typo only)
+    int errors = 0;           // typing errors allowed for (Typo and Partial only)
     bool currentLanguage = false; // matched by a name of the language asked for (or by a code)
     QString name; // shown: the name in the language asked for, else the name that matched
 };
@@ -63,8 +64,11 @@ public:
     int titleCount() const;
     int wordCount() const; // distinct folded words
 
-    // Substances matching `text`, best first (see MatchTier; then typing errors, then names of
-    // `language` before others, then UN number and ID).
+    // Substances matching `text`, best first: by MatchTier; within it fewer typing errors, then
+    // fewer typed words met only as part of a word, a name of `language` before others, then the
+    // name whose words the text covers best (first the words before its first comma or lower-case
+    // description), the shorter name, then UN number and ID. A UN number typed with words ("1203 petrol") ranks its substances
+    // first, and an orange plate's UN number comes before its HIN.
     QList<QuickFindHit> find(const QString& text, qint16 language) const;
 
     // The result rows of `hits` (at most `limit` when it is positive), columns in their default

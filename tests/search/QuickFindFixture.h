@@ -46,8 +46,83 @@ inline const QList<Entry>& entries()
     return list;
 }
 
-// Writes the database at `path`; each substance's title reference is its ID times 10.
-inline bool createDatabase(const QString& path)
+// Names a crew confuses: whole names and longer names that begin with them, names that share a
+// word, British and American spellings, a UN number with several names. IDs are the UN number
+// times 10 plus a running digit. The database is made the same way as the one above.
+inline const QList<Entry>& confusables()
+{
+    static const QList<Entry> list = {
+        {10490, 1049, "23", "2.1", "G-03", {"HYDROGEN, COMPRESSED", "WASSERSTOFF, VERDICHTET", "HYDROGÈNE COMPRIMÉ"}},
+        {10480, 1048, "268", "2.3+8", "G-04",
+         {"HYDROGEN BROMIDE, ANHYDROUS", "BROMWASSERSTOFF, WASSERFREI", "BROMURE D'HYDROGÈNE ANHYDRE"}},
+        {10500, 1050, "268", "2.3+8", "G-04",
+         {"HYDROGEN CHLORIDE, ANHYDROUS", "CHLORWASSERSTOFF, WASSERFREI", "CHLORURE D'HYDROGÈNE ANHYDRE"}},
+        {10530, 1053, "263", "2.3+2.1", "G-04", {"HYDROGEN SULPHIDE", "SCHWEFELWASSERSTOFF", "SULFURE D'HYDROGÈNE"}},
+        {19710, 1971, "23", "2.1", "G-03", {"METHANE, COMPRESSED", "METHAN, VERDICHTET", "MÉTHANE COMPRIMÉ"}},
+        {12300, 1230, "336", "3+6.1", "L-03", {"METHANOL", "METHANOL", "MÉTHANOL"}},
+        {27890, 2789, "83", "8+3", "C-01", {"ACETIC ACID, GLACIAL", "ESSIGSÄURE, EISESSIG", "ACIDE ACÉTIQUE GLACIAL"}},
+        {17150, 1715, "83", "8+3", "C-01", {"ACETIC ANHYDRIDE", "ESSIGSÄUREANHYDRID", "ANHYDRIDE ACÉTIQUE"}},
+        {17440, 1744, "886", "8+6.1", "C-03", {"BROMINE", "BROM", "BROME"}},
+        {10090, 1009, "20", "2.2", "G-01",
+         {"BROMOTRIFLUOROMETHANE (REFRIGERANT GAS R 13B1)", "BROMTRIFLUORMETHAN (GAS ALS KÄLTEMITTEL R 13B1)",
+          "BROMOTRIFLUOROMÉTHANE (GAZ RÉFRIGÉRANT R 13B1)"}},
+        {10180, 1018, "20", "2.2", "G-01",
+         {"CHLORODIFLUOROMETHANE (REFRIGERANT GAS R 22)", "CHLORDIFLUORMETHAN (GAS ALS KÄLTEMITTEL R 22)",
+          "CHLORODIFLUOROMÉTHANE (GAZ RÉFRIGÉRANT R 22)"}},
+        {31590, 3159, "20", "2.2", "G-01",
+         {"1,1,1,2-TETRAFLUOROETHANE (REFRIGERANT GAS R 134a)", "1,1,1,2-TETRAFLUORETHAN (GAS ALS KÄLTEMITTEL R 134a)",
+          "TÉTRAFLUORO-1,1,1,2 ÉTHANE (GAZ RÉFRIGÉRANT R 134a)"}},
+        {18880, 1888, "60", "6.1", "T-01", {"CHLOROFORM", "CHLOROFORM", "CHLOROFORME"}},
+        {12380, 1238, "663", "6.1+3+8", "T-02",
+         {"METHYL CHLOROFORMATE", "METHYLCHLORFORMIAT", "CHLOROFORMIATE DE MÉTHYLE"}},
+        {22570, 2257, "X423", "4.3", "W-01", {"POTASSIUM", "KALIUM", "POTASSIUM"}},
+        {14860, 1486, "50", "5.1", "O-01", {"POTASSIUM NITRATE", "KALIUMNITRAT", "NITRATE DE POTASSIUM"}},
+        {14900, 1490, "50", "5.1", "O-01",
+         {"POTASSIUM PERMANGANATE", "KALIUMPERMANGANAT", "PERMANGANATE DE POTASSIUM"}},
+        {14280, 1428, "X423", "4.3", "W-01", {"SODIUM", "NATRIUM", "SODIUM"}},
+        {18230, 1823, "80", "8", "C-02",
+         {"SODIUM HYDROXIDE, SOLID", "NATRIUMHYDROXID, FEST", "HYDROXYDE DE SODIUM SOLIDE"}},
+        {11200, 1120, "30", "3", "L-02", {"BUTANOLS", "BUTANOLE", "BUTANOLS"}},
+        {12020, 1202, "30", "3", "L-02", {"DIESEL FUEL", "DIESELKRAFTSTOFF", "CARBURANT DIESEL"}},
+        {12030, 1203, "33", "3", "L-01", {"GASOLINE", "OTTOKRAFTSTOFF", "GAZOLINE"}},
+        {12031, 1203, "33", "3", "L-01", {"PETROL", "BENZIN", "ESSENCE"}},
+        {12670, 1267, "33", "3", "L-01", {"PETROLEUM CRUDE OIL", "ERDÖL, ROH", "PÉTROLE BRUT"}},
+        {10790, 1079, "268", "2.3+8", "G-04", {"SULPHUR DIOXIDE", "SCHWEFELDIOXID", "DIOXYDE DE SOUFRE"}},
+        {13500, 1350, "40", "4.1", "S-01", {"SULPHUR", "SCHWEFEL", "SOUFRE"}},
+        {18300, 1830, "80", "8", "C-01",
+         {"SULPHURIC ACID with more than 51% acid", "SCHWEFELSÄURE mit mehr als 51 % Säure",
+          "ACIDE SULFURIQUE contenant plus de 51 % d'acide"}},
+        {18310, 1831, "X886", "8+6.1", "C-03",
+         {"SULPHURIC ACID, FUMING", "SCHWEFELSÄURE, RAUCHEND", "ACIDE SULFURIQUE FUMANT"}},
+        {20310, 2031, "80", "8", "C-01",
+         {"NITRIC ACID, other than red fuming, with less than 65% nitric acid",
+          "SALPETERSÄURE, ausgenommen rotrauchende, mit weniger als 65 % Säure",
+          "ACIDE NITRIQUE, autre que l'acide nitrique fumant rouge, contenant moins de 65 % d'acide"}},
+        {19920, 1992, "336", "3+6.1", "L-03",
+         {"FLAMMABLE LIQUID, TOXIC, N.O.S.", "ENTZÜNDBARER FLÜSSIGER STOFF, GIFTIG, N.A.G.",
+          "LIQUIDE INFLAMMABLE, TOXIQUE, N.S.A."}},
+        {19930, 1993, "33", "3", "L-01",
+         {"FLAMMABLE LIQUID, N.O.S.", "ENTZÜNDBARER FLÜSSIGER STOFF, N.A.G.", "LIQUIDE INFLAMMABLE, N.S.A."}},
+        {13810, 1381, "46", "4.2+6.1", "S-01",
+         {"PHOSPHORUS, WHITE or YELLOW, DRY or UNDER WATER or IN SOLUTION",
+          "PHOSPHOR, WEISS oder GELB, TROCKEN oder UNTER WASSER oder IN LÖSUNG",
+          "PHOSPHORE BLANC ou JAUNE, SEC ou RECOUVERT D'EAU ou EN SOLUTION"}},
+        {10170, 1017, "265", "2.3+5.1+8", "G-04", {"CHLORINE", "CHLOR", "CHLORE"}},
+        {10060, 1006, "20", "2.2", "G-01", {"ARGON, COMPRESSED", "ARGON, VERDICHTET", "ARGON COMPRIMÉ"}},
+        {10050, 1005, "268", "2.3+8", "G-04", {"AMMONIA, ANHYDROUS", "AMMONIAK, WASSERFREI", "AMMONIAC ANHYDRE"}},
+        {12240, 1224, "33", "3", "L-01",
+         {"KETONES, LIQUID, N.O.S.", "KETONE, FLÜSSIG, N.A.G.", "CÉTONES LIQUIDES, N.S.A."}},
+        {17480, 1748, "50", "5.1", "O-01",
+         {"CALCIUM HYPOCHLORITE MIXTURE, DRY", "CALCIUMHYPOCHLORIT, MISCHUNG, TROCKEN",
+          "HYPOCHLORITE DE CALCIUM EN MÉLANGE SEC"}},
+        {20670, 2067, "50", "5.1", "O-01",
+         {"AMMONIUM NITRATE BASED FERTILIZER", "AMMONIUMNITRATHALTIGES DÜNGEMITTEL", "ENGRAIS AU NITRATE D'AMMONIUM"}},
+    };
+    return list;
+}
+
+// Writes the database of `list` at `path`; each substance's title reference is its ID times 10.
+inline bool createDatabase(const QString& path, const QList<Entry>& list = entries())
 {
     if (!testsupport::createEmptyDatabase(path))
         return false;
@@ -60,7 +135,7 @@ inline bool createDatabase(const QString& path)
     db::Statement s = c.prepare(
         QStringLiteral("insert into Substances (ID, TitleRef, NumberValue, HIN, Label, Class, Reference, "
                        "DefaultValue, CC, PG, ADRClass) values (?, ?, ?, ?, ?, '', ?, 0, '', '', '')"));
-    for (const Entry& e : entries()) {
+    for (const Entry& e : list) {
         for (int language = 1; language <= 3; ++language) {
             const QString name = e.names.at(language - 1);
             if (name.isEmpty())

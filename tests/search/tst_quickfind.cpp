@@ -16,13 +16,9 @@ class TestQuickFind : public QObject
     db::Connection m_db;
     QuickFindIndex m_index;
 
-    QList<qint64> ids(const QString& text, qint16 language)
-    {
-        QList<qint64> list;
-        for (const QuickFindHit& hit : m_index.find(text, language))
-            list << hit.id;
-        return list;
-    }
+    QTemporaryDir m_confusableDir;
+    db::Connection m_confusableDb;
+    QuickFindIndex m_confusables;
 
 private slots:
     void initTestCase()
@@ -33,6 +29,11 @@ private slots:
         QVERIFY2(m_index.build(m_db), qPrintable(m_index.error()));
         QCOMPARE(m_index.substanceCount(), 15);
         QCOMPARE(m_index.titleCount(), 43);
+
+        const QString confusables = m_confusableDir.filePath(QStringLiteral("confusables.mdb"));
+        QVERIFY(quickfixture::createDatabase(confusables, quickfixture::confusables()));
+        QVERIFY(m_confusableDb.open(confusables, db::Connection::OpenMode::ReadOnly));
+        QVERIFY2(m_confusables.build(m_confusableDb), qPrintable(m_confusables.error()));
     }
 
     void folding_data()
@@ -88,6 +89,16 @@ private slots:
         QTest::newRow("combined ADR label") << "2.3+8" << 1 << QList<qint64>{3} << MatchTier::CodeMatch;
         QTest::newRow("part of a combined label") << "5.1" << 1 << QList<qint64>{14, 4} << MatchTier::CodeMatch;
         QTest::newRow("card code in lower case") << "l-01" << 1 << QList<qint64>{1, 12, 5} << MatchTier::CodeMatch;
+        QTest::newRow("card code without its hyphen") << "L01" << 1 << QList<qint64>{1, 12, 5} << MatchTier::CodeMatch;
+        QTest::newRow("card code with a blank") << "l 01" << 1 << QList<qint64>{1, 12, 5} << MatchTier::CodeMatch;
+        QTest::newRow("UN number with a hyphen") << "UN-1090" << 1 << QList<qint64>{1} << MatchTier::ExactCode;
+        QTest::newRow("UN number after UN-Nr.") << "UN-Nr. 1090" << 2 << QList<qint64>{1} << MatchTier::ExactCode;
+        // Read from the bottom: the UN number first, then those with the HIN only.
+        QTest::newRow("plate read from below") << "1090/33" << 1 << QList<qint64>{1, 12, 11, 5, 10}
+                                               << MatchTier::ExactCode;
+        // A HIN that does not belong to the UN number: the UN number first.
+        QTest::newRow("plate whose HIN is not the UN number's") << "30/1090" << 1 << QList<qint64>{1, 13, 15}
+                                                                << MatchTier::ExactCode;
         QTest::newRow("exact name before longer names") << "acetone" << 1 << QList<qint64>{1, 2}
                                                         << MatchTier::ExactName;
         QTest::newRow("accents typed, none stored") << "ACÉTONE" << 1 << QList<qint64>{1, 2} << MatchTier::ExactName;
@@ -101,7 +112,7 @@ private slots:
         QTest::newRow("missing double letter") << "amonia" << 1 << QList<qint64>{3} << MatchTier::Typo;
         QTest::newRow("two errors in a long word") << "sulpurric" << 1 << QList<qint64>{6} << MatchTier::Typo;
         QTest::newRow("a typo in each word") << "hydorgen peroxdie" << 1 << QList<qint64>{4} << MatchTier::Typo;
-        QTest::newRow("another spelling") << "sulfuric" << 1 << QList<qint64>{6} << MatchTier::Typo;
+        QTest::newRow("sulf for sulph, the same word") << "sulfuric" << 1 << QList<qint64>{6} << MatchTier::NameStart;
         QTest::newRow("German name in English") << "wasserstoffperoxid" << 1 << QList<qint64>{4}
                                                 << MatchTier::NameStart;
         QTest::newRow("sharp s typed as ss") << "weiss" << 1 << QList<qint64>{8} << MatchTier::WordStart;
@@ -127,6 +138,100 @@ private slots:
             first << hits.at(i).id;
         QCOMPARE(first, leading);
         QCOMPARE(int(hits.first().tier), int(tier));
+    }
+
+    // The first row for what crews type, in the database of names they confuse: the UN number of
+    // the substance meant, or none for text that names no substance.
+    void whatCrewsType_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("first"); // UN number; 0: nothing may be listed
+
+        // A whole word before a longer word it only begins; names whose words are all met first.
+        QTest::newRow("hydrogen") << "hydrogen" << 1 << 1049;
+        QTest::newRow("METHAN") << "METHAN" << 2 << 1971;
+        QTest::newRow("ESSIGSÄURE") << "ESSIGSÄURE" << 2 << 2789;
+        QTest::newRow("BROM") << "BROM" << 2 << 1744;
+        QTest::newRow("flammable liquid") << "flammable liquid" << 1 << 1993;
+        QTest::newRow("still typing: the word with fewer letters left") << "essigs" << 2 << 2789;
+        QTest::newRow("description not counted") << "sulphuric acid" << 1 << 1830;
+        // A typing error judged against the whole word.
+        QTest::newRow("cloroform") << "cloroform" << 1 << 1888;
+        QTest::newRow("potasium") << "potasium" << 1 << 2257;
+        QTest::newRow("hydrgen") << "hydrgen" << 1 << 1049;
+        QTest::newRow("sodum") << "sodum" << 1 << 1428;
+        QTest::newRow("petrl") << "petrl" << 1 << 1203;
+        QTest::newRow("double letter in the wrong place") << "amonnia" << 1 << 1005;
+        // Spellings.
+        QTest::newRow("sulfur dioxide") << "sulfur dioxide" << 1 << 1079;
+        QTest::newRow("hydrogen sulfide") << "hydrogen sulfide" << 1 << 1053;
+        QTest::newRow("sulfur") << "sulfur" << 1 << 1350;
+        QTest::newRow("salpetersaeure") << "salpetersaeure" << 2 << 2031;
+        QTest::newRow("essigsaeure") << "essigsaeure" << 2 << 2789;
+        QTest::newRow("weisser phosphor") << "weisser phosphor" << 2 << 1381;
+        QTest::newRow("dieselfuel") << "dieselfuel" << 1 << 1202;
+        QTest::newRow("sulphuric acd") << "sulphuric acd" << 1 << 1830;
+        QTest::newRow("argn") << "argn" << 1 << 1006;
+        QTest::newRow("clor") << "clor" << 1 << 1017;
+        QTest::newRow("nos") << "flammable liquid nos" << 1 << 1993;
+        QTest::newRow("n.s.a.") << "liquide inflammable n.s.a." << 3 << 1993;
+        QTest::newRow("nag, no umlauts") << "entzuendbarer fluessiger stoff nag" << 2 << 1993;
+        // Codes as they are written.
+        QTest::newRow("UN-1203") << "UN-1203" << 1 << 1203;
+        QTest::newRow("UN-Nr. 1203") << "UN-Nr. 1203" << 2 << 1203;
+        QTest::newRow("1203/33") << "1203/33" << 1 << 1203;
+        QTest::newRow("1203 petrol") << "1203 petrol" << 1 << 1203;
+        QTest::newRow("chlorine 1017") << "chlorine 1017" << 1 << 1017;
+        QTest::newRow("30/1203") << "30/1203" << 1 << 1203;
+        QTest::newRow("R22") << "R22" << 1 << 1018;
+        QTest::newRow("R134a") << "R134a" << 1 << 3159;
+        // Nothing for nothing.
+        QTest::newRow("milch") << "milch" << 2 << 0;
+        QTest::newRow("beton") << "beton" << 2 << 0;
+        QTest::newRow("glas") << "glas" << 2 << 0;
+    }
+    void whatCrewsType()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, language);
+        QFETCH(int, first);
+        const SearchResult r = quickFind(m_confusables, text, qint16(language));
+        if (first == 0) {
+            QVERIFY2(r.rows.isEmpty(), qPrintable(r.rows.value(0).join(QLatin1Char('|'))));
+            return;
+        }
+        QVERIFY(!r.rows.isEmpty());
+        QCOMPARE(r.rows.first().at(0).toInt(), first);
+    }
+
+    // A UN number typed with words: the row the words name first, then the number's other rows,
+    // then what the words name under other numbers.
+    void unNumberWithWords()
+    {
+        QCOMPARE(resultIds(quickFind(m_confusables, QStringLiteral("1203 petrol"), 1)),
+                 (QList<qint64>{12031, 12030, 12670}));
+        const QList<QuickFindHit> hits = m_confusables.find(QStringLiteral("gasoline 1203"), 1);
+        QCOMPARE(hits.first().id, 12030);
+        QCOMPARE(int(hits.first().tier), int(MatchTier::ExactCode));
+    }
+
+    // One word of several may be missing when the others are met well, and only when no name
+    // holds them all.
+    void oneWordMissing()
+    {
+        QList<QuickFindHit> hits = m_confusables.find(QStringLiteral("acetic acid qqq"), 1);
+        QVERIFY(!hits.isEmpty());
+        QCOMPARE(hits.first().id, 27890);
+        QCOMPARE(int(hits.first().tier), int(MatchTier::Partial));
+        hits = m_confusables.find(QStringLiteral("potassium nitrate qqq"), 1);
+        QCOMPARE(hits.first().id, 14860);
+        // Met only with errors or inside a word, the other words are not enough.
+        QVERIFY(m_confusables.find(QStringLiteral("ice cream"), 1).isEmpty());
+        QVERIFY(m_confusables.find(QStringLiteral("potasium qqq"), 1).isEmpty());
+        // A name holds both words: no fallback rows.
+        for (const QuickFindHit& hit : m_confusables.find(QStringLiteral("potassium nitrate"), 1))
+            QVERIFY(hit.tier != MatchTier::Partial);
     }
 
     void hostileTextIsText_data()
