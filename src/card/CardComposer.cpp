@@ -67,6 +67,19 @@ QString breakableRuns(const QString& text)
 {
     if (text.size() <= longestUnbrokenRun)
         return text;
+    // A blank is always a place to break: a text whose blanks come often enough, as in every text of
+    // a real card, needs no closer look.
+    qsizetype sinceBlank = 0;
+    bool longStretch = false;
+    for (const QChar c : text) {
+        sinceBlank = c.isSpace() ? 0 : sinceBlank + 1;
+        if (sinceBlank > longestUnbrokenRun) {
+            longStretch = true;
+            break;
+        }
+    }
+    if (!longStretch)
+        return text;
     QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
     QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
     QString out;
