@@ -7,6 +7,10 @@
 // line for scripts/bench.sh. With --kept the document is built and kept whole first, as for the
 // preview, and then rendered: the figures then say where the time goes (reading, composing and
 // laying out the document; rendering the PDF) and the peak memory is that of a kept run.
+//
+// The floor is measured in the same run, on the same machine and load: a bare QPdfWriter writing
+// 4,000 pages of 40 lines of 70 characters. The cards per substance (one page or more per card) are
+// held to 1.25 times that floor; the other printouts to fixed limits.
 
 #include "common/ProgressReporter.h"
 #include "db/Connection.h"
@@ -20,6 +24,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTextStream>
 
 #include <algorithm>
@@ -100,11 +106,55 @@ Timing runKept(const print::PrintJob& job, const QString& pdf)
     return t;
 }
 
+// The floor: what Qt's PDF writer alone takes for 4,000 plain pages of 40 lines of 70 characters,
+// at the resolution and paper the printouts use.
+Timing runFloor(const QString& pdf)
+{
+    Timing t;
+    QElapsedTimer clock;
+    const std::clock_t cpuStart = std::clock();
+    clock.start();
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(1200);
+        writer.setPageLayout(print::defaultPageLayout());
+        QPainter painter(&writer);
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(10);
+        painter.setFont(font);
+        const qreal lineHeight = writer.height() / 42.0;
+        // Lines of words that change from line to line, as card text does.
+        static const char* const words[]
+            = {"water", "spray", "keep",     "upwind", "contain",    "spilled", "liquid", "with", "earth", "sand",
+               "or",    "other", "material", "cool",   "containers", "exposed", "to",     "heat", "from",  "a"};
+        unsigned seed = 1;
+        for (int page = 0; page < 4000; ++page) {
+            if (page > 0)
+                writer.newPage();
+            for (int line = 0; line < 40; ++line) {
+                QString text;
+                while (text.size() < 70) {
+                    seed = seed * 1103515245u + 12345u;
+                    text += QLatin1String(words[(seed >> 16) % 20]) + QLatin1Char(' ');
+                }
+                text.truncate(70);
+                painter.drawText(QPointF(0, (line + 1) * lineHeight), text);
+            }
+        }
+        painter.end();
+    }
+    t.pages = 4000;
+    t.render = clock.nsecsElapsed() / 1e9;
+    t.cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    return t;
+}
+
 // The median of `runs` as text and as RESULT lines for scripts/bench.sh (key, value, unit, goal,
 // floor, runs, label). A streamed run is held to `limit`; a kept run shows where the time goes,
 // under keys of its own and without a goal.
-void report(QTextStream& out, const char* key, const QString& name, const std::vector<Timing>& runs, double limit,
-            bool kept)
+// `floor` > 0: the limit is that many times the floor, both shown. Returns the median.
+double report(QTextStream& out, const char* key, const QString& name, const std::vector<Timing>& runs, double limit,
+              bool kept, double floor = 0)
 {
     std::vector<double> build, render, total, cpu;
     for (const Timing& t : runs) {
@@ -114,6 +164,9 @@ void report(QTextStream& out, const char* key, const QString& name, const std::v
         total.push_back(t.total());
     }
     const double m = median(total);
+    const double factor = limit;
+    if (floor > 0)
+        limit = factor * floor;
     const QString resultKey = QString::fromLatin1(key) + (kept ? QStringLiteral(".kept") : QString());
     out << qSetFieldWidth(0) << name << (kept ? " (kept whole, then rendered)" : "") << ": median "
         << QString::number(m, 'f', 3) << " s over " << runs.size() << " runs";
@@ -122,12 +175,19 @@ void report(QTextStream& out, const char* key, const QString& name, const std::v
             << QString::number(median(render), 'f', 3)
             << " s), " << runs.front().pages << " pages\n";
     } else {
-        out << ", " << runs.front().pages << " pages; limit " << limit << " s: " << (m <= limit ? "met" : "MISSED")
-            << "\n";
+        out << ", " << runs.front().pages << " pages; limit " << QString::number(limit, 'f', 3) << " s";
+        if (floor > 0)
+            out << " (" << factor << " x the floor of " << QString::number(floor, 'f', 3) << " s; "
+                << QString::number(m / floor, 'f', 2) << " x measured)";
+        out << ": " << (m <= limit ? "met" : "MISSED") << "\n";
     }
     out << "RESULT " << resultKey << " " << QString::number(m, 'f', 3) << " s "
-        << (kept ? QStringLiteral("-") : QString::number(limit)) << " - " << runs.size() << " " << name
-        << (kept ? " (kept whole, then rendered; " : " (") << runs.front().pages << " pages)\n";
+        << (kept ? QStringLiteral("-") : QString::number(limit, 'f', 3)) << " "
+        << (floor > 0 && !kept ? QString::number(floor, 'f', 3) : QStringLiteral("-")) << " " << runs.size() << " "
+        << name << (kept ? " (kept whole, then rendered; " : " (") << runs.front().pages << " pages)\n";
+    if (floor > 0)
+        out << "RESULT " << resultKey << ".ratio " << QString::number(m / floor, 'f', 2) << " x - - " << runs.size()
+            << "   times the floor (goal " << factor << ")\n";
     if (kept) {
         const char* parts[] = {"build", "PDF"};
         const std::vector<double>* values[] = {&build, &render};
@@ -138,6 +198,7 @@ void report(QTextStream& out, const char* key, const QString& name, const std::v
     out << "RESULT " << resultKey << ".cpu " << QString::number(median(cpu), 'f', 3) << " s - - " << runs.size()
         << "   processor time of the whole printout\n";
     out.flush();
+    return m;
 }
 
 } // namespace
@@ -184,7 +245,29 @@ int main(int argc, char* argv[])
     const bool kept = parser.isSet(keptOption);
     const auto runOnce = kept ? runKept : runStreamed;
 
-    // The three printouts timed, in this order: the figures' keys, names, goals and what fails.
+    // The floor first, measured as often as the printouts.
+    double floor = 0;
+    if (!kept) {
+        std::vector<Timing> floorRuns;
+        for (int i = 0; i < runs; ++i)
+            floorRuns.push_back(runFloor(out.filePath(QStringLiteral("bench_floor.pdf"))));
+        std::vector<double> floorTimes, floorCpu;
+        for (const Timing& t : floorRuns) {
+            floorTimes.push_back(t.render);
+            floorCpu.push_back(t.cpu);
+        }
+        floor = median(floorTimes);
+        stdOut << "floor, bare QPdfWriter, 4000 pages of 40 lines of 70 characters: median "
+               << QString::number(floor, 'f', 3) << " s over " << runs << " runs\n";
+        stdOut << "RESULT print.floor " << QString::number(floor, 'f', 3) << " s - - " << runs
+               << " floor: bare QPdfWriter, 4000 pages of 40 x 70 characters\n";
+        stdOut << "RESULT print.floor.cpu " << QString::number(median(floorCpu), 'f', 3) << " s - - " << runs
+               << "   processor time of the floor\n";
+        stdOut.flush();
+    }
+
+    // The three printouts timed, in this order: the figures' keys, names, goals and what fails. A
+    // goal that is a multiple of the floor says so.
     struct Printout {
         const char* only;
         print::PrintChoice choice;
@@ -192,16 +275,17 @@ int main(int argc, char* argv[])
         const char* key;
         const char* name;
         double limit;
+        bool timesFloor;
         const char* failure;
         const char* pdf;
     };
     const Printout printouts[] = {
-        {"list", print::PrintChoice::SubstanceList, 0, "print.list", "substance list to PDF", 1.2,
+        {"list", print::PrintChoice::SubstanceList, 0, "print.list", "substance list to PDF", 1.2, false,
          "the substance list failed", "bench_list.pdf"},
-        {"cards", print::PrintChoice::AllCards, 0, "print.cards", "all cards per card code to PDF", 1.0,
+        {"cards", print::PrintChoice::AllCards, 0, "print.cards", "all cards per card code to PDF", 1.0, false,
          "the card printout failed", "bench_cards.pdf"},
-        {"substances", print::PrintChoice::AllSubstanceCards, 1, "print.substances",
-         "all cards per substance to PDF", 4.0, "the cards per substance failed", "bench_substances.pdf"},
+        {"substances", print::PrintChoice::AllSubstanceCards, 1, "print.substances", "all cards per substance to PDF",
+         1.25, true, "the cards per substance failed", "bench_substances.pdf"},
     };
     const QString only = parser.value(onlyOption);
     for (const Printout& printout : printouts) {
@@ -216,7 +300,8 @@ int main(int argc, char* argv[])
             err << printout.failure << "\n";
             return 1;
         }
-        report(stdOut, printout.key, QLatin1String(printout.name), timings, printout.limit, kept);
+        report(stdOut, printout.key, QLatin1String(printout.name), timings, printout.limit, kept,
+               printout.timesFloor ? floor : 0);
     }
 
     const double peak = peakMemoryMb();

@@ -14,15 +14,15 @@
 #include "BenchSupport.h"
 
 #include "app/MainWindow.h"
-#include "common/Settings.h"
 #include "app/Startup.h"
 #include "card/CardWindow.h"
+#include "common/Settings.h"
 #include "search/ResultsGrid.h"
 #include "search/SearchQuery.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QComboBox>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>

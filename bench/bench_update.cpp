@@ -100,6 +100,8 @@ public:
         m_databaseDate = update::connectedDatabaseDate(path, m_databaseDate);
     }
     QDate currentDatabaseDate() const override { return m_databaseDate; }
+    // The demonstration data and the full-size data share a date: the summary's warning is expected.
+    bool confirmChanges(const update::ChangeSummary&) override { return true; }
 
     void finish() { mark(QString()); }
     QMap<QString, StageTime> stages;
@@ -247,8 +249,8 @@ int main(int argc, char* argv[])
         const QString bigFolder = dir.filePath(QStringLiteral("update-big"));
         if (!prepareFolder(folder, demoDatabase) || !prepareFolder(bigFolder, bigDatabase))
             return 1;
-        const Sample u = runChild({toolPath, "update", dataPath, "--folder", ".", "--yes"}, folder);
-        const Sample b = runChild({toolPath, "update", dataPath, "--folder", ".", "--yes"}, bigFolder);
+        const Sample u = runChild({toolPath, "update", dataPath, "--folder", ".", "--yes", "--accept-warnings"}, folder);
+        const Sample b = runChild({toolPath, "update", dataPath, "--folder", ".", "--yes", "--accept-warnings"}, bigFolder);
         if (c.exitCode != 0 || u.exitCode != 0 || b.exitCode != 0) {
             std::fprintf(stderr, "bench_update: run %d failed (create %d, update %d, large update %d)\n", run + 1,
                          c.exitCode, u.exitCode, b.exitCode);

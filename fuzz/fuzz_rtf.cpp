@@ -8,10 +8,10 @@
 //   0x0C next paragraphs without the twips marks (a document not made by the composer)
 //   0x1F LO HI one raw UTF-16 unit (lone surrogates, separators, noncharacters)
 // Every other byte is text; tabs and line breaks among them stay text, as in database texts.
-#include "common/Twips.h"
 #include "card/CardComposer.h"
 #include "card/CardFormat.h"
 #include "card/RtfWriter.h"
+#include "common/Twips.h"
 
 #include <QGuiApplication>
 #include <QTextBlock>

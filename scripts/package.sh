@@ -2,7 +2,8 @@
 # The installed program, checked: installs the build into a temporary prefix, validates the desktop
 # entry and the AppStream metadata, checks that the installed tool finds the installed database,
 # that both programs answer --version and --help without a display, and builds the Debian package
-# (BUILD/vantoris_VERSION_ARCH.deb) and checks its contents. Any failure ends the script with 1.
+# (BUILD/vantoris_VERSION-RELEASE_ARCH.deb), checks its contents and runs lintian on it (errors and
+# warnings fail). Any failure ends the script with 1.
 #   scripts/package.sh [BUILD]     (default: build; must have been built)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,7 +18,9 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/vantoris bin/vantoris-tool share/vantoris/Vantori.mdb share/applications/$id.desktop \
          share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg \
          share/icons/hicolor/256x256/apps/$id.png share/icons/hicolor/16x16/apps/$id.png \
-         share/man/man1/vantoris-tool.1 share/doc/vantoris/copyright; do
+         share/man/man1/vantoris.1.gz share/man/man1/vantoris-tool.1.gz share/doc/vantoris/copyright \
+         share/doc/vantoris/changelog.Debian.gz \
+         share/doc/vantoris/examples/vantoris-update.service share/doc/vantoris/examples/vantoris-update.timer; do
     [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 
@@ -53,4 +56,7 @@ for f in ./usr/bin/vantoris ./usr/bin/vantoris-tool ./usr/share/vantoris/Vantori
          ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml; do
     [[ $contents == *" $f"$'\n'* ]] || fail "$f missing from $deb"
 done
+# Debian's own checks; informational notes are shown, errors and warnings fail.
+command -v lintian >/dev/null || fail "lintian is not installed"
+lintian --fail-on error,warning --info "$deb" || fail "lintian found faults in $(basename "$deb")"
 echo "package.sh: installed layout and $(basename "$deb") checked"

@@ -32,7 +32,7 @@ rows() { sqlite3 -readonly "$1" "select (select count(*) from Titles) || '/' || 
 
 # Runs the update in folder $1 with file-size limit $2 (KiB, or "unlimited"); output in $work/out.
 update_with_limit() {
-    (cd "$1" && trap '' XFSZ && ulimit -f "$2" && exec "$tool" update "$work/va-full.dat" --folder "$1" --yes) \
+    (cd "$1" && trap '' XFSZ && ulimit -f "$2" && exec "$tool" update "$work/va-full.dat" --folder "$1" --yes --accept-warnings) \
         >"$work/out" 2>&1
 }
 

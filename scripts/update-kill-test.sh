@@ -46,7 +46,7 @@ start=$(now)
 import_end=
 while IFS= read -r line; do
     [ "$line" = "Compacting new database" ] && import_end=$(now)
-done < <(cd "$ref" && "$tool" update "$work/va-full.dat" --folder "$ref" --yes 2>&1)
+done < <(cd "$ref" && "$tool" update "$work/va-full.dat" --folder "$ref" --yes --accept-warnings 2>&1)
 finish=$(now)
 new=$(digest "$ref/Vantori.mdb")
 total=$(echo "$finish - $start" | bc)
@@ -75,7 +75,7 @@ for ((i = 1; i <= kills; i++)); do
     before_file=$(sha256sum < "$station/Vantori.mdb" | cut -d' ' -f1)
     # Emptied here: a kill that lands before the run opens it must not read the last run's lines.
     : >"$work/stderr"
-    (cd "$station" && exec "$tool" update "$work/va-full.dat" --folder "$station" --yes 2>"$work/stderr") &
+    (cd "$station" && exec "$tool" update "$work/va-full.dat" --folder "$station" --yes --accept-warnings >/dev/null 2>"$work/stderr") &
     pid=$!
     started=$(now)
     mode=$((i % 3))

@@ -3,9 +3,9 @@
 // usage: bench_band DATABASE [--runs N]
 #include "../BenchSupport.h"
 
-#include "common/NumberText.h"
 #include "card/HazardFacts.h"
 #include "card/HazardPainter.h"
+#include "common/NumberText.h"
 #include "db/Connection.h"
 
 #include <QElapsedTimer>

@@ -4,9 +4,9 @@
 // Full-size database: gen_fullsize full.dat && vantoris-tool create full.db full.dat --yes
 #include "../BenchSupport.h"
 
-#include "common/NumberText.h"
 #include "card/CardComposer.h"
 #include "card/RtfWriter.h"
+#include "common/NumberText.h"
 #include "db/Connection.h"
 #include "db/UiTextRow.h"
 

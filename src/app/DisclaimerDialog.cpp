@@ -1,7 +1,7 @@
 #include "app/DisclaimerDialog.h"
 
-#include "common/Twips.h"
 #include "card/HazardPainter.h"
+#include "common/Twips.h"
 
 #include <QLabel>
 #include <QLinearGradient>

@@ -1,21 +1,24 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutDialog.h"
-#include "common/Dialogs.h"
 #include "app/DisclaimerDialog.h"
 #include "app/MainWindowGeometry.h"
-#include "common/ProductInfo.h"
 #include "app/ProgramIcon.h"
-#include "common/Settings.h"
-#include "common/TextFit.h"
 #include "app/ViewMenu.h"
-#include "common/Twips.h"
-#include "common/WindowPlace.h"
-#include "common/WindowRegistry.h"
 #include "card/CardComposer.h"
 #include "card/CardDisplay.h"
 #include "card/CardWindow.h"
 #include "card/HazardFacts.h"
+#include "common/ColourScheme.h"
+#include "common/DateText.h"
+#include "common/Dialogs.h"
+#include "common/NumberText.h"
+#include "common/ProductInfo.h"
+#include "common/Settings.h"
+#include "common/TextFit.h"
+#include "common/Twips.h"
+#include "common/WindowPlace.h"
+#include "common/WindowRegistry.h"
 #include "db/BackgroundCheck.h"
 #include "db/DatabaseChecks.h"
 #include "print/PrintState.h"
@@ -23,6 +26,8 @@
 #include "search/QuickFindBox.h"
 #include "search/ResultsGrid.h"
 #include "search/SearchQuery.h"
+#include "update/ChangesWindow.h"
+#include "update/DatabaseLocation.h"
 #include "update/UpdateDialog.h"
 
 #include <QAbstractItemView>
@@ -43,6 +48,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -147,10 +153,12 @@ MainWindow::MainWindow(QWidget* parent)
     // The card window prints its own copy of the card, straight to the printer.
     card::CardWindow::setPrintHandler([this](card::CardWindow& window) {
         if (const QTextDocument* card = window.cardDocument())
-            print::printCardDocument(*card, this);
+            print::printCardDocument(*card, this, m_session.databaseDate());
     });
     connect(&print::printRunNotifier(), &print::PrintRunNotifier::runActiveChanged, this,
             &MainWindow::printRunChanged);
+    update::ChangesWindow::setPrintHandler(
+        [this](const QTextDocument& document, QWidget*) { print::printCardDocument(document, this); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -167,6 +175,29 @@ void MainWindow::buildControls()
     m_quickFindStrip->setObjectName(QStringLiteral("quickFindStrip"));
     m_quickFindStrip->setFixedHeight(toPixels(geometry::quickFindStripHeight));
     column->addWidget(m_quickFindStrip);
+
+    // Old data asks for a newer edition, in a strip the user can close for this run.
+    m_ageStrip = new QFrame(central);
+    m_ageStrip->setObjectName(QStringLiteral("ageStrip"));
+    m_ageStrip->setAutoFillBackground(true);
+    auto* stripRow = new QHBoxLayout(m_ageStrip);
+    stripRow->setContentsMargins(8, 4, 4, 4);
+    m_ageText = new QLabel(m_ageStrip);
+    m_ageText->setObjectName(QStringLiteral("lblAge"));
+    m_ageText->setWordWrap(true);
+    stripRow->addWidget(m_ageText, 1);
+    auto* closeStrip = new QToolButton(m_ageStrip);
+    closeStrip->setObjectName(QStringLiteral("cmdAgeClose"));
+    closeStrip->setText(QStringLiteral("\u2715"));
+    closeStrip->setToolTip(QStringLiteral("Close"));
+    closeStrip->setAutoRaise(true);
+    stripRow->addWidget(closeStrip);
+    connect(closeStrip, &QToolButton::clicked, this, [this] {
+        m_ageStripClosed = true;
+        showDataAge();
+    });
+    m_ageStrip->hide();
+    column->addWidget(m_ageStrip);
     auto* form = new QWidget(central);
     form->setObjectName(QStringLiteral("form"));
     column->addWidget(form, 1);
@@ -243,6 +274,9 @@ void MainWindow::buildControls()
     m_statusLabel = new QLabel(QStringLiteral("Ready"), bar);
     m_statusLabel->setObjectName(QStringLiteral("sbStatusBarText"));
     bar->addWidget(m_statusLabel, 1);
+    m_dataDate = new QLabel(bar);
+    m_dataDate->setObjectName(QStringLiteral("sbDataDate"));
+    bar->addPermanentWidget(m_dataDate);
     setStatusBar(bar);
 
     buildKeyboard();
@@ -304,6 +338,7 @@ void MainWindow::buildMenus()
     };
     add(file, "mnuFileOpen", QStringLiteral("&Open Database..."), &MainWindow::mnuFileOpen_Click);
     add(file, "mnuUpdate", QStringLiteral("&Update Database"), &MainWindow::mnuUpdate_Click);
+    add(file, "mnuWhatChanged", QStringLiteral("What &Changed\u2026"), &MainWindow::mnuWhatChanged_Click);
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar0"));
     add(file, "mnuFilePrint", QStringLiteral("&Print..."), &MainWindow::mnuFilePrint_Click);
     add(file, "mnuFilePageSetup", QStringLiteral("Print Set&up..."), &MainWindow::mnuFilePageSetup_Click);
@@ -330,7 +365,9 @@ void MainWindow::buildMenus()
 
 void MainWindow::updateMinimumSize()
 {
-    m_place->setMinimumOuterSize(geometry::minimumWidth, geometry::minimumHeight(isGridVisible()));
+    // The age strip, while shown, comes on top of the designed minimum.
+    const int strip = m_ageStrip && !m_ageStrip->isHidden() ? toTwips(m_ageStrip->sizeHint().height()) : 0;
+    m_place->setMinimumOuterSize(geometry::minimumWidth, geometry::minimumHeight(isGridVisible()) + strip);
 }
 
 void MainWindow::restorePlace()
@@ -356,7 +393,8 @@ void MainWindow::applyLayout()
     if (isMinimized())
         return;
     const int outerWidth = toTwips(frameGeometry().width());
-    const int innerHeight = toTwips(height() - menuBar()->height() - m_quickFindStrip->height());
+    const int stripHeight = m_ageStrip->isHidden() ? 0 : m_ageStrip->sizeHint().height();
+    const int innerHeight = toTwips(height() - menuBar()->height() - m_quickFindStrip->height() - stripHeight);
     const geometry::Layout l = geometry::layoutFor(outerWidth, innerHeight, toTwips(m_grid->otherColumnsWidth()));
 
     m_quickFind->setGeometry(toPixels(geometry::quickFindLeft), toPixels(geometry::quickFindTop),
@@ -391,6 +429,72 @@ void MainWindow::setStatus(const QString& text)
     m_statusLabel->setText(text);
 }
 
+namespace {
+
+// The age strip's text, in the languages of the hazard texts; a phrase of our own, not the ADR's.
+// The menu names stay as the menus show them.
+const card::AdrText ageNoticeText{
+    "",
+    u"This database is from %1. Check for a newer edition: File > Update Database.",
+    u"Diese Datenbank ist vom %1. Bitte nach einer neueren Ausgabe sehen: File > Update Database.",
+    u"Cette base de données date du %1. Vérifiez s'il existe une édition plus récente : File > Update Database.",
+};
+
+} // namespace
+
+void MainWindow::colourAgeStrip()
+{
+    const common::ColourScheme& scheme = common::currentColourScheme();
+    QPalette notice = palette();
+    notice.setColor(QPalette::Window, scheme.noticeBackground());
+    notice.setColor(QPalette::WindowText, scheme.noticeText());
+    notice.setColor(QPalette::ButtonText, scheme.noticeText());
+    m_ageStrip->setPalette(notice);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Night colours switched on or off: the strip takes the scheme's notice colours again.
+    if (event->type() == QEvent::PaletteChange && m_ageStrip)
+        colourAgeStrip();
+}
+
+QString MainWindow::dataDateText() const
+{
+    return m_dataDate->text();
+}
+
+QString MainWindow::ageNotice() const
+{
+    return m_ageStrip->isHidden() ? QString() : m_ageText->text();
+}
+
+void MainWindow::showDataAge()
+{
+    const QDate date = m_session.databaseDate();
+    const QString dateText = date.toString(QStringLiteral("dd-MM-yyyy"));
+    m_dataDate->setText(QStringLiteral("Data of ") + dateText);
+
+    const auto months = common::toInt32(common::numberAtStart(
+        common::readSetting(QString(), QStringLiteral("DataAgeWarningMonths"), QStringLiteral("24"))));
+    const bool old = months && *months > 0 && date.isValid() && date < QDate::currentDate().addMonths(-*months);
+    const bool show = old && !m_ageStripClosed && !m_session.fileName().isEmpty();
+    if (show) {
+        // In the language of the hazard texts: the database's language when it is English, German
+        // or French, else the system's. The menu names stay as the menus show them.
+        const card::HinLanguage language = card::bandLanguage(m_session, common::currentLanguage());
+        m_ageText->setText(
+            card::inLanguage(ageNoticeText, language).arg(dateText));
+        colourAgeStrip();
+    }
+    if (show == m_ageStrip->isHidden()) {
+        m_ageStrip->setVisible(show);
+        updateMinimumSize();
+        applyLayout();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Connection and language
 
@@ -402,6 +506,7 @@ void MainWindow::dbConnect(const QString& fileName)
     m_quickFind->setConnection(&m_session.connection());
     fillCriteriaLists();
     rebuildLanguageMenu();
+    showDataAge();
 }
 
 void MainWindow::checkDatabaseInBackground(const QString& path)
@@ -491,6 +596,7 @@ void MainWindow::refreshLanguage()
     m_session.reloadUiTexts(language);
     m_dcName->setCurrentIndex(-1);
     m_dcName->clearEditText();
+    showDataAge();
     recomposeOpenCard();
 }
 
@@ -716,6 +822,12 @@ void MainWindow::mnuUpdate_Click()
     update::showUpdateDialog(environment);
 }
 
+void MainWindow::mnuWhatChanged_Click()
+{
+    const app::DatabaseSearch search = app::databaseSearch();
+    update::showLastChanges(app::updateFiles(app::startupDatabase(search), search).folder, this);
+}
+
 void MainWindow::mnuFilePrint_Click()
 {
     print::PrintContext context;
@@ -724,6 +836,7 @@ void MainWindow::mnuFilePrint_Click()
     context.languageCode = common::currentLanguage();
     context.lastCriteria = lastCriteria();
     context.selectionExists = isGridVisible() && resultCount() > 0;
+    context.databaseDate = m_session.databaseDate();
     print::openPrintSelection(context);
 }
 

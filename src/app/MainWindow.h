@@ -60,6 +60,11 @@ public:
     qint32 resultCount() const { return m_resultCount; }
     bool isGridVisible() const;
     QString statusText() const;
+    // The edition date the status bar always shows ("Data of 01-12-2026").
+    QString dataDateText() const;
+    // The strip that asks for a newer edition when the data is older than the setting
+    // "DataAgeWarningMonths" (default 24; 0: never); its text, empty while it is hidden.
+    QString ageNotice() const;
 
     // The file name Open Database's file dialog starts with next: the last file chosen there.
     QString lastDialogFileName() const { return m_lastDialogFileName; }
@@ -69,6 +74,7 @@ public slots:
     void cmdClear_Click();
     void mnuFileOpen_Click();
     void mnuUpdate_Click();
+    void mnuWhatChanged_Click();
     void mnuFilePrint_Click();
     void mnuFilePageSetup_Click();
     void mnuHelpAbout_Click();
@@ -77,6 +83,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -97,6 +104,9 @@ private:
     void checkLanguageEntry(qint16 language);
     search::SearchCriteria readCriteria() const;
     void setStatus(const QString& text);
+    // The status bar's date and the age strip, for the connected database and the current language.
+    void showDataAge();
+    void colourAgeStrip();
     void gridDoubleClicked(qint16 id);
     // A card that could not be composed: says why.
     void reportCardFailure(const QString& error);
@@ -133,6 +143,10 @@ private:
     search::ResultsGrid* m_grid = nullptr;
     QLabel* m_lblInfo = nullptr;
     QLabel* m_statusLabel = nullptr;
+    QLabel* m_dataDate = nullptr;
+    QFrame* m_ageStrip = nullptr;
+    QLabel* m_ageText = nullptr;
+    bool m_ageStripClosed = false; // closed by the user: not shown again in this run
     QMenu* m_languageMenu = nullptr;
 
     QSet<QString> m_nameEntries; // the Name list's texts, for telling a pick from typed text at once

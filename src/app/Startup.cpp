@@ -1,9 +1,9 @@
 #include "app/Startup.h"
 
-#include "common/DateText.h"
-#include "common/Dialogs.h"
 #include "app/DisclaimerDialog.h"
 #include "app/MainWindow.h"
+#include "common/DateText.h"
+#include "common/Dialogs.h"
 #include "common/ProductInfo.h"
 #include "common/Settings.h"
 #include "common/WindowRegistry.h"

@@ -1,10 +1,10 @@
-#include "common/CommandLine.h"
-#include "update/DatabaseLocation.h"
 #include "app/MainWindow.h"
-#include "common/ProductInfo.h"
 #include "app/ProgramIcon.h"
 #include "app/QtTranslations.h"
 #include "app/Startup.h"
+#include "common/CommandLine.h"
+#include "common/ProductInfo.h"
+#include "update/DatabaseLocation.h"
 
 #include <QApplication>
 #include <QLocale>

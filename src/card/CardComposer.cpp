@@ -1,7 +1,7 @@
 #include "card/CardComposer.h"
 
-#include "common/Twips.h"
 #include "card/CardFormat.h"
+#include "common/Twips.h"
 #include "db/DatabaseChecks.h"
 #include "db/UiTextRow.h"
 #include "db/UnNumber.h"
@@ -159,6 +159,7 @@ CardComposer::~CardComposer() = default;
 void CardComposer::resetDocument(QTextDocument& document)
 {
     document.clear();
+    document.setMetaInformation(QTextDocument::DocumentTitle, QString());
     document.setUndoRedoEnabled(false);
     QFont font(cardFontFamily());
     font.setPointSizeF(cardFontPointSize);
@@ -365,6 +366,8 @@ bool CardComposer::initCard(QTextDocument& document, int id, QString* error)
         {"Substance", name}, {"UNNumber", unNumber}, {"HIN", hin},   {"ADRLabel", label},       {"ADRClass", adrClass},
         {"CC", cc},          {"PG", pg},             {"TAVC", cardCode}, {"Default", defaultText},
     };
+    // What the card is about, for a printed page that has to say so.
+    document.setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("%1 (UN %2)").arg(name, unNumber));
     for (const auto& [column, value] : fields) {
         if (!writeField(QLatin1String(column), value, error))
             return false;
@@ -412,6 +415,10 @@ bool CardComposer::composeTav(const QString& tavc, bool standAlone, const db::De
         if (!writeField(QStringLiteral("TAVC"), tavc, error))
             return false;
         cardCode = trimSpaces(tavc);
+        QString label;
+        if (uiText(QStringLiteral("TAVC"), &label, nullptr))
+            m_cursor.document()->setMetaInformation(QTextDocument::DocumentTitle,
+                                                    shortUiText(label) + QLatin1Char(' ') + cardCode);
         setHangingIndent(0);
     }
 

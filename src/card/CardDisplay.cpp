@@ -1,9 +1,9 @@
 #include "card/CardDisplay.h"
 
-#include "common/NumberText.h"
-#include "common/Twips.h"
 #include "card/CardFormat.h"
 #include "card/CardWindowGeometry.h"
+#include "common/NumberText.h"
+#include "common/Twips.h"
 #include "db/Connection.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -26,6 +26,9 @@ const QString htmlFilter = QStringLiteral("Web Pages (*.html *.htm)");
 
 bool writeBytes(const QString& fileName, const QByteArray& bytes, QString* error)
 {
+    // A device, pipe or folder in the target's place would be replaced by a plain file.
+    if (!common::isReplaceableFile(fileName, error))
+        return false;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
@@ -106,7 +109,8 @@ bool saveCard(const QTextDocument& document, const QString& fileName, CardFileFo
     QPdfWriter& writer = file.writer();
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
                                      QPageLayout::Millimeter));
-    writer.setTitle(QStringLiteral("Card"));
+    const QString title = document.metaInformation(QTextDocument::DocumentTitle);
+    writer.setTitle(title.isEmpty() ? QStringLiteral("Card") : title);
     // The card is laid out at the screen's 96 dots per inch (its indents are pixels there) and drawn
     // scaled onto the page, so indents and tab stops keep their place beside the text.
     std::unique_ptr<QTextDocument> copy(document.clone());

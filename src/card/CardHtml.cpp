@@ -1,8 +1,8 @@
 #include "card/CardHtml.h"
 
+#include "card/CardFormat.h"
 #include "common/OutputText.h"
 #include "common/Twips.h"
-#include "card/CardFormat.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

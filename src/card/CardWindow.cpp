@@ -1,22 +1,22 @@
 #include "card/CardWindow.h"
 
-#include "common/Dialogs.h"
-#include "common/Settings.h"
-#include "common/Twips.h"
-#include "common/WindowPlace.h"
-#include "common/WindowRegistry.h"
 #include "card/CardDisplay.h"
 #include "card/CardExport.h"
 #include "card/CardFormat.h"
 #include "card/CardWindowGeometry.h"
 #include "card/HazardBandView.h"
+#include "common/Dialogs.h"
+#include "common/Settings.h"
+#include "common/Twips.h"
+#include "common/WindowPlace.h"
+#include "common/WindowRegistry.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
-#include <QMenu>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>

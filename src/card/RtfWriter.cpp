@@ -1,7 +1,7 @@
 #include "card/RtfWriter.h"
 
-#include "common/Twips.h"
 #include "card/CardFormat.h"
+#include "common/Twips.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -91,6 +91,16 @@ QColor ColourScheme::warningText() const
     return night ? QColor(255, 110, 110) : QColor(255, 0, 0);
 }
 
+QColor ColourScheme::noticeBackground() const
+{
+    return night ? QColor(92, 76, 18) : QColor(255, 236, 140);
+}
+
+QColor ColourScheme::noticeText() const
+{
+    return night ? QColor(245, 232, 190) : QColor(0, 0, 0);
+}
+
 const ColourScheme& currentColourScheme()
 {
     return current;

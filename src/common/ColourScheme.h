@@ -25,6 +25,9 @@ struct ColourScheme {
     // Texts in a colour of their own: a link (About box, update dialog) and a warning.
     QColor linkText() const;
     QColor warningText() const;
+    // A notice strip across a window (the age of the data): yellow by day, dark amber by night.
+    QColor noticeBackground() const;
+    QColor noticeText() const;
 
     bool operator==(const ColourScheme& o) const { return night == o.night && largerText == o.largerText; }
     bool operator!=(const ColourScheme& o) const { return !(*this == o); }

@@ -140,6 +140,11 @@ bool printCards(PrintDocument& document, db::Connection& connection, const CardS
 
         if (i > 1)
             document.newPage();
+        // The card names itself (its substance and UN number, or its code) for the running lines.
+        QString caption = card->metaInformation(QTextDocument::DocumentTitle);
+        if (caption.isEmpty())
+            caption = keys.at(i - 1).toString();
+        document.setCaption(caption, true);
         document.appendDocument(std::move(card));
         if (!document.layOutWithin(deadline))
             return cancelPath(document, failure, db::unreadableDatabaseMessage(db::queryTimeoutMessage()));

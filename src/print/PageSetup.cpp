@@ -1,5 +1,7 @@
 #include "print/PageSetup.h"
 
+#include "common/Settings.h"
+
 #include <QPageSize>
 #include <QStringList>
 
@@ -25,6 +27,18 @@ QPageLayout defaultPageLayout()
 {
     return withMinimumMargins(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
                                           QPageLayout::Millimeter));
+}
+
+bool pageFooterSetting()
+{
+    return common::readSetting(common::windowSection(), QStringLiteral("PageFooter"), QStringLiteral("0")).trimmed()
+           == QLatin1String("1");
+}
+
+void setPageFooterSetting(bool on)
+{
+    common::writeSetting(common::windowSection(), QStringLiteral("PageFooter"),
+                         on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QString printingDeviceLine(const QString& printer, const QString& port)

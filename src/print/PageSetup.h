@@ -16,6 +16,11 @@ QPageLayout withMinimumMargins(const QPageLayout& layout, qreal minimumMm = defa
 // The layout the tool prints on: A4 portrait with the default margins.
 QPageLayout defaultPageLayout();
 
+// Print Setup's "Page Footer": the running lines of every printout (PrintDocument::setRunningLines),
+// remembered per user as "PageFooter". Off unless chosen.
+bool pageFooterSetting();
+void setPageFooterSetting(bool on);
+
 // The printing status window's lines: the device ("on the %s on %s", the printer and its port or
 // file) and the page ("Now printing Page %d of" and the number of pages).
 QString printingDeviceLine(const QString& printer, const QString& port);

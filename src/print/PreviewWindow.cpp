@@ -77,6 +77,15 @@ PreviewWindow::PreviewWindow(const PrintDocument& document, QWidget* mainWindow)
     bar->setObjectName(QStringLiteral("tbPreview"));
     bar->setMovable(false);
 
+    // A way out that needs no window manager: without one the maximised preview has no close box.
+    QAction* closeAction = bar->addAction(QStringLiteral("Close"));
+    closeAction->setObjectName(QStringLiteral("actClose"));
+    closeAction->setShortcuts(
+        {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close), QKeySequence(Qt::ALT | Qt::Key_F4)});
+    closeAction->setToolTip(QStringLiteral("Close the preview (Esc)"));
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    bar->addSeparator();
+
     QAction* print = bar->addAction(QStringLiteral("&Print..."));
     print->setObjectName(QStringLiteral("actPrint"));
     print->setShortcut(QKeySequence::Print);

@@ -16,8 +16,9 @@ class PageView;
 class PrintDocument;
 
 // The print preview (frmPPView): the document of the last completed print run, page by page, with
-// zoom choices, page navigation, Print and printer set-up. Closing it by hand only hides it and
-// brings the main window forward; the program itself closes it for good.
+// zoom choices, page navigation, Print and printer set-up. Closing it by hand (its close box, Close
+// on the tool bar, Esc) only hides it and brings the main window forward; the program itself closes
+// it for good.
 class PreviewWindow : public QMainWindow
 {
     Q_OBJECT

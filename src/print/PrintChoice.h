@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <optional>
 
 namespace print {
@@ -32,6 +34,25 @@ constexpr bool printsPerCardCode(PrintChoice choice)
 constexpr bool usesLastSearch(PrintChoice choice)
 {
     return choice == PrintChoice::SelectedCards || choice == PrintChoice::SelectedSubstanceCards;
+}
+
+// The print selection's caption of `choice` ("Complete list of substance data", "All Vantoris", ...),
+// which also titles the PDF file of its printout.
+inline QString printChoiceCaption(PrintChoice choice)
+{
+    switch (choice) {
+    case PrintChoice::SubstanceList:
+        break;
+    case PrintChoice::AllCards:
+        return QStringLiteral("All Vantoris");
+    case PrintChoice::AllSubstanceCards:
+        return QStringLiteral("All Vantoris per substance");
+    case PrintChoice::SelectedCards:
+        return QStringLiteral("Vantoris selected");
+    case PrintChoice::SelectedSubstanceCards:
+        return QStringLiteral("Vantoris per substance selected");
+    }
+    return QStringLiteral("Complete list of substance data");
 }
 
 } // namespace print

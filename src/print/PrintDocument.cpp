@@ -1,5 +1,6 @@
 #include "print/PrintDocument.h"
 
+#include "common/DateText.h"
 #include "common/PdfFile.h"
 #include "common/ProgressReporter.h"
 #include "common/Twips.h"
@@ -16,10 +17,10 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
-#include <QTextBlock>
 #include <QTextLayout>
 #include <QTextTable>
 
@@ -101,6 +102,104 @@ void fillCells(QTextTable& table, const QList<QStringList>& texts, const QList<i
     }
 }
 
+// The pages of `document` (from 0) that have something on them. Paragraphs without text do not
+// make a page: a card ends in empty ones that may spill over the foot of its last page, and the
+// empty paragraph before a heading may be all that is left on a page when the heading moves on to
+// the next.
+QList<int> pagesWithContent(const QTextDocument& document)
+{
+    const qreal pageHeight = document.pageSize().height();
+    QList<int> pages;
+    if (pageHeight <= 0)
+        return pages;
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    // The layout of a long document is finished lazily; the lines of its end would be missing.
+    (void)layout->documentSize();
+    const auto pageOf = [pageHeight](qreal y) { return int(std::floor(y / pageHeight)); };
+    // The flow runs down the pages: a page is found once, in order.
+    const auto mark = [&pages](int page) {
+        if (pages.isEmpty() || pages.last() < page)
+            pages.append(page);
+    };
+    const QTextFrame* root = document.rootFrame();
+    for (auto it = root->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* frame = it.currentFrame()) {
+            const QRectF rect = layout->frameBoundingRect(frame);
+            for (int page = pageOf(rect.top() + pageEdgeInset); page <= pageOf(rect.bottom() - pageEdgeInset); ++page)
+                mark(page);
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        if (!block.isValid() || (block.text().trimmed().isEmpty() && !block.textList()))
+            continue;
+        const QTextLayout* text = block.layout();
+        const qreal top = text->position().y();
+        for (int i = 0; i < text->lineCount(); ++i)
+            mark(pageOf(top + text->lineAt(i).y() + pageEdgeInset));
+    }
+    return pages;
+}
+
+// The paragraph of the main flow that begins on an earlier page and goes on onto the page starting
+// at `pageTop`, if there is one.
+QTextBlock blockRunningOnto(const QTextDocument& document, qreal pageTop)
+{
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    (void)layout->documentSize(); // finishes a lazy layout
+    const QTextFrame* root = document.rootFrame();
+    for (auto it = root->begin(); !it.atEnd(); ++it) {
+        if (it.currentFrame())
+            continue;
+        const QTextBlock block = it.currentBlock();
+        if (!block.isValid())
+            continue;
+        const QRectF rect = layout->blockBoundingRect(block);
+        if (rect.top() >= pageTop - pageEdgeInset)
+            break;
+        if (rect.bottom() > pageTop + pageEdgeInset && block.layout()->lineCount() > 1)
+            return block;
+    }
+    return QTextBlock();
+}
+
+// One line of small print at `place`, aligned in it; the font is measured as the documents measure
+// theirs, so that it keeps its size on any device.
+QFont smallPrintFont(qreal points)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    return font;
+}
+
+// The small print of the margins: `text` within `width`, on one line at 7 pt, in smaller type down
+// to 5 pt where it does not fit, and wrapped over further lines below that. What a sheet is about
+// is never cut short.
+std::unique_ptr<QTextLayout> smallPrint(const QString& text, qreal width, Qt::Alignment alignment)
+{
+    qreal points = 7;
+    while (points > 5 && QFontMetricsF(smallPrintFont(points)).horizontalAdvance(text) > width)
+        points -= 0.5;
+    auto layout = std::make_unique<QTextLayout>(text, smallPrintFont(points));
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout->endLayout();
+    return layout;
+}
+
+qreal smallPrintHeight(const QTextLayout& layout)
+{
+    const int lines = layout.lineCount();
+    return lines > 0 ? layout.lineAt(lines - 1).rect().bottom() : 0;
+}
+
 // A heading of a card: a paragraph of text set in bold throughout.
 bool isHeading(const QTextBlock& block)
 {
@@ -145,6 +244,8 @@ void PrintDocument::resetDocument()
     m_sections.clear();
     m_firstPages.clear();
     m_finishedPages = 0;
+    m_caption.clear();
+    m_captionContinued = false;
     auto first = std::make_unique<QTextDocument>();
     first->setDefaultFont(m_font);
     addSection(std::move(first));
@@ -169,6 +270,8 @@ void PrintDocument::addSection(std::unique_ptr<QTextDocument> document)
     document->rootFrame()->setFrameFormat(root);
     Section section;
     section.document = std::move(document);
+    section.caption = m_caption;
+    section.continued = m_captionContinued;
     m_document = section.document.get();
     m_sections.push_back(std::move(section));
     m_hasContent = false;
@@ -177,7 +280,7 @@ void PrintDocument::addSection(std::unique_ptr<QTextDocument> document)
 
 void PrintDocument::finishSection()
 {
-    if (m_streamDevice) {
+    if (m_streamDevice && !m_countOnly) {
         // A streamed section is drawn right after its layout and then dropped: its lines keep the
         // glyphs the layout shaped, instead of shaping the text a second time to draw it.
         for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
@@ -186,10 +289,11 @@ void PrintDocument::finishSection()
     keepHeadingsWithText();
     Section& section = m_sections.back();
     section.rules = ruledTables(*m_document, section.ruledTables);
-    section.pages = m_document->pageCount();
+    section.layoutPages = m_hasContent ? pagesWithContent(*m_document) : QList<int>();
+    section.pages = int(section.layoutPages.size());
     m_firstPages.push_back(m_finishedPages);
     m_finishedPages += section.pages;
-    if (m_streamDevice && m_hasContent)
+    if ((m_streamDevice || m_countOnly) && m_hasContent)
         streamSection(section);
 }
 
@@ -214,6 +318,12 @@ void PrintDocument::streamSection(Section& section)
     if (m_streamFailed)
         return;
     m_streamed = true;
+    if (m_countOnly) {
+        section.document = std::make_unique<QTextDocument>();
+        section.ruledTables.clear();
+        m_document = section.document.get();
+        return;
+    }
     QPagedPaintDevice& device = *m_streamDevice;
     const bool firstPage = !m_streamPainter;
     if (firstPage) {
@@ -233,7 +343,7 @@ void PrintDocument::streamSection(Section& section)
             m_streamFailed = true;
             return;
         }
-        drawSectionPage(*m_streamPainter, section, i, target);
+        drawSectionPage(*m_streamPainter, section, i, target, RunPage{m_firstPages.back() + i + 1, m_runPages});
     }
     // What is on paper needs no keeping; an empty document keeps the run's settings in its place.
     section.document = std::make_unique<QTextDocument>();
@@ -407,6 +517,23 @@ void PrintDocument::appendDocument(const QTextDocument& card)
         first.setPosition(start);
         first.setBlockFormat(card.begin().blockFormat());
     }
+}
+
+void PrintDocument::setCaption(const QString& caption, bool continued)
+{
+    m_caption = caption;
+    m_captionContinued = continued;
+    // A section with nothing in it yet is the one the content will go to.
+    if (!m_hasContent && !m_sections.empty()) {
+        m_sections.back().caption = caption;
+        m_sections.back().continued = continued;
+    }
+}
+
+void PrintDocument::setRunningLines(bool on, const QDate& databaseDate)
+{
+    m_runningLines = on;
+    m_databaseDate = databaseDate;
 }
 
 void PrintDocument::setFontName(const QString& name)
@@ -679,7 +806,7 @@ int PrintDocument::rightMarginTwips() const
 
 bool PrintDocument::isEmpty() const
 {
-    return !m_anyContent || (m_sections.size() == 1 && !m_streamDevice && m_sections.front().document->isEmpty());
+    return !m_anyContent || (m_sections.size() == 1 && !m_streamed && m_sections.front().document->isEmpty());
 }
 
 QString PrintDocument::toPlainText() const
@@ -706,11 +833,29 @@ std::pair<const PrintDocument::Section*, int> PrintDocument::sectionOfPage(int p
     return {&m_sections.at(index), page - m_firstPages.at(index)};
 }
 
+QList<int> PrintDocument::pagesToPrint(int pageCount, const QPageRanges& ranges, bool lastFirst)
+{
+    QList<int> pages;
+    for (int i = 0; i < pageCount; ++i) {
+        if (ranges.isEmpty() || ranges.contains(i + 1))
+            pages.append(i);
+    }
+    if (lastFirst)
+        std::reverse(pages.begin(), pages.end());
+    return pages;
+}
+
 bool PrintDocument::print(QPagedPaintDevice& device, common::ProgressReporter* progress, bool* stopped) const
+{
+    return print(device, pagesToPrint(pageCount(), device.pageRanges(), false), progress, stopped);
+}
+
+bool PrintDocument::print(QPagedPaintDevice& device, const QList<int>& pages, common::ProgressReporter* progress,
+                          bool* stopped) const
 {
     if (stopped)
         *stopped = false;
-    if (!m_complete || m_streamed)
+    if (!m_complete || m_streamed || pages.isEmpty())
         return false;
     // The pages were laid out for this layout; the device prints them at its own resolution. The
     // device keeps its own layout for the next document.
@@ -722,13 +867,12 @@ bool PrintDocument::print(QPagedPaintDevice& device, common::ProgressReporter* p
         QPainter painter;
         if (painter.begin(&device)) {
             painted = true;
-            const int pages = pageCount();
-            const QPageRanges ranges = device.pageRanges();
+            const int count = pageCount();
             bool firstPage = true;
-            for (int i = 0; i < pages && painted; ++i) {
-                if (!ranges.isEmpty() && !ranges.contains(i + 1))
+            for (int page : pages) {
+                if (page < 0 || page >= count)
                     continue;
-                if (progress && progress->reportProgress(printingPageLine(i + 1, pages))) {
+                if (progress && progress->reportProgress(printingPageLine(page + 1, count))) {
                     if (stopped)
                         *stopped = true;
                     break;
@@ -739,7 +883,7 @@ bool PrintDocument::print(QPagedPaintDevice& device, common::ProgressReporter* p
                 }
                 firstPage = false;
                 // A document page fills the device's printable area.
-                drawPage(painter, i, QRectF(0, 0, device.width(), device.height()));
+                drawPage(painter, page, QRectF(0, 0, device.width(), device.height()));
             }
             painter.end();
         }
@@ -752,19 +896,25 @@ void PrintDocument::drawPage(QPainter& painter, int page, const QRectF& target) 
 {
     const auto [section, pageInSection] = sectionOfPage(page);
     if (section)
-        drawSectionPage(painter, *section, pageInSection, target);
+        drawSectionPage(painter, *section, pageInSection, target, RunPage{page + 1, pageCount()});
 }
 
-void PrintDocument::drawSectionPage(QPainter& painter, const Section& section, int page, const QRectF& target)
+void PrintDocument::drawSectionPage(QPainter& painter, const Section& section, int page, const QRectF& target,
+                                    RunPage runPage) const
 {
-    const QSizeF size = section.document->pageSize();
-    const QRectF view(0, page * size.height(), size.width(), size.height());
+    const QTextDocument& document = *section.document;
+    const QSizeF size = document.pageSize();
+    // Pages of the layout with nothing on them are left out.
+    const int layoutPage = section.layoutPages.value(page, page);
+    const QRectF view(0, layoutPage * size.height(), size.width(), size.height());
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(target.width() / size.width(), target.height() / size.height());
+    drawRunningLines(painter, section, page, size, runPage);
     painter.translate(0, -view.top());
     painter.setClipRect(view, Qt::IntersectClip);
     drawRules(painter, section.rules, view);
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
     QAbstractTextDocumentLayout::PaintContext context;
     // The layout draws every block and line that touches the clip, and the first line of the next
     // page starts exactly at this page's foot: a clip a little inside the page keeps it (and its
@@ -772,7 +922,62 @@ void PrintDocument::drawSectionPage(QPainter& painter, const Section& section, i
     context.clip = view.adjusted(0, pageEdgeInset, 0, -pageEdgeInset);
     // Black text on white paper, whatever the system's palette says.
     context.palette.setColor(QPalette::Text, Qt::black);
-    section.document->documentLayout()->draw(&painter, context);
+    // A paragraph that runs on from the page before: the layout would draw it from the last line
+    // it has on that page, out of sight here but present in a PDF's text, where search, copy and
+    // screen readers find it twice. Its lines of this page are drawn one by one, and the layout
+    // starts below it.
+    const QTextBlock runOn = blockRunningOnto(document, view.top());
+    if (runOn.isValid()) {
+        const QTextLayout* text = runOn.layout();
+        const QPointF origin = text->position();
+        painter.setPen(Qt::black);
+        for (int i = 0; i < text->lineCount(); ++i) {
+            const QTextLine line = text->lineAt(i);
+            const qreal top = origin.y() + line.y();
+            if (top >= view.top() - pageEdgeInset && top < view.bottom() - pageEdgeInset)
+                line.draw(&painter, origin);
+        }
+        context.clip.setTop(qMax(context.clip.top(), origin.y() + text->boundingRect().bottom() + pageEdgeInset));
+    }
+    if (context.clip.height() > 0)
+        layout->draw(&painter, context);
+    painter.restore();
+}
+
+void PrintDocument::drawRunningLines(QPainter& painter, const Section& section, int page, const QSizeF& size,
+                                     RunPage runPage) const
+{
+    if (!m_runningLines)
+        return;
+    // Small print in the margins, clear of the text: the foot lines from 5 mm below the printable
+    // area, the continuation line ending 5 mm above it (the margins are at least 15 mm).
+    constexpr qreal pixelsPerMm = 96 / 25.4;
+    const qreal gap = 3 * pixelsPerMm;
+    painter.save();
+    painter.setPen(Qt::black);
+
+    QString place = runPage.count > 0 ? QStringLiteral("page %1 of %2").arg(runPage.number).arg(runPage.count)
+                                      : QStringLiteral("page %1").arg(runPage.number);
+    if (m_databaseDate.isValid())
+        place += QStringLiteral("   Database date %1").arg(common::formatDisplayDate(m_databaseDate));
+    const QFontMetricsF metrics(smallPrintFont(7));
+    qreal footTop = size.height() + 5 * pixelsPerMm;
+    if (!section.caption.isEmpty()) {
+        // The caption and the page side by side where both fit at full size; else the caption has
+        // the whole width and the page goes below it.
+        const qreal besideWidth = size.width() - metrics.horizontalAdvance(place) - gap;
+        const bool beside = metrics.horizontalAdvance(section.caption) <= besideWidth;
+        const auto caption = smallPrint(section.caption, beside ? besideWidth : size.width(), Qt::AlignLeft);
+        caption->draw(&painter, QPointF(0, footTop));
+        if (!beside)
+            footTop += smallPrintHeight(*caption);
+    }
+    smallPrint(place, size.width(), Qt::AlignRight)->draw(&painter, QPointF(0, footTop));
+
+    if (section.continued && page > 0 && !section.caption.isEmpty()) {
+        const auto continued = smallPrint(section.caption + QStringLiteral(", continued"), size.width(), Qt::AlignLeft);
+        continued->draw(&painter, QPointF(0, -5 * pixelsPerMm - smallPrintHeight(*continued)));
+    }
     painter.restore();
 }
 
@@ -786,10 +991,11 @@ bool PrintDocument::writePdf(const QString& fileName, QString* error) const
     common::PdfFile file(fileName);
     if (!file.isOpen()) {
         if (error)
-            *error = QStringLiteral("cannot write %1").arg(fileName);
+            *error = QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString());
         return false;
     }
-    file.writer().setCreator(QStringLiteral("Olmar Vantoris Offline"));
+    if (!m_title.isEmpty())
+        file.writer().setTitle(m_title);
     if (!print(file.writer())) {
         file.cancel();
         if (error)

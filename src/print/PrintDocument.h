@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QFont>
 #include <QList>
 #include <QPageLayout>
@@ -17,6 +18,7 @@
 namespace common {
 class ProgressReporter;
 }
+class QPageRanges;
 class QPagedPaintDevice;
 class QPainter;
 class QRectF;
@@ -75,6 +77,19 @@ public:
     // thus covers its layout as well as its composing.
     [[nodiscard]] bool layOutWithin(const db::Deadline& deadline);
 
+    // What the pages of the content added from now on are about ("Substance list", a card's
+    // substance and UN number). With `continued`, the pages of a section after its first say so.
+    void setCaption(const QString& caption, bool continued);
+    // The running lines of a loose sheet, off unless asked for: every page then carries a small line
+    // in its bottom margin (the caption of its content, "page N of M" of the run, the database
+    // date), and a continued section's later pages a line above the text ("ACETONE (UN 1090),
+    // continued"). They are drawn with the page, never added to the content.
+    void setRunningLines(bool on, const QDate& databaseDate);
+    bool runningLines() const { return m_runningLines; }
+    // The title of the document (the PDF file's title).
+    void setTitle(const QString& title) { m_title = title; }
+    QString title() const { return m_title; }
+
     // Font of the text and tables that follow.
     void setFontName(const QString& name);
     void setFontSize(double points);
@@ -117,17 +132,24 @@ public:
     int pageCount() const;
 
     // Renders the complete document on `device`, one page per page of the layout, with the ruled
-    // lines of the tables; only the pages of the device's page ranges when it has any. False when
-    // there is no complete document or the device cannot be painted on. With `progress`, each page
-    // is announced ("Now printing Page n of m") before it is drawn; when the progress answers stop,
-    // the printout ends after the pages already drawn and `stopped` is set.
+    // lines of the tables: the pages `pages` (from 0) in that order. False when there is no complete
+    // document, no page to print or the device cannot be painted on. With `progress`, each page is
+    // announced ("Now printing Page n of m") before it is drawn; when the progress answers stop, the
+    // printout ends after the pages already drawn and `stopped` is set.
+    [[nodiscard]] bool print(QPagedPaintDevice& device, const QList<int>& pages,
+                             common::ProgressReporter* progress = nullptr, bool* stopped = nullptr) const;
+    // The same for the pages of the device's page ranges (all when it has none), first to last.
     [[nodiscard]] bool print(QPagedPaintDevice& device, common::ProgressReporter* progress = nullptr,
                              bool* stopped = nullptr) const;
+    // The pages (from 0) of a document of `pageCount` pages that `ranges` (numbered from 1; all pages
+    // when empty) name, in print order: last first when `lastFirst`. Numbers beyond the document
+    // name no page.
+    static QList<int> pagesToPrint(int pageCount, const QPageRanges& ranges, bool lastFirst);
     // Draws page `page` (from 0) of the complete document into `target`, the printable area of the
     // paper in the painter's coordinates, scaled to fill it. Nothing is drawn for a page that does
     // not exist. The preview draws the pages it shows with it.
     void drawPage(QPainter& painter, int page, const QRectF& target) const;
-    // Writes the complete document to a PDF file.
+    // Writes the complete document to a PDF file, titled with title().
     [[nodiscard]] bool writePdf(const QString& fileName, QString* error = nullptr) const;
 
     // With a device, the next document is not kept: the pages of each section go to `device` as
@@ -139,6 +161,12 @@ public:
     // The streamed pages could not all be drawn: the device could not be painted on or refused a
     // new page.
     bool streamFailed() const { return m_streamFailed; }
+    // With `on`, the next document is only counted: each section is laid out, its pages counted and
+    // the section dropped, without a device. pageCount() then tells how many pages the run will
+    // have, as a streamed run needs for its running lines.
+    void setCountOnly(bool on) { m_countOnly = on; }
+    // The number of pages the streamed run will have, counted beforehand, for "page N of M".
+    void setRunPageCount(int pages) { m_runPages = pages; }
 
 private:
     struct Column {
@@ -152,7 +180,15 @@ private:
         QList<QPointer<QTextTable>> ruledTables;
         // Where their ruled lines lie, found once the section is finished.
         QList<RuledTable> rules;
-        int pages = 0; // once finished
+        int pages = 0;          // once finished: the pages with something on them
+        QList<int> layoutPages; // which pages of its layout these are
+        QString caption;
+        bool continued = false; // its later pages say that they continue the caption
+    };
+    // Where a page lies in the run, for its running lines.
+    struct RunPage {
+        int number = 0; // from 1
+        int count = 0;
     };
 
     void resetDocument();
@@ -164,7 +200,10 @@ private:
     // Finishes the section being built and starts an empty one after it, on a new page.
     void startSection();
     void streamSection(Section& section);
-    static void drawSectionPage(QPainter& painter, const Section& section, int page, const QRectF& target);
+    void drawSectionPage(QPainter& painter, const Section& section, int page, const QRectF& target,
+                         RunPage runPage) const;
+    void drawRunningLines(QPainter& painter, const Section& section, int page, const QSizeF& size,
+                          RunPage runPage) const;
     void endStream();
     // The section holding page `page` of the run and the page's number within it.
     std::pair<const Section*, int> sectionOfPage(int page) const;
@@ -189,6 +228,11 @@ private:
     QTextDocument* m_document = nullptr;
     QPageLayout m_layout;
     QFont m_font;
+    QString m_title;
+    QString m_caption;
+    bool m_captionContinued = false;
+    bool m_runningLines = false;
+    QDate m_databaseDate;
     QChar m_cellSeparator = QLatin1Char('|');
     QChar m_rowTerminator = QLatin1Char('~');
     int m_cellSpacingTwips = 0;
@@ -202,7 +246,9 @@ private:
     std::unique_ptr<QPainter> m_streamPainter;
     QPageLayout m_streamDeviceLayout; // the device's own, given back at the end
     bool m_streamFailed = false;
-    bool m_streamed = false; // pages of this document went to the stream device
+    bool m_streamed = false; // pages of this document went to the stream device (or were counted only)
+    bool m_countOnly = false;
+    int m_runPages = 0;
 
     bool m_inTable = false;
     QList<Column> m_columns;

@@ -30,6 +30,8 @@ PrintOutcome buildPrintout(PrintDocument& document, const PrintJob& job, common:
         outcome.reason = QStringLiteral("there is no such print choice or no database.");
         return outcome;
     }
+    document.setTitle(printChoiceCaption(job.choice));
+    document.setRunningLines(job.runningLines, job.databaseDate);
     bool built = false;
     if (job.choice == PrintChoice::SubstanceList) {
         built = printSubstanceList(document, *job.connection, job.languageCode, job.order, progress, &outcome.reason);
@@ -51,10 +53,33 @@ PrintOutcome writePrintoutPdf(const PrintJob& job, const QPageLayout& layout, co
         *pages = 0;
     if (error)
         error->clear();
+    // The target is checked, and the file beside it made, before the first card is composed.
     common::PdfFile file(fileName);
-    file.writer().setCreator(QStringLiteral("Olmar Vantoris Offline"));
+    if (!file.isOpen()) {
+        PrintOutcome refused;
+        refused.reason = QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString());
+        setPrintCancelled(true);
+        return refused;
+    }
+    file.writer().setTitle(printChoiceCaption(job.choice));
+
+    // "page N of M" needs M before the first page is written.
+    int runPages = 0;
+    if (job.runningLines) {
+        PrintDocument counter;
+        counter.setPageLayout(layout);
+        counter.setCountOnly(true);
+        const PrintOutcome counted = buildPrintout(counter, job, progress);
+        if (!counted.printable()) {
+            file.cancel();
+            return counted;
+        }
+        runPages = counter.pageCount();
+    }
+
     PrintDocument document;
     document.setPageLayout(layout);
+    document.setRunPageCount(runPages);
     document.setStreamDevice(&file.writer());
     const PrintOutcome outcome = buildPrintout(document, job, progress);
     document.setStreamDevice(nullptr);

@@ -3,6 +3,7 @@
 #include "print/CardPrintout.h"
 #include "search/SearchCriteria.h"
 
+#include <QDate>
 #include <QPageLayout>
 #include <QString>
 
@@ -23,6 +24,8 @@ struct PrintJob {
     int order = 0;
     std::optional<search::Condition> lastSearch; // the most recent search, for the selected cards
     ComposeCard compose;                         // for the choices of cards
+    bool runningLines = false;                   // each page says what it is (PrintDocument::setRunningLines)
+    QDate databaseDate;                          // for the running lines
 };
 
 // How a print run's building ended.
@@ -42,15 +45,18 @@ struct PrintOutcome {
     QString message() const;
 };
 
-// Builds the document of `job` in `document`. Unless the outcome is printable or empty,
-// printCancelled() is set and no document is left.
+// Builds the document of `job` in `document`, titled with the choice's caption and with the job's
+// running lines. Unless the outcome is printable or empty, printCancelled() is set and no document
+// is left.
 PrintOutcome buildPrintout(PrintDocument& document, const PrintJob& job, common::ProgressReporter& progress);
 
 // Builds the printout of `job` for `layout` straight into the PDF file `fileName`: the pages of
 // each card are written as soon as the card is laid out, so that the run holds one card at a time.
-// The file is replaced only when the run is printable and every page was written; otherwise an
-// existing file stays as it was. `pages` gets the number of pages written, `error` (with a
-// printable outcome) why the file could not be written.
+// With running lines, the run is first laid out once without drawing to count its pages. The file
+// is replaced only when the run is printable and every page was written; otherwise an existing
+// file stays as it was. A target that cannot take the file (see common::isReplaceableFile, or a
+// folder that cannot be written) fails the run before anything is built. `pages` gets the number
+// of pages written, `error` (with a printable outcome) why the file could not be written.
 PrintOutcome writePrintoutPdf(const PrintJob& job, const QPageLayout& layout, const QString& fileName,
                               common::ProgressReporter& progress, int* pages = nullptr, QString* error = nullptr);
 

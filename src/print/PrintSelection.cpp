@@ -22,10 +22,8 @@ PrintSelection::PrintSelection(bool selectionExists, QWidget* parent)
     m_frame1 = new QGroupBox(QStringLiteral("What would you like to print?"), this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
     auto* selectGroup = new QButtonGroup(this);
-    const char* selectTexts[5] = {"Complete list of substance data", "All Vantoris", "All Vantoris per substance",
-                                  "Vantoris selected", "Vantoris per substance selected"};
     for (int i = 0; i < 5; ++i) {
-        m_select[i] = new QRadioButton(QString::fromLatin1(selectTexts[i]), m_frame1);
+        m_select[i] = new QRadioButton(printChoiceCaption(PrintChoice(i)), m_frame1);
         m_select[i]->setObjectName(QStringLiteral("optSelect_%1").arg(i));
         selectGroup->addButton(m_select[i], i);
     }

@@ -1,6 +1,7 @@
 #include "print/PrintStatusWindow.h"
 
 #include "print/PageSetup.h"
+#include "print/PrintState.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -55,7 +56,7 @@ bool PrintStatusWindow::pollProgress()
 {
     // One turn of the event loop per page: the window repaints and Cancel can be pressed.
     QCoreApplication::processEvents();
-    return m_cancelled;
+    return m_cancelled || printCancelled();
 }
 
 void PrintStatusWindow::reject()

@@ -19,7 +19,8 @@ class PrintStatusWindow : public QDialog, public common::ProgressReporter
 public:
     PrintStatusWindow(const QString& printer, const QString& port, QWidget* owner = nullptr);
 
-    // Shows the page line and lets the user interface run; true once Cancel was pressed.
+    // Shows the page line and lets the user interface run; true once Cancel was pressed or the run
+    // was told to stop (printCancelled(): the main window is closing).
     bool reportProgress(const QString& pageLine) override;
     bool pollProgress() override;
     bool cancelled() const { return m_cancelled; }

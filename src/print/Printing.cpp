@@ -1,6 +1,7 @@
 #include "print/Printing.h"
 
 #include "common/Dialogs.h"
+#include "common/PdfFile.h"
 #include "print/PageSetup.h"
 #include "print/PreviewWindow.h"
 #include "print/PrintDocument.h"
@@ -14,11 +15,13 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPageRanges>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QTextDocument>
 
 #include <memory>
 #include <optional>
@@ -35,12 +38,7 @@ std::optional<PrintJob> g_previewedJob;
 bool choosePrinterWithDialog(QPrinter& printer, QWidget* parent)
 {
     QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("Print"));
-    // Copies and a page range are the printer's to honour; the rest of the options need nothing of ours.
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    preparePrintDialog(dialog, sharedDocument().pageCount());
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -56,6 +54,19 @@ QString nothingToPrint()
     PrintOutcome empty;
     empty.kind = PrintOutcome::Kind::Empty;
     return empty.message();
+}
+
+// Where the printer's output goes to a file (the dialog's PDF choice), the file it names.
+QString outputFile(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty())
+        return printer.outputFileName();
+    return QString();
+}
+
+void tell(const QString& message)
+{
+    common::appPrompter().showMessage(message, common::MessageIcon::Exclamation);
 }
 
 void centreOn(QWidget* window, QWidget* owner)
@@ -106,6 +117,20 @@ void previewSetup(QWidget* mainWindow)
 }
 
 } // namespace
+
+void preparePrintDialog(QPrintDialog& dialog, int pageCount)
+{
+    dialog.setWindowTitle(QStringLiteral("Print"));
+    // The pages the dialog offers are the document's.
+    dialog.setMinMax(1, qMax(1, pageCount));
+    dialog.setFromTo(0, 0);
+    dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+    // Copies and a page range are the printer's to honour; the rest of the options need nothing of ours.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+}
 
 QPrinter& sharedPrinter()
 {
@@ -186,17 +211,43 @@ bool sendToPrinter(QWidget* parent)
     PrintDocument& document = sharedDocument();
     // An empty selection leaves an empty document: there is nothing to put on paper.
     if (!document.isComplete() || document.isEmpty()) {
-        common::appPrompter().showMessage(nothingToPrint(), common::MessageIcon::Exclamation);
+        tell(nothingToPrint());
         return false;
     }
     // The user picks the printer, the copies and the pages (or a PDF file where no printer is
-    // installed) before anything is sent.
+    // installed) before anything is sent. Every Print starts from all pages.
     QPrinter& printer = sharedPrinter();
+    printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(0, 0);
     printer.setPageRanges(QPageRanges());
     const bool chosen = g_chooser ? g_chooser(printer, parent) : choosePrinterWithDialog(printer, parent);
     if (!chosen)
         return false;
+
+    const int pageCount = document.pageCount();
+    const QPageRanges ranges = printer.printRange() == QPrinter::AllPages ? QPageRanges() : printer.pageRanges();
+    const QList<int> pages
+        = PrintDocument::pagesToPrint(pageCount, ranges, printer.pageOrder() == QPrinter::LastPageFirst);
+    if (pages.isEmpty()) {
+        tell(QStringLiteral("The printout has %1 pages; the pages chosen (%2) are not among them. Nothing was printed.")
+                 .arg(pageCount)
+                 .arg(ranges.toString()));
+        return false;
+    }
+
+    // A PDF file is written beside its target: a cancelled or failed run leaves an earlier file as
+    // it was. A device, pipe or folder in its place is refused before anything is drawn.
+    const QString fileName = outputFile(printer);
+    std::optional<common::PdfFile> file;
+    if (!fileName.isEmpty()) {
+        file.emplace(fileName);
+        if (!file->isOpen()) {
+            tell(QStringLiteral("The printout could not be written: %1").arg(file->errorString()));
+            return false;
+        }
+        if (!document.title().isEmpty())
+            file->writer().setTitle(document.title());
+    }
 
     QString name;
     QString port;
@@ -205,9 +256,23 @@ bool sendToPrinter(QWidget* parent)
     centreOn(&status, parent);
     status.show();
     QCoreApplication::processEvents();
+    // A stop left over from an earlier run is not this one's; closing the main window from now on is.
+    setPrintCancelled(false);
     bool stopped = false;
-    const bool printed = document.print(printer, &status, &stopped);
+    const bool printed = file ? document.print(file->writer(), pages, &status, &stopped)
+                              : document.print(printer, pages, &status, &stopped);
     status.hide();
+    if (file) {
+        if (!printed || stopped) {
+            file->cancel();
+        } else if (!file->commit()) {
+            tell(QStringLiteral("The printout could not be written: %1").arg(file->errorString()));
+            return false;
+        }
+    }
+    // Cancel is answered; a close of the main window is not (the program is on its way out).
+    if (stopped && status.cancelled())
+        tell(QStringLiteral("The printout was cancelled."));
     return printed && !stopped;
 }
 
@@ -223,6 +288,7 @@ void printOut(const PrintJob& job, bool preview, QWidget* mainWindow)
 
     // Cards are composed with the run's own language and UI texts, read once at its start.
     PrintJob run = job;
+    run.runningLines = pageFooterSetting();
     std::unique_ptr<RunComposer> composer;
     if (!run.compose && run.connection && run.choice != PrintChoice::SubstanceList) {
         composer = std::make_unique<RunComposer>(*run.connection, run.languageCode);
@@ -261,7 +327,7 @@ void printOut(const PrintJob& job, bool preview, QWidget* mainWindow)
     }
 }
 
-bool printCardDocument(const QTextDocument& card, QWidget* mainWindow)
+bool printCardDocument(const QTextDocument& card, QWidget* mainWindow, const QDate& databaseDate)
 {
     const PrintRunGuard guard;
     if (!guard.acquired())
@@ -276,6 +342,10 @@ bool printCardDocument(const QTextDocument& card, QWidget* mainWindow)
     PrintDocument& document = sharedDocument();
     document.setPageLayout(printingLayout());
     document.startDocument();
+    const QString title = card.metaInformation(QTextDocument::DocumentTitle);
+    document.setTitle(title);
+    document.setRunningLines(pageFooterSetting(), databaseDate);
+    document.setCaption(title, true);
     document.appendDocument(card);
     document.endDocument();
     return sendToPrinter(mainWindow);
@@ -309,6 +379,7 @@ void openPrintSelection(const PrintContext& context)
     job.languageCode = context.languageCode;
     job.choice = *choice;
     job.order = order;
+    job.databaseDate = context.databaseDate;
     if (context.lastCriteria)
         job.lastSearch = search::buildCondition(*context.lastCriteria);
     // The run composes its cards with the UI texts of its own language.

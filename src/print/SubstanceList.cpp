@@ -6,6 +6,11 @@
 #include "print/PrintDocument.h"
 #include "print/PrintState.h"
 
+#include "common/Twips.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QSet>
 #include <QStringList>
 
 #include <cmath>
@@ -17,8 +22,12 @@ namespace {
 // Columns 1 to 5; the sixth takes the rest of the printable width.
 constexpr int fixedColumns[5] = {1000, 800, 700, 850, 1350};
 constexpr int fixedColumnsTwips = 1000 + 800 + 700 + 850 + 1350;
-// The Substance Name never gets less of the printable width than this.
+// The Substance Name keeps this share of the printable width while the code columns can give up room,
 constexpr double minimumNameShare = 0.35;
+// and gives up width down to this share before the font steps down,
+constexpr double narrowestNameShare = 0.25;
+// which it does down to this size.
+constexpr qreal smallestPoints = 6;
 
 struct ListRow {
     QString cells[6];
@@ -46,6 +55,40 @@ bool holdsSeparator(const QString& text)
     return text.contains(QLatin1Char('|')) || text.contains(QLatin1Char('~'));
 }
 
+// What each code column needs at `points` to hold its heading (in bold) and its longest text on
+// one line each, as the list's table lays them out: the text, the cell's padding on both sides and a
+// pixel of rounding to spare.
+std::array<int, 5> codeWidths(const QList<ListRow>& rows, qreal points)
+{
+    QFont plain(QStringLiteral("Arial"));
+    plain.setPointSizeF(points);
+    QFont bold = plain;
+    bold.setBold(true);
+    const QFontMetricsF plainMetrics(plain);
+    const QFontMetricsF boldMetrics(bold);
+    static const char* const headings[5] = {"UN No.", "HIN", "TAVC", "Default", "Label"};
+    std::array<qreal, 5> widest{};
+    for (int c = 0; c < 5; ++c)
+        widest[size_t(c)] = boldMetrics.horizontalAdvance(QLatin1String(headings[c]));
+    // Many rows share their codes: each distinct text is measured once.
+    std::array<QSet<QString>, 5> measured;
+    for (const ListRow& row : rows) {
+        for (int c = 0; c < 5; ++c) {
+            const QString& text = row.cells[c];
+            if (text.isEmpty() || measured[size_t(c)].contains(text))
+                continue;
+            measured[size_t(c)].insert(text);
+            widest[size_t(c)] = qMax(widest[size_t(c)], plainMetrics.horizontalAdvance(text));
+        }
+    }
+    std::array<int, 5> twips{};
+    for (int c = 0; c < 5; ++c) {
+        const qreal pixels = std::ceil(widest[size_t(c)]) + 2 * cellPaddingPixels + 2;
+        twips[size_t(c)] = common::toTwips(int(pixels));
+    }
+    return twips;
+}
+
 bool cancelPath(PrintDocument& document, QString* failure = nullptr, const QString& reason = QString())
 {
     setPrintCancelled(true);
@@ -57,27 +100,54 @@ bool cancelPath(PrintDocument& document, QString* failure = nullptr, const QStri
 
 } // namespace
 
-QList<int> substanceListColumns(int printableTwips)
+ListColumns substanceListColumns(int printableTwips, const CodeWidths& needed)
 {
     const int printable = qMax(0, printableTwips);
-    const int minimumName = int(std::ceil(printable * minimumNameShare));
-    QList<int> widths;
-    if (printable - fixedColumnsTwips >= minimumName) {
-        for (int width : fixedColumns)
-            widths.append(width);
-        widths.append(printable - fixedColumnsTwips);
-        return widths;
+    const int wideName = int(std::ceil(printable * minimumNameShare));
+    const int narrowName = int(std::ceil(printable * narrowestNameShare));
+    ListColumns result;
+    const auto fill = [&](const std::array<int, 5>& codes) {
+        result.widths.clear();
+        int used = 0;
+        for (int width : codes) {
+            result.widths.append(width);
+            used += width;
+        }
+        result.widths.append(qMax(0, printable - used));
+    };
+
+    for (qreal points = 10; points >= smallestPoints; points -= 0.5) {
+        result.points = points;
+        const std::array<int, 5> least = needed ? needed(points) : std::array<int, 5>{};
+        std::array<int, 5> designed{};
+        int designedSum = 0;
+        int leastSum = 0;
+        for (int i = 0; i < 5; ++i) {
+            designed[i] = qMax(fixedColumns[i], least[i]);
+            designedSum += designed[i];
+            leastSum += least[i];
+        }
+        // Wide enough: the designed widths, the name takes the rest.
+        if (printable - designedSum >= wideName) {
+            fill(designed);
+            return result;
+        }
+        // The code columns give up their spare room in proportion, down to what their codes need.
+        if (printable - leastSum >= wideName) {
+            const double share = double(printable - wideName - leastSum) / double(designedSum - leastSum);
+            std::array<int, 5> codes{};
+            for (int i = 0; i < 5; ++i)
+                codes[i] = least[i] + int(std::floor((designed[i] - least[i]) * share));
+            fill(codes);
+            return result;
+        }
+        // Then the name gives up width; below its narrowest share the font steps down.
+        if (printable - leastSum >= narrowName || points - 0.5 < smallestPoints) {
+            fill(least);
+            return result;
+        }
     }
-    // Narrow paper: the five short columns give up room in proportion, the name keeps its share.
-    const int rest = printable - minimumName;
-    int used = 0;
-    for (int width : fixedColumns) {
-        const int scaled = int(qint64(width) * rest / fixedColumnsTwips);
-        widths.append(scaled);
-        used += scaled;
-    }
-    widths.append(printable - used);
-    return widths;
+    return result;
 }
 
 bool printSubstanceList(PrintDocument& document, db::Connection& connection, qint16 languageCode, int order,
@@ -110,13 +180,17 @@ bool printSubstanceList(PrintDocument& document, db::Connection& connection, qin
     const qint64 total = rows.size();
     if (total > 0) {
         document.startDocument();
+        document.setCaption(QStringLiteral("Substance list"), false);
         document.setFontName(QStringLiteral("Arial"));
         document.setFontSize(10);
         document.setTableSeparators(QStringLiteral("|~"));
         document.setTableCellSpacing(0);
         document.beginTable();
-        const QList<int> widths = substanceListColumns(document.pageWidthTwips() - document.leftMarginTwips()
-                                                       - document.rightMarginTwips());
+        const ListColumns columns
+            = substanceListColumns(document.pageWidthTwips() - document.leftMarginTwips() - document.rightMarginTwips(),
+                                   [&rows](qreal points) { return codeWidths(rows, points); });
+        document.setFontSize(columns.points);
+        const QList<int>& widths = columns.widths;
         document.addTable(QStringLiteral("<%1|<%2|<%3|<%4|<%5|%6~")
                               .arg(widths.at(0))
                               .arg(widths.at(1))

@@ -1,11 +1,11 @@
 #include "tool/Commands.h"
 
-#include "common/NumberText.h"
-#include "common/Settings.h"
 #include "card/CardComposer.h"
 #include "card/CardHtml.h"
 #include "card/CardText.h"
 #include "card/RtfWriter.h"
+#include "common/NumberText.h"
+#include "common/Settings.h"
 #include "db/Connection.h"
 #include "db/DatabaseChecks.h"
 #include "db/UiTextRow.h"

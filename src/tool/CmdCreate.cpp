@@ -3,6 +3,7 @@
 #include "common/DateText.h"
 #include "db/Connection.h"
 #include "tool/ToolPrompter.h"
+#include "update/ChangeSummary.h"
 #include "update/Importer.h"
 
 #include <QCommandLineParser>
@@ -13,10 +14,12 @@
 
 namespace tool {
 
-// create DATABASE DATAFILE [--yes]: a new database file with the schema, filled from DATAFILE by
-// the import (its log goes to import.log in the current directory). Exit 0 when the import read
-// the file to its end, 1 when it stopped (the half-made new file is then removed), 2 on usage
-// errors and when the new file cannot be made.
+// create DATABASE DATAFILE [--yes] [--allow-empty]: a new database file with the schema, filled
+// from DATAFILE by the import (its log goes to import.log in the current directory). Exit 0 when
+// the import read the file to its end and the result can serve (substances, a language to show and
+// its UI texts, as the update's gate asks; --allow-empty makes such a file all the same, for tests
+// and fixtures), 1 when it stopped or the result cannot serve (the new file is then removed), 2 on
+// usage errors and when the new file cannot be made.
 int runCreate(const QStringList& args)
 {
     QTextStream err(stderr);
@@ -24,13 +27,17 @@ int runCreate(const QStringList& args)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption yes(QStringLiteral("yes"), QStringLiteral("Answer Yes to the import's questions."));
     parser.addOption(yes);
+    const QCommandLineOption allowEmpty(QStringLiteral("allow-empty"),
+                                        QStringLiteral("Make the database even when it holds no substance, no "
+                                                       "language to show or no UI texts."));
+    parser.addOption(allowEmpty);
     parser.addPositionalArgument(QStringLiteral("DATABASE"), QStringLiteral("The database file to create."));
     parser.addPositionalArgument(QStringLiteral("DATAFILE"), QStringLiteral("The data file to import."));
     if (!parser.parse(QStringList{QStringLiteral("vantoris-tool create")} + args)
         || parser.positionalArguments().size() != 2) {
         if (!parser.errorText().isEmpty())
             err << "vantoris-tool: " << parser.errorText() << "\n";
-        err << "usage: vantoris-tool create DATABASE DATAFILE [--yes]\n";
+        err << "usage: vantoris-tool create DATABASE DATAFILE [--yes] [--allow-empty]\n";
         return usageError;
     }
     const QString dbPath = parser.positionalArguments().at(0);
@@ -58,6 +65,25 @@ int runCreate(const QStringList& args)
         QFile::remove(dbPath);
         err << "vantoris-tool: import stopped; '" << QDir::toNativeSeparators(dbPath) << "' was not created\n";
         return 1;
+    }
+    if (!parser.isSet(allowEmpty)) {
+        // A file cut short, or one of another kind, reads to its end without a single substance.
+        QString reason;
+        if (connection.open(dbPath, db::Connection::OpenMode::ReadOnly)) {
+            const auto figures = update::readFigures(connection, &reason);
+            if (figures)
+                reason = update::unusableReason(*figures);
+        } else {
+            reason = connection.lastError();
+        }
+        connection.close();
+        if (!reason.isEmpty()) {
+            QFile::remove(dbPath);
+            err << "vantoris-tool: " << reason << "\n"
+                << "vantoris-tool: '" << QDir::toNativeSeparators(dbPath)
+                << "' was not created (see import.log; --allow-empty makes it all the same)\n";
+            return 1;
+        }
     }
     err << "vantoris-tool: created '" << QDir::toNativeSeparators(dbPath) << "'; see "
         << QDir::toNativeSeparators(QDir::current().filePath(QStringLiteral("import.log"))) << "\n";

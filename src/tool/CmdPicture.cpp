@@ -1,14 +1,14 @@
 #include "tool/Commands.h"
 
 #include "card/AdrLabels.h"
-#include "common/NumberText.h"
-#include "common/Settings.h"
 #include "card/HazardFacts.h"
 #include "card/HazardPainter.h"
+#include "common/NumberText.h"
+#include "common/Settings.h"
 #include "db/Connection.h"
 #include "db/DatabaseChecks.h"
-#include "db/UnNumber.h"
 #include "db/Session.h"
+#include "db/UnNumber.h"
 
 #include <QCommandLineParser>
 #include <QImage>

@@ -1,6 +1,8 @@
 #include "tool/Commands.h"
 
+#include "common/DateText.h"
 #include "common/NumberText.h"
+#include "common/PdfFile.h"
 #include "common/ProgressReporter.h"
 #include "common/Settings.h"
 #include "db/Connection.h"
@@ -12,6 +14,7 @@
 #include "search/SearchCriteria.h"
 #include "search/SearchQuery.h"
 #include "tool/CriteriaOptions.h"
+#include "update/UpdateWorkflow.h"
 
 #include <QCommandLineParser>
 #include <QMap>
@@ -25,20 +28,24 @@ namespace tool {
 
 namespace {
 
-const char* const printUsage =
-    "usage: vantoris-tool print DATABASE --choice N [--order N] [--language N]\n"
-    "                          [--name TEXT] [--un TEXT] [--label TEXT] [--hin TEXT] [--tavc TEXT] [--all]\n"
-    "                          [--paper A4|A5|A6|Letter|Legal] [--landscape] --pdf OUT.pdf\n"
-    "  --choice 0  complete list of substance data\n"
-    "           1  all cards, once per card code\n"
-    "           2  the card of every substance\n"
-    "           3  the cards of the substances matching the criteria, once per card code\n"
-    "           4  the card of every substance matching the criteria\n"
-    "  --order  0  by UN number (default), 1 by substance name (choices 0, 2 and 4)\n"
-    "  Choices 3 and 4 need at least one criterion; --name counts as a list entry when it is a\n"
-    "  name of the language. Pages are A4 portrait (or --paper, --landscape) with 15 mm margins.\n"
-    "exit status: 0 the PDF file was written; 1 nothing was written (the database cannot be\n"
-    "  read, the selection is empty, or the printout failed); 2 usage error\n";
+const char* const printUsage
+    = "usage: vantoris-tool print DATABASE --choice N [--order N] [--language N]\n"
+      "                          [--name TEXT] [--un TEXT] [--label TEXT] [--hin TEXT] [--tavc TEXT] [--all]\n"
+      "                          [--paper A4|A5|A6|Letter|Legal] [--landscape] [--footer] --pdf OUT.pdf\n"
+      "  --choice 0  complete list of substance data\n"
+      "           1  all cards, once per card code\n"
+      "           2  the card of every substance\n"
+      "           3  the cards of the substances matching the criteria, once per card code\n"
+      "           4  the card of every substance matching the criteria\n"
+      "  --order  0  by UN number (default), 1 by substance name (choices 0, 2 and 4)\n"
+      "  Choices 3 and 4 need at least one criterion; --name counts as a list entry when it is a\n"
+      "  name of the language. Pages are A4 portrait (or --paper, --landscape) with 15 mm margins.\n"
+      "  --footer   each page says in its margin what it shows, its page number of the run and the\n"
+      "             database date; a card's later pages say that they continue it\n"
+      "  OUT.pdf must be a new name or a regular file, in a folder that exists; it is replaced only\n"
+      "  when the printout is complete.\n"
+      "exit status: 0 the PDF file was written; 1 nothing was written (the database cannot be\n"
+      "  read, the selection is empty, or the printout failed); 2 usage error\n";
 
 int usageFailure(const QString& message)
 {
@@ -98,10 +105,11 @@ int runPrint(const QStringList& args)
     const QCommandLineOption paperOption(QStringLiteral("paper"), QStringLiteral("paper size"),
                                          QStringLiteral("NAME"), QStringLiteral("A4"));
     const QCommandLineOption landscapeOption(QStringLiteral("landscape"), QStringLiteral("landscape pages"));
+    const QCommandLineOption footerOption(QStringLiteral("footer"), QStringLiteral("running lines in the margins"));
     const QCommandLineOption pdfOption(QStringLiteral("pdf"), QStringLiteral("output file"), QStringLiteral("OUT.pdf"));
     parser.addOptions({choiceOption, orderOption});
     criteriaOptions.addTo(parser);
-    parser.addOptions({paperOption, landscapeOption, pdfOption});
+    parser.addOptions({paperOption, landscapeOption, footerOption, pdfOption});
     if (!parser.parse(QStringList{QStringLiteral("print")} + args))
         return usageFailure(parser.errorText());
     if (parser.positionalArguments().size() != 1)
@@ -137,6 +145,15 @@ int runPrint(const QStringList& args)
     if (print::usesLastSearch(*choice) && criteria.isEmpty())
         return usageFailure(QStringLiteral("choices 3 and 4 need at least one search criterion"));
 
+    // A target that cannot take the file is refused before the database is even opened, rather
+    // than after the run.
+    const QString pdfPath = parser.value(pdfOption);
+    QString refusal;
+    if (!common::isReplaceableFile(pdfPath, &refusal)) {
+        err << "vantoris-tool print: " << refusal << "; nothing written\n";
+        return 1;
+    }
+
     const QString databasePath = parser.positionalArguments().first();
     db::Connection connection;
     QString reason;
@@ -158,8 +175,11 @@ int runPrint(const QStringList& args)
         job.lastSearch = search::buildCondition(criteria);
     print::RunComposer composer(connection, language);
     job.compose = composer.compose();
+    job.runningLines = parser.isSet(footerOption);
+    if (job.runningLines)
+        job.databaseDate = update::connectedDatabaseDate(databasePath, common::defaultDatabaseDate());
 
-    return writePrintout(job, layout, parser.value(pdfOption));
+    return writePrintout(job, layout, pdfPath);
 }
 
 } // namespace tool

@@ -17,7 +17,7 @@ struct Command {
 };
 
 const Command commands[] = {
-    {"create", "create DATABASE DATAFILE [--yes]", tool::runCreate},
+    {"create", "create DATABASE DATAFILE [--yes] [--allow-empty]", tool::runCreate},
     {"check", "check DATABASE [--hazards]", tool::runCheck},
     {"search",
      "search DATABASE [--language N] [--name TEXT] [--un TEXT] [--label TEXT] [--hin TEXT] [--tavc TEXT] [--all]",
@@ -26,7 +26,13 @@ const Command commands[] = {
     {"card", "card DATABASE (--id N | --tavc CODE) [--language N] [--format text|html|rtf]", tool::runCard},
     {"print", "print DATABASE --choice N [--order N] [--language N] [criteria as in search] --pdf OUT.pdf",
      tool::runPrint},
-    {"update", "update DATAFILE [--folder DIR] [--yes]", tool::runUpdate},
+    {"update",
+     "update (DATAFILE | --from ADDRESS) [--folder DIR] [--yes] [--accept-warnings] [--dry-run] [--key KEY]...\n"
+     "  vantoris-tool update --check [--from ADDRESS] [--folder DIR]",
+     tool::runUpdate},
+    {"verify", "verify DATAFILE [--key KEY]...", tool::runVerify},
+    {"diff", "diff OLD NEW [--language N] [--format text|tsv|json]", tool::runDiff},
+    {"validate", "validate DATAFILE [--strict]", tool::runValidate},
     {"locate", "locate", tool::runLocate},
     {"hin", "hin CODE [--lang en|de|fr]", tool::runHin},
     {"picture",

@@ -159,6 +159,8 @@ void DataFileReader::close()
     }
     m_begin = m_end = 0;
     m_atEnd = false;
+    m_lineNumber = 0;
+    m_nextLineNumber = 1;
 }
 
 void DataFileReader::decideEncoding()
@@ -281,6 +283,9 @@ bool DataFileReader::readLine(QString* text)
     const char* piece = m_buffer.constData() + m_begin;
     const qsizetype size = pieceSize();
     m_begin += size;
+    m_lineNumber = m_nextLineNumber;
+    if (piece[size - 1] == '\n')
+        ++m_nextLineNumber;
 
     // The text: up to the first CR or LF, spaces trimmed at both ends.
     const char* begin = piece;

@@ -30,6 +30,10 @@ public:
     // (see hasError()).
     [[nodiscard]] bool readLine(QString* text);
 
+    // The number of the file's line (counted from 1 at every LF) in which the line last read
+    // begins; the pieces of a long line share its number.
+    qint64 lineNumber() const { return m_lineNumber; }
+
     // True when the line last read holds a character no line may carry: a NUL byte, or in a
     // UTF-8 file bytes that form no character. Its text shows U+FFFD in their place.
     bool lineHasInvalidCharacter() const { return m_invalidLine; }
@@ -68,6 +72,8 @@ private:
     qsizetype m_begin = 0; // unread bytes are m_buffer[m_begin, m_end)
     qsizetype m_end = 0;
     bool m_atEnd = false;
+    qint64 m_lineNumber = 0;
+    qint64 m_nextLineNumber = 1;
     bool m_invalidLine = false;
     bool m_failed = false;
     QString m_error;

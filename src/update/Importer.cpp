@@ -30,7 +30,7 @@ const std::array<const char*, 13> uiTextColumns = {
     "TAV", "\"Default\"", "Default1", "Default2", "CC", "PG",
 };
 
-enum class Section { None, Languages, SubstanceTitles, SubstanceCardTitle, Sentences, Cards, Substances };
+using Section = DataSection;
 
 std::optional<Section> sectionOf(const QString& keyword)
 {
@@ -188,9 +188,10 @@ class ImportRun
 {
 public:
     ImportRun(db::Connection& connection, common::ProgressReporter& progress, common::Prompter& prompter, const QDate& currentDate,
-              const QString& logPath)
+              const ImportOptions& options, ImportReport& report)
         : m_file(connection), m_db(&connection), m_progress(progress), m_prompter(prompter),
-          m_currentDate(currentDate), m_logPath(logPath.isEmpty() ? logFileName : logPath)
+          m_currentDate(currentDate), m_options(options),
+          m_logPath(options.logPath.isEmpty() ? logFileName : options.logPath), m_report(report)
     {
     }
 
@@ -221,7 +222,8 @@ private:
     db::Statement& statement(db::Statement& slot, const char* sql);
     bool runStatement(db::Statement& s, Failure* failure);
 
-    void addEntry(const QString& text, const QString& description);
+    void addEntry(const QString& text, const QString& description, bool warning = false);
+    void stopAt(const QString& reason);
 
     db::Connection& m_file;
     db::Connection m_stage;
@@ -229,7 +231,10 @@ private:
     common::ProgressReporter& m_progress;
     common::Prompter& m_prompter;
     const QDate m_currentDate;
+    const ImportOptions& m_options;
     const QString m_logPath;
+    ImportReport& m_report;
+    qint64 m_lineNumber = 0; // the file's line of the line being handled
 
     // Counters held wider than the values they number, so that no file can overflow them.
     qint64 m_linesRead = 0;
@@ -240,6 +245,8 @@ private:
     LogText m_log;
     // Why the rows in memory were lost (SQLite rolled their transaction back); the run then stops.
     QString m_stagingLost;
+    // A database in memory takes the rows directly, in one transaction of its own.
+    bool m_memoryTransaction = false;
 
     db::Statement m_insertDateRow;
     db::Statement m_insertLanguage;
@@ -268,20 +275,38 @@ bool ImportRun::runStatement(db::Statement& s, Failure* failure)
     failure->description = s.lastError().isEmpty() ? QStringLiteral("the database refused the record") : s.lastError();
     // A refused row undoes that row alone. Only a failure such as running out of memory takes the
     // whole transaction with it, and the rows before it must not vanish unnoticed.
-    if (m_db == &m_stage && !m_stage.inTransaction())
+    if ((m_db == &m_stage && !m_stage.inTransaction()) || (m_memoryTransaction && !m_file.inTransaction()))
         m_stagingLost = failure->description;
     return false;
 }
 
-void ImportRun::addEntry(const QString& text, const QString& description)
+void ImportRun::addEntry(const QString& text, const QString& description, bool warning)
 {
-    m_log.append(QStringLiteral("Line ") + QString::number(m_linesRead) + QLatin1Char('\t') + text
-                 + QStringLiteral("\r\n\t") + description + QStringLiteral("\r\n"));
+    if (m_options.writeLog)
+        m_log.append(QStringLiteral("Line ") + QString::number(m_linesRead) + QLatin1Char('\t') + text
+                     + QStringLiteral("\r\n\t") + description + QStringLiteral("\r\n"));
+    if (!warning && m_report.firstSkipped.size() < ImportReport::firstSkippedKept)
+        m_report.firstSkipped.append(ImportLogEntry{m_lineNumber, m_linesRead, text, description, warning});
+    if (m_options.onLogEntry)
+        m_options.onLogEntry(ImportLogEntry{m_lineNumber, m_linesRead, text, description, warning});
+}
+
+void ImportRun::stopAt(const QString& reason)
+{
+    m_report.stopLineNumber = m_lineNumber;
+    m_report.stopReason = reason;
 }
 
 void ImportRun::beginStaging()
 {
-    if (!m_file.isOpen() || !m_stage.openInMemory())
+    if (!m_file.isOpen())
+        return;
+    // A database in memory gains nothing from a second one.
+    if (m_file.path() == QLatin1String(":memory:")) {
+        m_memoryTransaction = m_file.exec(QStringLiteral("BEGIN"));
+        return;
+    }
+    if (!m_stage.openInMemory())
         return;
     if (m_stage.createSchema() && m_stage.exec(QStringLiteral("BEGIN")))
         m_db = &m_stage;
@@ -310,6 +335,15 @@ void ImportRun::dropStatements()
 
 bool ImportRun::endStaging(QString* error)
 {
+    if (m_memoryTransaction) {
+        m_memoryTransaction = false;
+        if (m_file.inTransaction() && !m_file.exec(QStringLiteral("COMMIT"))) {
+            if (error)
+                *error = m_file.lastError();
+            return false;
+        }
+        return true;
+    }
     if (m_db != &m_stage)
         return true;
     dropStatements();
@@ -331,18 +365,24 @@ bool ImportRun::run(DataFileReader& reader)
     const bool completed = readLines(reader);
     QString error;
     const bool written = endStaging(&error);
+    m_report.linesRead = m_linesRead;
+    m_report.linesSkipped = m_linesSkipped;
     if (!completed)
         return false;
     if (reader.hasError()) {
         // A damaged or truncated file must not pass for a complete one: the database in use would
         // be replaced by part of the data.
+        stopAt(QStringLiteral("Error reading data file: ") + reader.errorString());
         m_prompter.showMessage(QStringLiteral("Error reading data file"), common::MessageIcon::Exclamation);
         return false;
     }
     if (!written) {
+        stopAt(QStringLiteral("Error importing data: ") + error);
         m_prompter.showMessage(QStringLiteral("Error importing data:\r\n") + error, common::MessageIcon::Exclamation);
         return false;
     }
+    if (!m_options.writeLog)
+        return true;
     const QByteArray tail = QByteArrayLiteral("\r\n\r\n") + QByteArray::number(m_linesRead)
         + QByteArrayLiteral(" lines read, ") + QByteArray::number(m_linesSkipped)
         + QByteArrayLiteral(" lines skipped.\r\n");
@@ -355,6 +395,7 @@ bool ImportRun::readLines(DataFileReader& reader)
 {
     QString text;
     while (reader.readLine(&text)) {
+        m_lineNumber = reader.lineNumber();
         Failure failure;
         if (text.isEmpty()) {
             failure.description = QStringLiteral("Empty line");
@@ -362,8 +403,10 @@ bool ImportRun::readLines(DataFileReader& reader)
             ++m_linesRead;
             const int step = m_section == Section::Cards ? 1 : m_section == Section::Substances ? 5 : 10;
             if (m_linesRead % step == 0
-                && m_progress.reportProgress(QStringLiteral("Importing data, line ") + QString::number(m_linesRead)))
+                && m_progress.reportProgress(QStringLiteral("Importing data, line ") + QString::number(m_linesRead))) {
+                stopAt(QStringLiteral("stopped by the user"));
                 return false;
+            }
             if (reader.lineHasInvalidCharacter())
                 failure.description = QStringLiteral("invalid character in line");
             else if (handleLine(text, &failure) == Outcome::Stop)
@@ -374,12 +417,14 @@ bool ImportRun::readLines(DataFileReader& reader)
             ++m_linesSkipped;
         }
         if (!m_stagingLost.isEmpty()) {
+            stopAt(QStringLiteral("Error importing data: ") + m_stagingLost);
             m_prompter.showMessage(QStringLiteral("Error importing data:\r\n") + m_stagingLost, common::MessageIcon::Exclamation);
             return false;
         }
         if (!text.isEmpty() && m_linesRead % 1000 == 0 && stagingTooLarge()) {
             QString error;
             if (!endStaging(&error)) {
+                stopAt(QStringLiteral("Error importing data: ") + error);
                 m_prompter.showMessage(QStringLiteral("Error importing data:\r\n") + error, common::MessageIcon::Exclamation);
                 return false;
             }
@@ -408,6 +453,7 @@ ImportRun::Outcome ImportRun::handleControl(const QStringList& fields, Failure* 
             return Outcome::Next;
         }
         if (fields.at(1) != QLatin1String("1.00")) {
+            stopAt(QStringLiteral("Incompatible format of data file, import stopped"));
             m_prompter.showMessage(QStringLiteral("Incompatible format of data file, import stopped"),
                                    common::MessageIcon::Exclamation);
             return Outcome::Stop;
@@ -427,8 +473,10 @@ ImportRun::Outcome ImportRun::handleControl(const QStringList& fields, Failure* 
         }
         if (*date <= m_currentDate
             && !m_prompter.askYesNo(QStringLiteral("The data in selected file are older then you use now, ")
-                                    + QStringLiteral("do you want to switch using it anyway?")))
+                                    + QStringLiteral("do you want to switch using it anyway?"))) {
+            stopAt(QStringLiteral("older data declined"));
             return Outcome::Stop;
+        }
         db::Statement& s = statement(m_insertDateRow, "insert into Sentences values (?, ?, ?)");
         s.bind(1, QStringLiteral("ddd")).bind(2, 0).bind(3, dateText);
         runStatement(s, failure);
@@ -464,6 +512,7 @@ void ImportRun::handleRecord(const QStringList& f, Failure* failure)
         failure->description = QStringLiteral("not enough fields");
         return;
     }
+    const qint64 substancesBefore = m_substanceCounter;
     switch (m_section) {
     case Section::None:
         break;
@@ -486,6 +535,9 @@ void ImportRun::handleRecord(const QStringList& f, Failure* failure)
         writeSubstance(f, failure);
         break;
     }
+    if (m_options.onRecord && !failure->failed())
+        m_options.onRecord(ImportedRecord{m_section, &f, m_lineNumber,
+                                          m_substanceCounter != substancesBefore ? m_substanceCounter : 0});
 }
 
 void ImportRun::writeLanguage(const QStringList& f, Failure* failure)
@@ -504,7 +556,7 @@ void ImportRun::writeTitle(const QStringList& f, Failure* failure)
     QString name = f.at(2);
     if (name.size() > 255) {
         name = cutText(name, 255);
-        addEntry(m_lineText, QStringLiteral("Warning! - Line is too long. First 255 characters saved."));
+        addEntry(m_lineText, QStringLiteral("Warning! - Line is too long. First 255 characters saved."), true);
     }
     const auto titleRef = integerField(f.at(0), 1, int32Max, &failure->description);
     if (!titleRef)
@@ -626,11 +678,16 @@ void ImportRun::writeSubstance(const QStringList& f, Failure* failure)
 } // namespace
 
 bool importDataFile(db::Connection& connection, const QString& fileName, common::ProgressReporter& progress,
-                    common::Prompter& prompter, const QDate& currentDate, const QString& logPath)
+                    common::Prompter& prompter, const QDate& currentDate, const ImportOptions& options,
+                    ImportReport* report)
 {
+    ImportReport ownReport;
+    ImportReport& into = report ? *report : ownReport;
+    into = ImportReport();
+    const bool inMemory = connection.path() == QLatin1String(":memory:");
     if (!connection.isOpen())
         (void)connection.open(connection.path()); // a failure shows as failing writes in the log
-    if (connection.isOpen()) {
+    if (connection.isOpen() && !inMemory) {
         connection.setScratchMode(); // no syncing, journal in memory, the file lock held throughout
         // A full-size database fits in this cache: the final copy, or a run that goes on in the file,
         // need not read pages back.
@@ -641,14 +698,17 @@ bool importDataFile(db::Connection& connection, const QString& fileName, common:
     {
         DataFileReader reader;
         if (!reader.open(fileName)) {
+            into.stopReason = QStringLiteral("Error reading data file");
             prompter.showMessage(QStringLiteral("Error reading data file"), common::MessageIcon::Exclamation);
         } else {
-            ImportRun run(connection, progress, prompter, currentDate, logPath);
+            ImportRun run(connection, progress, prompter, currentDate, options, into);
             result = run.run(reader);
         }
         // The run's statements are finalised here, before the connection closes.
     }
-    connection.close();
+    // Closing a database in memory would lose it.
+    if (!inMemory)
+        connection.close();
     return result;
 }
 

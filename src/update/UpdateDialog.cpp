@@ -1,14 +1,17 @@
 #include "update/UpdateDialog.h"
 
 #include "common/ColourScheme.h"
-#include "update/DatabaseLocation.h"
 #include "common/DateText.h"
 #include "common/Dialogs.h"
 #include "common/LinkLabel.h"
 #include "common/ProductInfo.h"
+#include "common/Settings.h"
 #include "common/Twips.h"
 #include "db/DatabaseChecks.h"
+#include "update/ChangesWindow.h"
+#include "update/DatabaseLocation.h"
 #include "update/SplashWindow.h"
+#include "update/UpdatePolicy.h"
 #include "update/UpdateWorkflow.h"
 
 #include <QApplication>
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 
 namespace update {
 
@@ -115,6 +119,9 @@ public:
 
     QDate currentDatabaseDate() const override { return m_environment.currentDatabaseDate(); }
 
+    bool confirmChanges(const ChangeSummary& summary) override { return confirmUpdate(summary, &m_splash); }
+    qint16 summaryLanguage() const override { return common::currentLanguage(); }
+
 private:
     SplashWindow& m_splash;
     const UpdateEnvironment& m_environment;
@@ -130,10 +137,15 @@ void closeOtherTopLevelWindows(QWidget* mainWindow)
 
 UpdateFiles updateFiles(const UpdateEnvironment& environment)
 {
-    if (!environment.folder.isEmpty())
-        return UpdateFiles{environment.folder, QString(), QString()};
-    const app::DatabaseSearch search = app::databaseSearch();
-    return app::updateFiles(app::startupDatabase(search), search);
+    UpdateFiles files;
+    if (!environment.folder.isEmpty()) {
+        files.folder = environment.folder;
+    } else {
+        const app::DatabaseSearch search = app::databaseSearch();
+        files = app::updateFiles(app::startupDatabase(search), search);
+    }
+    files.dataAddress = environment.dataAddress;
+    return files;
 }
 
 } // namespace
@@ -184,7 +196,11 @@ UpdateDialog::UpdateDialog(UpdateEnvironment environment, QWidget* parent)
     rows.place(site, 180, 930);
 
     newRow(1320);
-    auto* download = new common::LinkLabel(QStringLiteral("Click here"), common::dataFileDownload(), this);
+    // Where the publisher puts the data file: the settings' address (an admin's, for a fleet).
+    m_address = loadUpdatePolicy().dataFileAddress;
+    const QString folderAddress = addressFolder(m_address);
+    const QString linkTarget = folderAddress.isEmpty() ? m_address : QUrl::fromLocalFile(folderAddress).toString();
+    auto* download = new common::LinkLabel(QStringLiteral("Click here"), linkTarget, this);
     download->setObjectName(QStringLiteral("lblURL1"));
     download->setToolTip(download->target());
     download->setFont(larger);
@@ -234,6 +250,17 @@ UpdateDialog::UpdateDialog(UpdateEnvironment environment, QWidget* parent)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &UpdateDialog::continueUpdate);
 
+    // An address the program can fetch from itself: fetched, checked and imported in one go.
+    if (isDownloadAddress(m_address) || !folderAddress.isEmpty()) {
+        auto* fetch = new QPushButton(QStringLiteral("Download and Update"), this);
+        fetch->setObjectName(QStringLiteral("cmdDownload"));
+        fetch->setToolTip(m_address);
+        fetch->setAutoDefault(false);
+        const int width = std::max(1815, common::toTwips(fetch->sizeHint().width()) + 120);
+        rows.place(fetch, 4710 - 120 - width, 3840, width, 375);
+        connect(fetch, &QPushButton::clicked, this, &UpdateDialog::downloadAndUpdate);
+    }
+
     setFixedSize(width, toPixels(4380) + rows.shift());
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -260,6 +287,12 @@ void UpdateDialog::continueUpdate()
     // Runs once this dialog's click has returned, from the program's own event loop.
     const UpdateEnvironment environment = m_environment;
     QTimer::singleShot(0, qApp, [environment] { updateDatabase(environment); });
+}
+
+void UpdateDialog::downloadAndUpdate()
+{
+    m_environment.dataAddress = m_address;
+    continueUpdate();
 }
 
 UpdateDialog* showUpdateDialog(const UpdateEnvironment& environment)

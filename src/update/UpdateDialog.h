@@ -29,6 +29,9 @@ struct UpdateEnvironment {
     // The folder of "Vantori.mdb"; empty: the database the program opens at start-up, replaced in
     // its folder or, when that cannot be written, in the per-user data folder.
     QString folder;
+    // Where the data file comes from: empty, the file dialog; else the download address (or
+    // folder) of Download and Update.
+    QString dataAddress;
 };
 
 // The update dialog, frmUpdate: where to get the data file, Cancel and Continue.
@@ -46,8 +49,10 @@ protected:
 
 private:
     void continueUpdate();
+    void downloadAndUpdate();
 
     UpdateEnvironment m_environment;
+    QString m_address; // the setting "DataFileAddress"
     bool m_continuing = false;
 };
 

@@ -3,12 +3,17 @@
 #include "common/DateText.h"
 #include "db/Connection.h"
 #include "db/DatabaseChecks.h"
+#include "update/ChangeSummaryFormat.h"
+#include "update/DataDownload.h"
 #include "update/DurableFile.h"
 #include "update/Importer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QScopeGuard>
 
 namespace update {
 
@@ -22,9 +27,52 @@ QString compactedCopyName()
     return workingCopyName() + QLatin1Char('1');
 }
 
+QString fetchedDataName()
+{
+    return QStringLiteral("Vantori.new");
+}
+
+void UpdateHost::dataFileUnchanged(const QString& address)
+{
+    prompter().showMessage(
+        QStringLiteral("The data file at %1 has not changed since the last update: the database is current.").arg(address),
+        common::MessageIcon::Information);
+}
+
 QString backupName(int number)
 {
     return QStringLiteral("Vantori.%1").arg(number, 3, 10, QLatin1Char('0'));
+}
+
+QString changesTextName(const QString& backupPath)
+{
+    return backupPath + QStringLiteral(".changes.txt");
+}
+
+QString changesJsonName(const QString& backupPath)
+{
+    return backupPath + QStringLiteral(".changes.json");
+}
+
+std::optional<ChangeSummary> lastChangeSummary(const QString& folder, QString* error)
+{
+    // The newest by the time it was written: backup numbers are reused once a backup is moved away.
+    const QFileInfoList found = QDir(folder).entryInfoList({QStringLiteral("Vantori.[0-9][0-9][0-9].changes.json")},
+                                                           QDir::Files, QDir::Time);
+    if (found.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No update has been made in '%1' yet.").arg(QDir::toNativeSeparators(folder));
+        return std::nullopt;
+    }
+    QFile file(found.first().filePath());
+    // A summary is a few hundred kilobytes at most; a file far larger is not one of ours.
+    constexpr qint64 largest = qint64(64) << 20;
+    if (file.size() > largest || !file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("'%1' cannot be read.").arg(QDir::toNativeSeparators(file.fileName()));
+        return std::nullopt;
+    }
+    return summaryFromJson(file.readAll(), error);
 }
 
 namespace {
@@ -77,7 +125,7 @@ struct UpdatePaths {
     explicit UpdatePaths(const UpdateFiles& files)
         : dir(QFileInfo(files.folder).absoluteFilePath()), database(dir.filePath(db::databaseFileName())),
           source(files.source.isEmpty() ? database : files.source), work(dir.filePath(workingCopyName())),
-          compacted(dir.filePath(compactedCopyName()))
+          compacted(dir.filePath(compactedCopyName())), fetched(dir.filePath(fetchedDataName()))
     {
     }
     QDir dir;
@@ -85,6 +133,7 @@ struct UpdatePaths {
     QString source;
     QString work;
     QString compacted;
+    QString fetched;
 };
 
 // Each stage below answers true when the update goes on; false when the user stopped it or the
@@ -168,6 +217,186 @@ bool compactWorkingCopy(StageRun& stage, const UpdatePaths& paths, db::Connectio
     return true;
 }
 
+// Copies `source` to the new file `target` (whatever stood under that name is removed first, and
+// never written through); false with the reason when it cannot.
+bool privateCopy(const QString& source, const QString& target, QString* error)
+{
+    QFile::remove(target);
+    QFile in(source);
+    QFile out(target);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read '%1': %2").arg(QDir::toNativeSeparators(source), in.errorString());
+        return false;
+    }
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        *error = QStringLiteral("cannot create '%1': %2").arg(QDir::toNativeSeparators(target), out.errorString());
+        return false;
+    }
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (qint64 n; (n = in.read(chunk.data(), chunk.size())) != 0;) {
+        if (n < 0 || out.write(chunk.constData(), n) != n) {
+            *error = QStringLiteral("cannot copy '%1': %2")
+                         .arg(QDir::toNativeSeparators(source), n < 0 ? in.errorString() : out.errorString());
+            out.close();
+            QFile::remove(target);
+            return false;
+        }
+    }
+    if (!out.flush()) {
+        *error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+// 5., from an address: the data file downloaded, or the newest one of a folder copied, to the
+// update's own file beside the database, with its signature. The file's path, or an empty text when
+// the update ends (`unchanged` set when there was nothing new to fetch).
+QString fetchDataFile(StageRun& stage, const UpdatePaths& paths, const QString& address, DownloadResult* download)
+{
+    UpdateHost& host = stage.host();
+    if (const QString folder = addressFolder(address); !folder.isEmpty()) {
+        const QString newest = newestDataFile(folder);
+        if (newest.isEmpty()) {
+            stage.fail(QStringLiteral("There is no data file with a date line in '%1'.").arg(QDir::toNativeSeparators(folder)));
+            return QString();
+        }
+        QString error;
+        const QString signature = signatureFileName(paths.fetched);
+        QFile::remove(signature);
+        if (!privateCopy(newest, paths.fetched, &error)
+            || (QFileInfo::exists(signatureFileName(newest))
+                && !privateCopy(signatureFileName(newest), signature, &error))) {
+            stage.fail(error);
+            return QString();
+        }
+        return paths.fetched;
+    }
+    if (!isDownloadAddress(address)) {
+        stage.fail(QStringLiteral("'%1' is neither an http(s) address nor a folder.").arg(address));
+        return QString();
+    }
+    if (stage.stoppedBeforeStart(QStringLiteral("Error downloading data file"), QStringLiteral("Downloading data file")))
+        return QString();
+    DownloadOptions options;
+    // Asked "only if changed" when what was fetched last is what is in use: after a database was
+    // put back from a backup the file is fetched whole again.
+    const DownloadValidators previous = loadDownloadValidators(address);
+    if (previous.edition.isValid() && previous.edition <= host.currentDatabaseDate())
+        options.previous = previous;
+    *download = downloadDataFile(address, paths.fetched, host, options);
+    switch (download->outcome) {
+    case DownloadResult::Outcome::Fetched:
+        return paths.fetched;
+    case DownloadResult::Outcome::NotModified:
+        host.dataFileUnchanged(address);
+        return QString();
+    case DownloadResult::Outcome::Stopped:
+        return QString();
+    case DownloadResult::Outcome::Failed:
+        break;
+    }
+    stage.fail(download->error);
+    return QString();
+}
+
+// 5a. The data file's signature, checked on the bytes that are then imported: a file that is not
+// the update's own is first copied beside the database with its signature, so that what was
+// checked cannot change before it is read. A signature that does not fit is refused always; what
+// is not signed by a trusted key is refused when the policy asks for signatures. nullopt when the
+// update ends here.
+std::optional<SignatureCheck> checkDataSignature(StageRun& stage, const UpdatePaths& paths, const UpdatePolicy& policy,
+                                                 QString* dataFile)
+{
+    if (stage.stoppedBeforeStart(QStringLiteral("Error checking data file signature"),
+                                 QStringLiteral("Checking data file signature")))
+        return std::nullopt;
+    if (*dataFile != paths.fetched && QFileInfo::exists(signatureFileName(*dataFile))) {
+        QString error;
+        const QString signature = signatureFileName(paths.fetched);
+        QFile::remove(signature);
+        if (!privateCopy(*dataFile, paths.fetched, &error) || !privateCopy(signatureFileName(*dataFile), signature, &error)) {
+            stage.fail(error);
+            return std::nullopt;
+        }
+        *dataFile = paths.fetched;
+    }
+    const SignatureCheck check = checkDataFileSignature(*dataFile, policy.trustedKeys);
+    if (check.status == SignatureCheck::Status::Mismatch) {
+        stage.fail(check.text() + (check.detail.isEmpty() ? QString() : QStringLiteral("\r\n(") + check.detail + QLatin1Char(')')));
+        return std::nullopt;
+    }
+    if (policy.requireSignature && check.status != SignatureCheck::Status::Trusted) {
+        stage.fail((check.status == SignatureCheck::Status::NotSigned
+                        ? QStringLiteral("The data file is not signed")
+                        : QStringLiteral("The data file is signed by an unknown key (%1)").arg(check.keyId))
+                   + QStringLiteral(", and this station takes only data files signed by a trusted key "
+                                    "(RequireSignature)."));
+        return std::nullopt;
+    }
+    return check;
+}
+
+// The gate, between the check of the compacted copy and the backup: what the new database changes
+// compared with the one in use. A database that cannot serve at all is refused; otherwise the host
+// sees the summary with its warnings and decides. nullopt when the update ends here.
+std::optional<ChangeSummary> checkNewDatabase(StageRun& stage, const UpdatePaths& paths, const ImportReport& import,
+                                              const SignatureCheck& signature)
+{
+    if (stage.stoppedBeforeStart(QStringLiteral("Error checking new database"),
+                                 QStringLiteral("Checking new database")))
+        return std::nullopt;
+    db::Connection before;
+    db::Connection after;
+    if (!before.open(paths.source, db::Connection::OpenMode::ReadOnly)) {
+        stage.fail(before.lastError());
+        return std::nullopt;
+    }
+    if (!after.open(paths.work, db::Connection::OpenMode::ReadOnly)) {
+        stage.fail(after.lastError());
+        return std::nullopt;
+    }
+    QString error;
+    std::optional<ChangeSummary> summary = compareDatabases(before, after, stage.host().summaryLanguage(), &error);
+    if (!summary) {
+        stage.fail(error);
+        return std::nullopt;
+    }
+    const QString unusable = unusableReason(summary->after);
+    if (!unusable.isEmpty()) {
+        stage.fail(unusable);
+        return std::nullopt;
+    }
+    summary->imported = true;
+    summary->linesRead = import.linesRead;
+    summary->linesSkipped = import.linesSkipped;
+    summary->firstSkipped = import.firstSkipped;
+    summary->signature = SignatureNote{true, signature.status == SignatureCheck::Status::Trusted, signature.text()};
+    summary->warnings = gateWarnings(*summary);
+    before.close();
+    after.close();
+    if (!stage.host().confirmChanges(*summary))
+        return std::nullopt;
+    return summary;
+}
+
+// Keeps the summary beside the backup it describes. A summary that cannot be written does not stop
+// the update: it is a record, not part of the database.
+void keepSummary(const ChangeSummary& summary, const QString& backupPath)
+{
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+            (void)file.commit();
+    };
+    write(changesTextName(backupPath),
+          (QStringLiteral("Update of %1, the previous database kept as %2\n\n")
+               .arg(QDateTime::currentDateTime().toString(Qt::ISODate), QFileInfo(backupPath).fileName())
+           + summaryText(summary))
+              .toUtf8());
+    write(changesJsonName(backupPath), summaryJson(summary));
+}
+
 // 8. A copy of the database under the first free number; an existing backup is never touched.
 // The backup's path, or an empty text when the update ends.
 QString backUpDatabase(StageRun& stage, const UpdatePaths& paths, const QString& folder)
@@ -205,25 +434,51 @@ bool replaceDatabase(UpdateHost& host, const UpdateFiles& files, const CompactDa
     if (!makeWorkingCopy(stage, paths) || !emptyWorkingCopy(stage, paths, connection))
         return false;
 
+    // The update's own copy of the data file goes with the update, however it ends.
+    const auto dropFetched = qScopeGuard([&paths] {
+        for (const QString& path : {paths.fetched, signatureFileName(paths.fetched), paths.fetched + QStringLiteral(".part")})
+            QFile::remove(path);
+    });
+
     // 5.
     if (stage.stoppedBeforeStart(QStringLiteral("Error selecting data file"), QStringLiteral("Selecting data file")))
         return false;
-    const QString dataFile = host.chooseDataFile();
-    if (dataFile.isEmpty()) {
-        host.prompter().showMessage(QStringLiteral("No data file selected!"), common::MessageIcon::Exclamation);
-        return false;
+    const UpdatePolicy policy = host.updatePolicy();
+    DownloadResult download;
+    QString dataFile;
+    if (files.dataAddress.isEmpty()) {
+        dataFile = host.chooseDataFile();
+        if (dataFile.isEmpty()) {
+            host.prompter().showMessage(QStringLiteral("No data file selected!"), common::MessageIcon::Exclamation);
+            return false;
+        }
+    } else {
+        dataFile = fetchDataFile(stage, paths, files.dataAddress, &download);
+        if (dataFile.isEmpty())
+            return false;
     }
+    const std::optional<SignatureCheck> signature = checkDataSignature(stage, paths, policy, &dataFile);
+    if (!signature)
+        return false;
 
     // 6. The import shows its own progress and messages.
     stage.setErrorText(QStringLiteral("Error importing data"));
-    if (!importDataFile(connection, dataFile, host, host.prompter(), host.currentDatabaseDate(), files.importLog))
+    ImportOptions importOptions;
+    importOptions.logPath = files.importLog;
+    ImportReport importReport;
+    if (!importDataFile(connection, dataFile, host, host.prompter(), host.currentDatabaseDate(), importOptions,
+                        &importReport))
         return false;
 
     if (!compactWorkingCopy(stage, paths, connection, compact))
         return false;
+    const std::optional<ChangeSummary> summary = checkNewDatabase(stage, paths, importReport, *signature);
+    if (!summary)
+        return false;
     const QString backupPath = backUpDatabase(stage, paths, folder);
     if (backupPath.isEmpty())
         return false;
+    keepSummary(*summary, backupPath);
 
     // 9. Off the database file, so that it can be replaced.
     if (stage.stoppedBeforeStart(QStringLiteral("Error trying to connect new database"),
@@ -243,6 +498,10 @@ bool replaceDatabase(UpdateHost& host, const UpdateFiles& files, const CompactDa
     stage.setErrorText(QString());
     (void)host.reportProgress(QStringLiteral("Restoring connections"));
     host.connectDatabase(paths.database);
+    // Only now: a download the update did not take must be fetched again next time.
+    if (download.outcome == DownloadResult::Outcome::Fetched)
+        saveDownloadValidators(DownloadValidators{files.dataAddress, download.etag, download.lastModified,
+                                                  summary->after.date});
     return true;
 }
 

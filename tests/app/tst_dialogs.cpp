@@ -1,6 +1,6 @@
 #include "app/AboutDialog.h"
-#include "common/DateText.h"
 #include "app/DisclaimerDialog.h"
+#include "common/DateText.h"
 #include "common/LinkLabel.h"
 
 #include <QApplication>

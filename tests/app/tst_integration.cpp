@@ -1,8 +1,9 @@
 // The main window's menus and the card window reach the printing and update windows.
-#include "common/Dialogs.h"
 #include "app/MainWindow.h"
-#include "common/Settings.h"
 #include "card/CardWindow.h"
+#include "common/Dialogs.h"
+#include "common/Settings.h"
+#include "print/PrintState.h"
 #include "print/Printing.h"
 
 #include "support/ScriptedPrompter.h"
@@ -10,9 +11,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QtTest>
 
 class TestIntegration : public QObject
@@ -101,6 +106,69 @@ private slots:
         window->findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
         QVERIFY(QFileInfo(pdf).size() > 0);
         QVERIFY(testsupport::readFile(pdf).startsWith("%PDF"));
+        // The file says whose card it is and what wrote it.
+        const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+        if (!pdfinfo.isEmpty()) {
+            QProcess info;
+            info.start(pdfinfo, {pdf});
+            QVERIFY(info.waitForFinished());
+            const QString text = QString::fromUtf8(info.readAllStandardOutput());
+            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Title:\\s+.+ \\(UN \\d{4}\\)\\n"))),
+                     qPrintable(text));
+            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Creator:\\s+Olmar Vantoris Offline \\d"))),
+                     qPrintable(text));
+        }
+    }
+
+    // Closing the main window while the pages go out stops the run at the next page, as Cancel does,
+    // and the window closes once the run has ended.
+    void closingTheMainWindowStopsPrinting()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        const QString pdf = m_dir.filePath(QStringLiteral("closing.pdf"));
+        const QByteArray earlier("%PDF-1.4 an earlier printout\n");
+        QVERIFY(testsupport::writeFile(pdf, earlier));
+        print::setPrinterChooser([&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        QStringList pageLines;
+        bool closeRefused = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() == QLatin1String("frmPrintSel")) {
+                // Every card of every substance: many pages.
+                modal->findChild<QRadioButton*>(QStringLiteral("optSelect_2"))->click();
+                modal->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+                return;
+            }
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != QLatin1String("dlgPrinting") || !w->isVisible())
+                    continue;
+                const QString line = w->findChild<QLabel*>(QStringLiteral("lblPage"))->text();
+                if (!line.isEmpty() && (pageLines.isEmpty() || pageLines.last() != line))
+                    pageLines.append(line);
+                if (line.startsWith(QLatin1String("Now printing Page 2 of")) && !closeRefused) {
+                    closeRefused = !m_window->close();
+                }
+            }
+        });
+        poll.start(0);
+        trigger("mnuFilePrint");
+        poll.stop();
+        QVERIFY(closeRefused); // the close waited for the run
+        QVERIFY(!pageLines.isEmpty());
+        const int pages = pageLines.first().section(QLatin1Char(' '), -1).toInt();
+        QVERIFY2(pages > 3, qPrintable(pageLines.first()));
+        QCOMPARE(pageLines.last(), QStringLiteral("Now printing Page 2 of %1").arg(pages));
+        QVERIFY(!print::printRunActive());
+        QTRY_VERIFY(!m_window->isVisible());
+        // Nothing written over the earlier file, and no message on the way out.
+        QCOMPARE(testsupport::readFile(pdf), earlier);
+        QVERIFY(m_prompter.texts().isEmpty());
+        QApplication::setQuitOnLastWindowClosed(true);
     }
 
     void updateMenuHidesTheMainWindowUntilCancel()

@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
-#include "common/Dialogs.h"
 #include "app/MainWindowGeometry.h"
+#include "common/Dialogs.h"
 #include "common/Settings.h"
 #include "common/Twips.h"
 #include "search/QuickFindBox.h"
@@ -15,14 +15,15 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -122,6 +123,8 @@ private slots:
     void init()
     {
         m_settings = std::make_unique<testsupport::TemporarySettings>();
+        // Depending on today's date the fixture's edition may be old: the age strip is the business of dataAge().
+        common::writeSetting(QString(), QStringLiteral("DataAgeWarningMonths"), QStringLiteral("0"));
         common::resetProgramValues();
         common::loadSettings();
         m_prompter = ScriptedPrompter();
@@ -165,8 +168,8 @@ private slots:
         QStringList menu;
         for (QAction* a : child<QMenu>("mnuFile")->actions())
             menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(menu, (QStringList{"&Open Database...", "&Update Database", "-", "&Print...", "Print Set&up...",
-                                    "-", "E&xit"}));
+        QCOMPARE(menu, (QStringList{"&Open Database...", "&Update Database", "What &Changed\u2026", "-", "&Print...",
+                                    "Print Set&up...", "-", "E&xit"}));
         QCOMPARE(child<QAction>("mnuDisclaimer")->text(), QStringLiteral("&Disclaimer"));
         QCOMPARE(child<QAction>("mnuHelpAbout")->text(), QStringLiteral("&About..."));
     }
@@ -370,6 +373,49 @@ private slots:
         resizeOuterWidth(9000);
         const int others = toTwips(grid()->otherColumnsWidth());
         QTRY_COMPARE(header->sectionSize(search::nameColumn), toPixels(geometry::nameColumnWidth(9000 - 600, others)));
+    }
+
+    // The status bar always shows the edition date; an edition older than "DataAgeWarningMonths"
+    // gets a strip above the grid, in the language of the hazard texts, until it is closed.
+    void dataAge()
+    {
+        QCOMPARE(child<QLabel>("sbDataDate")->text(), QStringLiteral("Data of 15-03-2024"));
+        QCOMPARE(m_window->ageNotice(), QString()); // switched off by 0
+
+        // An edition one month older than the setting allows.
+        const int months = int(QDate(2024, 3, 15).daysTo(QDate::currentDate()) / 31);
+        QVERIFY(months >= 1);
+        common::writeSetting(QString(), QStringLiteral("DataAgeWarningMonths"), QString::number(months));
+        reopen();
+        const QString english =
+            QStringLiteral("This database is from 15-03-2024. Check for a newer edition: File > Update Database.");
+        QCOMPARE(m_window->ageNotice(), english);
+        auto* strip = child<QFrame>("ageStrip");
+        QVERIFY(strip->isVisible());
+        QVERIFY(strip->geometry().bottom() < child<QComboBox>("dcName")->mapTo(m_window.get(), QPoint()).y());
+        m_window->mnuLangSel_Click(2); // Français
+        QVERIFY2(m_window->ageNotice().startsWith(QStringLiteral("Cette base de données date du 15-03-2024.")),
+                 qPrintable(m_window->ageNotice()));
+        m_window->mnuLangSel_Click(1);
+        QCOMPARE(m_window->ageNotice(), english);
+
+        // Closed for the rest of the run, whatever database comes next.
+        QTest::mouseClick(child<QToolButton>("cmdAgeClose"), Qt::LeftButton);
+        QCOMPARE(m_window->ageNotice(), QString());
+        QVERIFY(!strip->isVisible());
+        m_window->dbConnect(m_db);
+        QCOMPARE(m_window->ageNotice(), QString());
+
+        // An edition within the setting has no strip.
+        const QString recent = m_dir.filePath(QStringLiteral("recent.mdb"));
+        fixture::Options options;
+        options.dateText = QDate::currentDate().addMonths(1 - months).toString(QStringLiteral("dd-MM-yyyy"));
+        QVERIFY(fixture::createDatabase(recent, options));
+        m_window = std::make_unique<MainWindow>();
+        m_window->dbConnect(recent);
+        m_window->show();
+        QCOMPARE(m_window->ageNotice(), QString());
+        QCOMPARE(child<QLabel>("sbDataDate")->text(), QStringLiteral("Data of ") + options.dateText);
     }
 
     void resizeRules()

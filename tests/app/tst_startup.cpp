@@ -1,8 +1,8 @@
 #include "app/Startup.h"
 
+#include "app/MainWindow.h"
 #include "common/DateText.h"
 #include "common/Dialogs.h"
-#include "app/MainWindow.h"
 #include "common/Settings.h"
 #include "common/WindowRegistry.h"
 #include "db/BackgroundCheck.h"

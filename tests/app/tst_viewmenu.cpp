@@ -1,9 +1,9 @@
+#include "app/MainWindow.h"
+#include "app/ViewMenu.h"
 #include "common/ColourScheme.h"
 #include "common/Dialogs.h"
 #include "common/LinkLabel.h"
-#include "app/MainWindow.h"
 #include "common/Settings.h"
-#include "app/ViewMenu.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 
@@ -11,8 +11,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QRadioButton>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QtTest>
 
 // The View menu: night colours and larger text, applied at once to every window and remembered.

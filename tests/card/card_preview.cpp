@@ -3,12 +3,12 @@
 // fixture of the tests (substance 1, English). With VANTORIS_NIGHT=1 in night colours.
 #include "CardFixture.h"
 
-#include "common/NumberText.h"
 #include "app/ViewMenu.h"
 #include "card/CardComposer.h"
 #include "card/CardExport.h"
 #include "card/CardWindow.h"
 #include "card/HazardFacts.h"
+#include "common/NumberText.h"
 #include "db/UiTextRow.h"
 
 #include <QApplication>

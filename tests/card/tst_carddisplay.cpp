@@ -1,10 +1,10 @@
 #include "CardFixture.h"
 
-#include "common/Twips.h"
 #include "card/CardComposer.h"
 #include "card/CardDisplay.h"
 #include "card/CardFormat.h"
 #include "card/RtfWriter.h"
+#include "common/Twips.h"
 #include "db/Connection.h"
 #include "db/UiTextRow.h"
 

@@ -1,19 +1,19 @@
 #include "CardFixture.h"
 
-#include "common/Dialogs.h"
 #include "app/MainWindow.h"
-#include "common/Settings.h"
 #include "card/CardComposer.h"
 #include "card/CardDisplay.h"
 #include "card/CardWindow.h"
 #include "card/HazardBandView.h"
+#include "common/Dialogs.h"
+#include "common/Settings.h"
 #include "db/Connection.h"
 #include "db/DatabaseChecks.h"
-#include "search/QuickFindBox.h"
 #include "print/PreviewWindow.h"
 #include "print/PrintDocument.h"
 #include "print/PrintState.h"
 #include "print/Printing.h"
+#include "search/QuickFindBox.h"
 #include "search/ResultsGrid.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
@@ -23,10 +23,10 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QMenu>
-#include <QTimer>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 using card::CardWindow;

@@ -1,10 +1,10 @@
 #include "CardFixture.h"
 
-#include "common/Dialogs.h"
-#include "common/Settings.h"
 #include "card/CardComposer.h"
 #include "card/CardWindow.h"
 #include "card/HazardBandView.h"
+#include "common/Dialogs.h"
+#include "common/Settings.h"
 #include "db/UiTextRow.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"

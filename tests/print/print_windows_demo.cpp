@@ -5,12 +5,12 @@
 
 #include "PrintFixture.h"
 #include "common/ColourScheme.h"
+#include "print/PageSetup.h"
 #include "print/PageView.h"
 #include "print/PreviewWindow.h"
 #include "print/PrintSelection.h"
 #include "print/PrintSetupDialog.h"
 #include "print/PrintStatusWindow.h"
-#include "print/PageSetup.h"
 #include "print/Printing.h"
 #include "print/ProgressWindow.h"
 

@@ -1,3 +1,4 @@
+#include "common/PdfFile.h"
 #include "db/Connection.h"
 #include "support/TestSupport.h"
 
@@ -6,6 +7,47 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The text of each page of `pdf`, as pdftotext reads it in reading order.
+QStringList pageTexts(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    // The text ends with a form feed after the last page.
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+QStringList nonEmptyLines(const QString& text)
+{
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines.append(line.trimmed());
+    }
+    return lines;
+}
+
+QString pdfInfo(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {pdf});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
 
 // vantoris-tool print, end to end: the printouts written to PDF files, read back with poppler.
 class TestPrintTool : public QObject
@@ -20,6 +62,11 @@ private slots:
     void cardsOnePerPage();
     void failedRunKeepsAnEarlierFile_data();
     void failedRunKeepsAnEarlierFile();
+    void specialTargetIsRefusedUpFront_data();
+    void specialTargetIsRefusedUpFront();
+    void everyPageHoldsTextOnce_data();
+    void everyPageHoldsTextOnce();
+    void footerSaysWhatEachPageIs();
 
 private:
     int run(const QStringList& args, QString* out = nullptr);
@@ -209,6 +256,178 @@ void TestPrintTool::failedRunKeepsAnEarlierFile()
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("earlier printout"));
     QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("earlier.pdf*")}, QDir::Files | QDir::Hidden).size(), 1);
+}
+
+void TestPrintTool::specialTargetIsRefusedUpFront_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("says");
+#if defined(Q_OS_UNIX)
+    QTest::newRow("named pipe") << "fifo"
+                                << "is a named pipe (FIFO)";
+    QTest::newRow("device") << "device"
+                            << "is a device";
+#endif
+    QTest::newRow("folder") << "folder"
+                            << "is a folder";
+    QTest::newRow("folder that does not exist") << "nofolder"
+                                                << "does not exist";
+}
+
+void TestPrintTool::specialTargetIsRefusedUpFront()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QString target = dir.filePath(QStringLiteral("target"));
+#if defined(Q_OS_UNIX)
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    } else if (kind == QLatin1String("device")) {
+        // A null device of our own where we may make one: the device of the system stays out of reach
+        // of a fault in the check.
+        if (::geteuid() != 0)
+            target = QStringLiteral("/dev/null");
+        else if (::mknod(QFile::encodeName(target).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP("no device can be made here");
+    }
+#endif
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("target")));
+    else if (kind == QLatin1String("nofolder"))
+        target = dir.filePath(QStringLiteral("missing/out.pdf"));
+
+    // The database does not even exist: the target is refused before it is opened.
+    QString out;
+    QCOMPARE(run({m_dir.filePath(QStringLiteral("missing.db")), QStringLiteral("--choice"), QStringLiteral("1"),
+                  QStringLiteral("--pdf"), target},
+                 &out),
+             1);
+    QVERIFY2(out.contains(says) && out.contains(QStringLiteral("nothing written")), qPrintable(out));
+    QVERIFY2(!out.contains(QStringLiteral("The database could not be opened!")), qPrintable(out));
+
+    // And with a database the target stays what it was.
+    QCOMPARE(run({m_db, QStringLiteral("--choice"), QStringLiteral("1"), QStringLiteral("--pdf"), target}, &out), 1);
+    const QFileInfo after(target);
+#if defined(Q_OS_UNIX)
+    struct stat status {
+    };
+    if (kind == QLatin1String("fifo") || kind == QLatin1String("device")) {
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &status), 0);
+        QVERIFY(kind == QLatin1String("fifo") ? S_ISFIFO(status.st_mode) : S_ISCHR(status.st_mode));
+    }
+#endif
+    if (kind == QLatin1String("folder"))
+        QVERIFY(after.isDir());
+    // Nothing was left beside the target.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).size(),
+             kind == QLatin1String("nofolder") || target.startsWith(QLatin1String("/dev/")) ? 0 : 1);
+}
+
+void TestPrintTool::everyPageHoldsTextOnce_data()
+{
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<bool>("landscape");
+    for (const char* paper : {"A4", "A5", "A6", "Letter"}) {
+        for (bool landscape : {false, true})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(
+                QLatin1String(paper), landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"))))
+                << QString::fromLatin1(paper) << landscape;
+    }
+}
+
+void TestPrintTool::everyPageHoldsTextOnce()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QFETCH(QString, paper);
+    QFETCH(bool, landscape);
+    // The list, and the cards of every substance: the longest printout of the demonstration data.
+    for (const char* choice : {"0", "2"}) {
+        const QString pdf = m_dir.filePath(QStringLiteral("pages-%1.pdf").arg(QLatin1String(choice)));
+        QStringList args{m_db,
+                         QStringLiteral("--choice"),
+                         QLatin1String(choice),
+                         QStringLiteral("--paper"),
+                         paper,
+                         QStringLiteral("--pdf"),
+                         pdf};
+        if (landscape)
+            args << QStringLiteral("--landscape");
+        QString out;
+        QCOMPARE(run(args, &out), 0);
+        const QStringList pages = pageTexts(pdf);
+        QVERIFY2(out.startsWith(QStringLiteral("%1 pages written").arg(pages.size())), qPrintable(out));
+        for (int i = 0; i < pages.size(); ++i) {
+            const QStringList lines = nonEmptyLines(pages.at(i));
+            // No page without text.
+            QVERIFY2(!lines.isEmpty(), qPrintable(QStringLiteral("choice %1: page %2 of %3 is blank")
+                                                      .arg(QLatin1String(choice))
+                                                      .arg(i + 1)
+                                                      .arg(pages.size())));
+            // No line of a page's foot drawn again, unseen, at the top of the next.
+            if (i + 1 < pages.size()) {
+                const QStringList next = nonEmptyLines(pages.at(i + 1)).mid(0, 2);
+                QVERIFY2(!next.contains(lines.last()),
+                         qPrintable(QStringLiteral("choice %1: \"%2\" ends page %3 and starts page %4")
+                                        .arg(QLatin1String(choice), lines.last())
+                                        .arg(i + 1)
+                                        .arg(i + 2)));
+            }
+        }
+    }
+}
+
+void TestPrintTool::footerSaysWhatEachPageIs()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    struct Case {
+        const char* choice;
+        const char* paper;
+        const char* title;
+    };
+    for (const Case& c :
+         {Case{"0", "A5", "Complete list of substance data"}, Case{"2", "A6", "All Vantoris per substance"}}) {
+        const QString pdf = m_dir.filePath(QStringLiteral("footer.pdf"));
+        QCOMPARE(run({m_db, QStringLiteral("--choice"), QLatin1String(c.choice), QStringLiteral("--paper"),
+                      QLatin1String(c.paper), QStringLiteral("--footer"), QStringLiteral("--pdf"), pdf}),
+                 0);
+        const QStringList pages = pageTexts(pdf);
+        QVERIFY(pages.size() > 2);
+        int continued = 0;
+        for (int i = 0; i < pages.size(); ++i) {
+            const QString& page = pages.at(i);
+            QVERIFY2(page.contains(QStringLiteral("page %1 of %2").arg(i + 1).arg(pages.size())), qPrintable(page));
+            QVERIFY2(page.contains(QStringLiteral("Database date ")), qPrintable(page));
+            if (QLatin1String(c.choice) == QLatin1String("0")) {
+                QVERIFY(page.contains(QStringLiteral("Substance list")));
+            } else {
+                // A card's first page starts with its fields; a later one says whose card it continues,
+                // and its foot names the same substance.
+                // A long caption is set smaller or wraps, but is never cut.
+                const QStringList lines = nonEmptyLines(page);
+                QString first;
+                for (int i = 0; i < qMin(3, int(lines.size())) && !first.endsWith(QStringLiteral(", continued")); ++i)
+                    first = (first + QLatin1Char(' ') + lines.at(i)).trimmed();
+                if (first.endsWith(QStringLiteral(", continued"))) {
+                    ++continued;
+                    const QString caption = first.chopped(int(qstrlen(", continued")));
+                    QVERIFY(caption.contains(QRegularExpression(QStringLiteral("\\(UN \\d{4}\\)$"))));
+                    QVERIFY2(lines.join(QLatin1Char(' ')).count(caption) == 2, qPrintable(page));
+                } else {
+                    QCOMPARE(lines.first(), QStringLiteral("Substance"));
+                }
+            }
+        }
+        if (QLatin1String(c.choice) == QLatin1String("2"))
+            QVERIFY(continued > 0);
+        const QString info = pdfInfo(pdf);
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+%1\\n").arg(QLatin1String(c.title)))),
+                 qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+%1\\n").arg(common::pdfCreator()))),
+                 qPrintable(info));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPrintTool)

@@ -1,29 +1,38 @@
 #include "PrintFixture.h"
 #include "common/Dialogs.h"
+#include "common/Settings.h"
+#include "print/PageSetup.h"
 #include "print/PageView.h"
 #include "print/PreviewWindow.h"
 #include "print/PrintDocument.h"
 #include "print/PrintSelection.h"
+#include "print/PrintSetupDialog.h"
 #include "print/PrintState.h"
 #include "print/Printing.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPageRanges>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
+#include <QToolBar>
 #include <QWindow>
-#include <QAction>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QtTest>
 
 using namespace printfixture;
@@ -39,6 +48,32 @@ print::PrinterChooser choosePdf(const QString& pdf, int* asked)
         printer.setOutputFileName(pdf);
         return true;
     };
+}
+
+// The text of each page of `pdf` (pdftotext, reading order); empty without poppler's tools.
+QStringList pdfPageTexts(const QString& pdf)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return {};
+    QProcess p;
+    p.start(pdftotext, {pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+QString pdfInfo(const QString& pdf)
+{
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdfinfo.isEmpty())
+        return {};
+    QProcess p;
+    p.start(pdfinfo, {pdf});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QWidget* findTopLevel(const QString& name)
@@ -75,6 +110,11 @@ private slots:
     void printingShowsItsStatusAndStopsAfterThePage_data();
     void printingShowsItsStatusAndStopsAfterThePage();
     void previewSetupKeepsThePreviewAndLaysItOutAgain();
+    void pageRangesAndOrder_data();
+    void pageRangesAndOrder();
+    void printDialogOffersTheDocumentsPages();
+    void previewClosesWithItsButtonAndEsc();
+    void printSetupKeepsTheMarginsAndTheFooter();
 
 private:
     print::PrintJob listJob();
@@ -419,16 +459,21 @@ void TestPrintWindows::emptyRunSaysSoAndShowsNoPreview()
 
 void TestPrintWindows::printingShowsItsStatusAndStopsAfterThePage_data()
 {
-    QTest::addColumn<int>("cancelOnPage"); // 0: never
-    QTest::newRow("all pages") << 0;
-    QTest::newRow("cancel on page 2") << 2;
+    QTest::addColumn<int>("stopOnPage"); // 0: never
+    QTest::addColumn<bool>("byCancel");  // else the main window closes (printCancelled is set)
+    QTest::newRow("all pages") << 0 << true;
+    QTest::newRow("cancel on page 2") << 2 << true;
+    QTest::newRow("main window closed on page 2") << 2 << false;
 }
 
 void TestPrintWindows::printingShowsItsStatusAndStopsAfterThePage()
 {
-    QFETCH(int, cancelOnPage);
+    QFETCH(int, stopOnPage);
+    QFETCH(bool, byCancel);
+    // The print goes over a file written earlier.
     const QString pdf = m_dir.filePath(QStringLiteral("status.pdf"));
-    QFile::remove(pdf);
+    const QByteArray earlier("%PDF-1.4 an earlier printout\n");
+    QVERIFY(testsupport::writeFile(pdf, earlier));
     int asked = 0;
     // The print dialog comes first, also from the preview.
     print::setPrinterChooser(choosePdf(pdf, &asked));
@@ -436,6 +481,7 @@ void TestPrintWindows::printingShowsItsStatusAndStopsAfterThePage()
     QTRY_VERIFY(print::previewWindow()->isVisible());
     const int pages = print::sharedDocument().pageCount();
     QVERIFY(pages >= 3);
+    m_prompter.shown.clear();
 
     QStringList pageLines;
     QString caption;
@@ -453,8 +499,12 @@ void TestPrintWindows::printingShowsItsStatusAndStopsAfterThePage()
         if (!line.isEmpty() && (pageLines.isEmpty() || pageLines.last() != line))
             pageLines.append(line);
         activeWhilePrinting = activeWhilePrinting || print::printRunActive();
-        if (cancelOnPage > 0 && line == QStringLiteral("Now printing Page %1 of %2").arg(cancelOnPage).arg(pages))
-            status->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+        if (stopOnPage > 0 && line == QStringLiteral("Now printing Page %1 of %2").arg(stopOnPage).arg(pages)) {
+            if (byCancel)
+                status->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+            else
+                print::setPrintCancelled(true); // what closing the main window does during a run
+        }
     });
     watch.start(0);
     print::previewWindow()->findChild<QAction*>(QStringLiteral("actPrint"))->trigger();
@@ -466,19 +516,28 @@ void TestPrintWindows::printingShowsItsStatusAndStopsAfterThePage()
     QVERIFY(activeWhilePrinting);
     QVERIFY(!print::printRunActive());
     QCOMPARE(pageLines.first(), QStringLiteral("Now printing Page 1 of %1").arg(pages));
-    const int printedPages = cancelOnPage > 0 ? cancelOnPage - 1 : pages;
-    QCOMPARE(pageLines.last(), QStringLiteral("Now printing Page %1 of %2").arg(cancelOnPage > 0 ? cancelOnPage : pages).arg(pages));
-    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
-    if (!pdfinfo.isEmpty()) {
-        QProcess info;
-        info.start(pdfinfo, {pdf});
-        QVERIFY(info.waitForFinished());
-        const QString text = QString::fromUtf8(info.readAllStandardOutput());
-        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(printedPages))),
-                 qPrintable(text));
+    QCOMPARE(pageLines.last(),
+             QStringLiteral("Now printing Page %1 of %2").arg(stopOnPage > 0 ? stopOnPage : pages).arg(pages));
+    if (stopOnPage > 0) {
+        // A stopped run leaves the earlier file as it was; Cancel says so, a closing program does not.
+        QCOMPARE(testsupport::readFile(pdf), earlier);
+        QCOMPARE(m_prompter.texts(), byCancel ? QStringList{"The printout was cancelled."} : QStringList());
+    } else {
+        QVERIFY(m_prompter.texts().isEmpty());
+        const QString info = pdfInfo(pdf);
+        if (!info.isEmpty()) {
+            QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(pages))), qPrintable(info));
+            QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Complete list of substance data\\n"))),
+                     qPrintable(info));
+            QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Olmar Vantoris Offline \\d"))),
+                     qPrintable(info));
+        }
     }
+    // Nothing is left beside the file.
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("status*")}, QDir::Files | QDir::Hidden).size(), 1);
     // The preview stays where it was.
     QVERIFY(print::previewWindow()->isVisible());
+    print::setPrintCancelled(false);
 }
 
 void TestPrintWindows::previewSetupKeepsThePreviewAndLaysItOutAgain()
@@ -500,11 +559,9 @@ void TestPrintWindows::previewSetupKeepsThePreviewAndLaysItOutAgain()
         auto* setup = qobject_cast<QDialog*>(findTopLevel(QStringLiteral("dlgPrintSetup")));
         QVERIFY(setup);
         setupShown = true;
-        // What the page set-up dialog does when the user picks landscape.
+        // The user picks landscape.
         QVERIFY(preview->isVisible());
-        QPageLayout landscape = printer.pageLayout();
-        landscape.setOrientation(QPageLayout::Landscape);
-        printer.setPageLayout(landscape);
+        setup->findChild<QRadioButton*>(QStringLiteral("optLandscape"))->setChecked(true);
         setup->accept();
     });
     preview->findChild<QAction*>(QStringLiteral("actSetup"))->trigger();
@@ -517,6 +574,214 @@ void TestPrintWindows::previewSetupKeepsThePreviewAndLaysItOutAgain()
     print::printOut(job, true, &m_main);
     QCOMPARE(print::sharedDocument().pageLayout().orientation(), QPageLayout::Landscape);
     printer.setPageLayout(before);
+}
+
+void TestPrintWindows::pageRangesAndOrder_data()
+{
+    QTest::addColumn<QString>("range"); // empty: all pages
+    QTest::addColumn<bool>("lastFirst");
+    QTest::addColumn<QList<int>>("expected"); // pages of the document (from 1); -1: the last
+    QTest::newRow("all") << QString() << false << QList<int>{};
+    QTest::newRow("all, last page first") << QString() << true << QList<int>{-1};
+    QTest::newRow("pages 2-3") << QStringLiteral("2-3") << false << QList<int>{2, 3};
+    QTest::newRow("pages 2-3, last page first") << QStringLiteral("2-3") << true << QList<int>{3, 2};
+    QTest::newRow("pages 1 and 3") << QStringLiteral("1,3") << false << QList<int>{1, 3};
+    QTest::newRow("pages beyond the document") << QStringLiteral("beyond") << false << QList<int>{};
+}
+
+void TestPrintWindows::pageRangesAndOrder()
+{
+    QFETCH(QString, range);
+    QFETCH(bool, lastFirst);
+    QFETCH(QList<int>, expected);
+    print::printOut(listJob(), true, &m_main);
+    QTRY_VERIFY(print::previewWindow()->isVisible());
+    const int pages = print::sharedDocument().pageCount();
+    QVERIFY(pages >= 3);
+
+    // The whole document once, to compare the pages with.
+    const QString all = m_dir.filePath(QStringLiteral("all.pdf"));
+    int asked = 0;
+    print::setPrinterChooser(choosePdf(all, &asked));
+    QVERIFY(print::sendToPrinter(&m_main));
+    const QStringList allPages = pdfPageTexts(all);
+
+    const QString pdf = m_dir.filePath(QStringLiteral("range.pdf"));
+    const QByteArray earlier("%PDF-1.4 an earlier printout\n");
+    QVERIFY(testsupport::writeFile(pdf, earlier));
+    const QString chosen
+        = range == QLatin1String("beyond") ? QStringLiteral("%1-%2").arg(pages + 2).arg(pages + 6) : range;
+    QPrinter::PrintRange rangeAtStart = QPrinter::PageRange;
+    bool rangesAtStart = true;
+    print::setPrinterChooser([&](QPrinter& printer, QWidget*) {
+        // Every Print starts from all pages, whatever the last one chose.
+        rangeAtStart = printer.printRange();
+        rangesAtStart = !printer.pageRanges().isEmpty();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        if (!chosen.isEmpty()) {
+            printer.setPrintRange(QPrinter::PageRange);
+            QPageRanges ranges;
+            for (const QString& part : chosen.split(QLatin1Char(','))) {
+                const QStringList ends = part.split(QLatin1Char('-'));
+                ranges.addRange(ends.first().toInt(), ends.last().toInt());
+            }
+            printer.setPageRanges(ranges);
+        }
+        printer.setPageOrder(lastFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+        return true;
+    });
+    m_prompter.shown.clear();
+    const bool printed = print::sendToPrinter(&m_main);
+    print::sharedPrinter().setPageOrder(QPrinter::FirstPageFirst);
+    QCOMPARE(rangeAtStart, QPrinter::AllPages);
+    QVERIFY(!rangesAtStart);
+
+    if (range == QLatin1String("beyond")) {
+        QVERIFY(!printed);
+        QCOMPARE(m_prompter.texts(),
+                 QStringList{QStringLiteral("The printout has %1 pages; the pages chosen (%2) are not among them. "
+                                            "Nothing was printed.")
+                                 .arg(pages)
+                                 .arg(chosen)});
+        QCOMPARE(testsupport::readFile(pdf), earlier);
+        // The next Print starts from all pages again.
+        print::setPrinterChooser([&](QPrinter& printer, QWidget*) {
+            rangeAtStart = printer.printRange();
+            return false;
+        });
+        QVERIFY(!print::sendToPrinter(&m_main));
+        QCOMPARE(rangeAtStart, QPrinter::AllPages);
+        return;
+    }
+    QVERIFY(printed);
+    QVERIFY(m_prompter.texts().isEmpty());
+    if (allPages.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QCOMPARE(allPages.size(), pages);
+    QList<int> want = expected;
+    if (want.isEmpty() || want == QList<int>{-1}) {
+        want.clear();
+        for (int page = 1; page <= pages; ++page)
+            want.append(page);
+        if (lastFirst)
+            std::reverse(want.begin(), want.end());
+    }
+    QStringList wantTexts;
+    for (int page : std::as_const(want))
+        wantTexts.append(allPages.at(page - 1));
+    QCOMPARE(pdfPageTexts(pdf), wantTexts);
+}
+
+void TestPrintWindows::printDialogOffersTheDocumentsPages()
+{
+    // A printer left with pages 1 to 1 chosen by an earlier Print.
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(1, 1);
+    QPrintDialog dialog(&printer);
+    print::preparePrintDialog(dialog, 7);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Print"));
+    QCOMPARE(dialog.minPage(), 1);
+    QCOMPARE(dialog.maxPage(), 7);
+    QCOMPARE(dialog.printRange(), QAbstractPrintDialog::AllPages);
+    QCOMPARE(dialog.fromPage(), 0);
+    QVERIFY(dialog.testOption(QAbstractPrintDialog::PrintPageRange));
+    QVERIFY(!dialog.testOption(QAbstractPrintDialog::PrintSelection));
+}
+
+void TestPrintWindows::previewClosesWithItsButtonAndEsc()
+{
+    print::printOut(listJob(), true, &m_main);
+    print::PreviewWindow* preview = print::previewWindow();
+    QTRY_VERIFY(preview->isVisible());
+    auto* bar = preview->findChild<QToolBar*>(QStringLiteral("tbPreview"));
+    QVERIFY(bar);
+    QAction* close = preview->findChild<QAction*>(QStringLiteral("actClose"));
+    QVERIFY(close);
+    QCOMPARE(close->text(), QStringLiteral("Close"));
+    // On the tool bar, first, where it is seen without a window manager.
+    QVERIFY(bar->actions().contains(close));
+    QCOMPARE(bar->actions().first(), close);
+    QVERIFY(bar->widgetForAction(close) && bar->widgetForAction(close)->isVisible());
+
+    m_main.hide();
+    QTest::mouseClick(bar->widgetForAction(close), Qt::LeftButton);
+    QVERIFY(!preview->isVisible());
+    QVERIFY(m_main.isVisible());
+    QCOMPARE(print::previewWindow(), preview); // hidden, not unloaded
+
+    print::printOut(listJob(), true, &m_main);
+    QTRY_VERIFY(preview->isVisible());
+    preview->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(preview));
+    QTest::keyClick(preview->pageView(), Qt::Key_Escape);
+    QTRY_VERIFY(!preview->isVisible());
+    QVERIFY(print::previewLoaded());
+}
+
+void TestPrintWindows::printSetupKeepsTheMarginsAndTheFooter()
+{
+    // The system's page set-up dialog is never asked to serve a PDF printer.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("QPageSetupDialog")));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageLayout(print::withMinimumMargins(printer.pageLayout()));
+    const QPageLayout before = printer.pageLayout();
+    QVERIFY(!print::pageFooterSetting());
+
+    const auto run = [&](const std::function<void(QDialog&)>& fill) {
+        print::PrintSetupDialog dialog(printer, &m_main);
+        bool shown = false;
+        QTimer::singleShot(0, this, [&] {
+            shown = true;
+            fill(dialog);
+            dialog.accept();
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        const int result = dialog.exec();
+        return shown && result == QDialog::Accepted;
+    };
+    const auto spin = [](QDialog& d, const char* name) { return d.findChild<QDoubleSpinBox*>(QLatin1String(name)); };
+
+    // Under 15 mm on any side is refused, and nothing changes.
+    for (const char* side : {"spnMarginLeft", "spnMarginTop", "spnMarginRight", "spnMarginBottom"}) {
+        m_prompter.shown.clear();
+        QVERIFY(!run([&](QDialog& d) {
+            spin(d, side)->setValue(14.9);
+            d.findChild<QCheckBox*>(QStringLiteral("chkPageFooter"))->setChecked(true);
+        }));
+        QCOMPARE(m_prompter.texts(), QStringList{"The margins must be at least 15 mm."});
+        QCOMPARE(printer.pageLayout(), before);
+        QVERIFY(!print::pageFooterSetting());
+    }
+
+    // 15 mm is taken; so are A6 landscape and the footer, which the next opening shows again.
+    m_prompter.shown.clear();
+    QVERIFY(run([&](QDialog& d) {
+        auto* papers = d.findChild<QComboBox*>(QStringLiteral("cboPaper"));
+        papers->setCurrentIndex(papers->findText(QPageSize(QPageSize::A6).name()));
+        d.findChild<QRadioButton*>(QStringLiteral("optLandscape"))->setChecked(true);
+        for (const char* side : {"spnMarginLeft", "spnMarginTop", "spnMarginRight", "spnMarginBottom"})
+            spin(d, side)->setValue(15);
+        d.findChild<QCheckBox*>(QStringLiteral("chkPageFooter"))->setChecked(true);
+    }));
+    QVERIFY(m_prompter.texts().isEmpty());
+    const QPageLayout after = printer.pageLayout();
+    QVERIFY(after.pageSize().isEquivalentTo(QPageSize(QPageSize::A6)));
+    QCOMPARE(after.orientation(), QPageLayout::Landscape);
+    const QMarginsF m = after.margins(QPageLayout::Millimeter);
+    QCOMPARE(QList<qreal>({m.left(), m.top(), m.right(), m.bottom()}), QList<qreal>({15, 15, 15, 15}));
+    QVERIFY(print::pageFooterSetting());
+    QCOMPARE(common::readSetting(common::windowSection(), QStringLiteral("PageFooter"), QString()),
+             QStringLiteral("1"));
+    bool shownChecked = false;
+    (void)run(
+        [&](QDialog& d) { shownChecked = d.findChild<QCheckBox*>(QStringLiteral("chkPageFooter"))->isChecked(); });
+    QVERIFY(shownChecked);
+    print::setPageFooterSetting(false);
 }
 
 QTEST_MAIN(TestPrintWindows)

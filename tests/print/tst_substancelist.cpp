@@ -7,10 +7,14 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace printfixture;
 
@@ -75,6 +79,8 @@ private slots:
     void landscapeWidensOnlyTheNameColumn();
     void narrowPaperKeepsTheNameColumn_data();
     void narrowPaperKeepsTheNameColumn();
+    void codesAreNeverBroken_data();
+    void codesAreNeverBroken();
     void progressTexts();
     void cancelAtCheckpoints_data();
     void cancelAtCheckpoints();
@@ -213,26 +219,102 @@ void TestSubstanceList::landscapeWidensOnlyTheNameColumn()
 void TestSubstanceList::narrowPaperKeepsTheNameColumn_data()
 {
     QTest::addColumn<int>("printable");
+    QTest::addColumn<QList<int>>("need"); // what the codes need at 10 pt; in proportion at smaller sizes
     QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<qreal>("points");
+    const QList<int> small{500, 300, 400, 600, 500};
     // A4 portrait at 15 mm margins: 180 mm.
-    QTest::newRow("wide enough: the name takes the rest") << 10205 << QList<int>{1000, 800, 700, 850, 1350, 5505};
-    QTest::newRow("exactly 35 % left") << 7231 << QList<int>{1000, 800, 700, 850, 1350, 2531};
-    // A6 portrait at 15 mm margins: 75 mm; the name gets 35 %, the rest shares 65 % in proportion.
-    QTest::newRow("A6 portrait") << 4252 << QList<int>{587, 470, 411, 499, 793, 1492};
-    QTest::newRow("no room at all") << 0 << QList<int>{0, 0, 0, 0, 0, 0};
+    QTest::newRow("wide enough: the name takes the rest")
+        << 10205 << small << QList<int>{1000, 800, 700, 850, 1350, 5505} << 10.0;
+    QTest::newRow("exactly 35 % left") << 7231 << small << QList<int>{1000, 800, 700, 850, 1350, 2531} << 10.0;
+    QTest::newRow("a long label widens its column")
+        << 10205 << QList<int>{500, 300, 400, 600, 1800} << QList<int>{1000, 800, 700, 850, 1800, 5055} << 10.0;
+    // A5 portrait: 118 mm. The code columns give up their spare room in proportion; the name keeps 35 %.
+    QTest::newRow("A5 portrait: spare room given up")
+        << 6690 << small << QList<int>{926, 726, 656, 813, 1225, 2344} << 10.0;
+    // A6 portrait: 75 mm. Codes that need their room keep it; the name gives up width down to 25 %.
+    QTest::newRow("A6 portrait: the name gives way")
+        << 4252 << QList<int>{700, 500, 600, 600, 600} << QList<int>{700, 500, 600, 600, 600, 1252} << 10.0;
+    // Narrower still: the font steps down until the name keeps 25 %.
+    QTest::newRow("the font steps down") << 3500 << QList<int>{700, 500, 600, 700, 700}
+                                         << QList<int>{560, 400, 480, 560, 560, 940} << 8.0;
+    // At the smallest size the codes still stand whole; the name has what is left.
+    QTest::newRow("smallest size") << 2000 << QList<int>{700, 500, 600, 700, 700}
+                                   << QList<int>{420, 300, 360, 420, 420, 80} << 6.0;
+    QTest::newRow("no room at all") << 0 << QList<int>{0, 0, 0, 0, 0} << QList<int>{0, 0, 0, 0, 0, 0} << 10.0;
 }
 
 void TestSubstanceList::narrowPaperKeepsTheNameColumn()
 {
     QFETCH(int, printable);
+    QFETCH(QList<int>, need);
     QFETCH(QList<int>, widths);
-    const QList<int> got = print::substanceListColumns(printable);
-    QCOMPARE(got, widths);
+    QFETCH(qreal, points);
+    const auto needed = [&need](qreal size) {
+        std::array<int, 5> least{};
+        for (int i = 0; i < 5; ++i)
+            least[size_t(i)] = int(std::ceil(need.at(i) * size / 10));
+        return least;
+    };
+    const print::ListColumns got = print::substanceListColumns(printable, needed);
+    QCOMPARE(got.widths, widths);
+    QCOMPARE(got.points, points);
     int sum = 0;
-    for (int w : got)
+    for (int w : got.widths)
         sum += w;
     QCOMPARE(sum, printable);
-    QVERIFY(got.at(5) >= printable * 0.35);
+    // No code column is narrower than its codes.
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(got.widths.at(i) >= needed(got.points)[size_t(i)]);
+}
+
+void TestSubstanceList::codesAreNeverBroken_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<bool>("landscape");
+    for (QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::A5, QPageSize::A6, QPageSize::Letter}) {
+        for (bool landscape : {false, true})
+            QTest::newRow(qPrintable(QPageSize::name(paper)
+                                     + (landscape ? QStringLiteral(" landscape") : QStringLiteral(" portrait"))))
+                << int(paper) << landscape;
+    }
+}
+
+void TestSubstanceList::codesAreNeverBroken()
+{
+    QFETCH(int, paper);
+    QFETCH(bool, landscape);
+    // The longest codes of the data: combined labels, slashed card codes, an X hazard number.
+    db::Connection c;
+    QVERIFY(openNew(c, m_dir.filePath(QStringLiteral("codes%1.db").arg(++m_serial))));
+    QVERIFY(addLanguage(c, 1, QStringLiteral("English")));
+    QVERIFY(addTitle(c, 1, 1, QStringLiteral("CHLORINE")));
+    QVERIFY(addTitle(c, 2, 1, QStringLiteral("NITROGEN DIOXIDE AND DINITROGEN TETROXIDE MIXTURE, LIQUEFIED")));
+    QVERIFY(addTitle(c, 3, 1, QStringLiteral("ACETYL CHLORIDE")));
+    QVERIFY(
+        addSubstance(c, {1, 1, 1017, QStringLiteral("268"), QStringLiteral("2.3+5.1+8"), QStringLiteral("G-03"), -1}));
+    QVERIFY(
+        addSubstance(c, {2, 2, 1067, QStringLiteral("265"), QStringLiteral("2.3+5.1+8"), QStringLiteral("TA/VC"), 0}));
+    QVERIFY(
+        addSubstance(c, {3, 3, 1717, QStringLiteral("X338"), QStringLiteral("3+8"), QStringLiteral("3-09/8-01"), -1}));
+
+    print::PrintDocument doc;
+    doc.setPageLayout(QPageLayout(QPageSize(QPageSize::PageSizeId(paper)),
+                                  landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                                  QPageLayout::Millimeter));
+    ScriptedProgress progress;
+    QVERIFY(print::printSubstanceList(doc, c, 1, 0, progress));
+    QTextTable* table = firstTable(doc.document());
+    QVERIFY(table);
+    for (int row = 0; row < table->rows(); ++row) {
+        for (int column = 0; column < 5; ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            const QTextBlock block = doc.document().findBlock(cell.firstPosition());
+            QVERIFY(block.layout());
+            QVERIFY2(block.layout()->lineCount() <= 1,
+                     qPrintable(QStringLiteral("\"%1\" breaks").arg(cellText(table, row, column))));
+        }
+    }
 }
 
 void TestSubstanceList::progressTexts()

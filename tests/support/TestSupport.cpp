@@ -59,6 +59,13 @@ bool writeGzipFile(const QString& path, const QByteArray& bytes)
     return gzclose(gz) == Z_OK && ok;
 }
 
+QByteArray minimalDataFile(const QByteArray& date)
+{
+    return "#VANTORIS|1.00\n#DATE|" + date
+        + "\n#LANGUAGES\n1|English|1\n#SUBSTANCETITLES\n10|1|ACETONE\n#SUBSTANCECARDTITLE\n1|1|Substance\n"
+          "#SENTENCES\nA1|x|1|One\n#CARDS\nC-1|A1\n#SUBSTANCES\n1090|C-1|Yes|33|x|3|II|F1|3|10\n";
+}
+
 bool createEmptyDatabase(const QString& path)
 {
     db::Connection c;

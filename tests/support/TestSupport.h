@@ -29,6 +29,10 @@ QByteArray readFile(const QString& path);
 // Writes `bytes` gzip-compressed to `path`.
 bool writeGzipFile(const QString& path, const QByteArray& bytes);
 
+// A small data file that makes a database a crew can use, as the update's gate and `create` ask:
+// one language shown with its UI texts, one substance (UN 1090 ACETONE) with its card.
+QByteArray minimalDataFile(const QByteArray& date);
+
 // Creates a database file with the schema at `path` (which must not exist). True on success.
 bool createEmptyDatabase(const QString& path);
 

@@ -18,6 +18,8 @@ const QByteArray validData = QByteArrayLiteral("#VANTORIS|1.00\n"
                                                "1|English|1\n"
                                                "#SUBSTANCETITLES\n"
                                                "10|1|ACETONE\n"
+                                               "#SUBSTANCECARDTITLE\n"
+                                               "1|1|Substance\n"
                                                "#SUBSTANCES\n"
                                                "1090|C-1|Yes|33|x|3|II|F1|3|10\n");
 
@@ -68,12 +70,24 @@ private slots:
             << QByteArray("#DATE|01-01-2003\n#LANGUAGES\n1|E|1\n") << QStringList{} << 1 << false
             << QByteArray("The data in selected file are older then you use now");
         QTest::newRow("older data, --yes")
-            << QByteArray("#DATE|01-01-2003\n#LANGUAGES\n1|E|1\n") << QStringList{"--yes"} << 0 << true
+            << QByteArray("#DATE|01-01-2003\n#LANGUAGES\n1|E|1\n") << QStringList{"--yes", "--allow-empty"} << 0 << true
             << QByteArray("[answered Yes]");
         QTest::newRow("wrong version") << QByteArray("#VANTORIS|1.0\n") << QStringList{"--yes"} << 1 << false
                                        << QByteArray("Incompatible format of data file, import stopped");
-        QTest::newRow("every line failing still creates")
-            << QByteArray("#LANGUAGES\nx|y\n\n") << QStringList{} << 0 << true << QByteArray("created");
+        QTest::newRow("every line failing still creates with --allow-empty")
+            << QByteArray("#LANGUAGES\nx|y\n\n") << QStringList{"--allow-empty"} << 0 << true << QByteArray("created");
+        // A file cut short or of another kind reads to its end and would make a database that
+        // cannot serve: refused, and no database file is left.
+        QTest::newRow("no substance") << QByteArray(validData).left(validData.indexOf("#SUBSTANCES\n"))
+                                      << QStringList{"--yes"} << 1 << false
+                                      << QByteArray("The new database holds no substance.");
+        QTest::newRow("not a data file") << QByteArray("hello world\n") << QStringList{"--yes"} << 1 << false
+                                         << QByteArray("The new database holds no substance.");
+        QTest::newRow("no language shown") << QByteArray(validData).replace("1|English|1", "1|English|0")
+                                           << QStringList{} << 1 << false
+                                           << QByteArray("The new database has no language to show");
+        QTest::newRow("no UI texts") << QByteArray(validData).replace("1|1|Substance", "1|2|Substanz")
+                                     << QStringList{} << 1 << false << QByteArray("The new database has no UI texts");
     }
 
     void create()
@@ -91,8 +105,10 @@ private slots:
         QVERIFY2(r.exitCode == exitCode, r.err.constData());
         QVERIFY2(r.err.contains(message), r.err.constData());
         QCOMPARE(QFile::exists(dbPath), created);
-        // The log lands in the tool's current directory, and only when the import ran to the end.
-        QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("import.log"))), created);
+        // The log lands in the tool's current directory, and only when the import ran to the end
+        // (where it also tells why a database that cannot serve was not made).
+        QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("import.log"))),
+                 created || message.startsWith("The new database"));
         if (created)
             QVERIFY(db::checkDatabase(dbPath));
     }
@@ -111,7 +127,7 @@ private slots:
         text += "14|2|" + QStringLiteral("Ö").repeated(600) + "\n";         // in pieces
         text += "#SENTENCES\nddd|x|1|31-12-2099\nA1|x|1|Gefahr – Abstand €\n";
         text += QStringLiteral("A2|x|2|Stra") + QChar(0) + QStringLiteral("ße\n");
-        text += "#SUBSTANCES\n1090|C-1|Yes|33|x|3|II|F1|3|10\n";
+        text += "#SUBSTANCES\n1090|C-1|Yes|33|x|3|II|F1|3|10\n#SUBSTANCECARDTITLE\n1|1|Substance\n";
 
         QByteArray cp1252;
         for (const QChar c : text) {

@@ -49,7 +49,7 @@ class TestToolLocate : public QObject
 
     static QByteArray dataFile(const QByteArray& date)
     {
-        return "#VANTORIS|1.00\n#DATE|" + date + "\n#LANGUAGES\n1|English|1\n#SENTENCES\nA1|x|1|One\n";
+        return testsupport::minimalDataFile(date);
     }
 
 private slots:
@@ -106,7 +106,8 @@ private slots:
         const Run run = tool(l, {QStringLiteral("update"), dataPath});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QCOMPARE(QDir(l.system2).entryList(QDir::Files, QDir::Name),
-                 (QStringList{"Vantori.000", "Vantori.mdb", "import.log"}));
+                 (QStringList{"Vantori.000", "Vantori.000.changes.json", "Vantori.000.changes.txt", "Vantori.mdb",
+                              "import.log"}));
         QCOMPARE(testsupport::readFile(QDir(l.system2).filePath(QStringLiteral("Vantori.000"))), before);
         QVERIFY(testsupport::readFile(system) != before);
         QVERIFY(!QFileInfo::exists(QDir(l.home).filePath(QStringLiteral("import.log"))));

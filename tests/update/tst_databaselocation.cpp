@@ -23,7 +23,7 @@ bool writableUnlessListed(const QString& folder)
 
 QByteArray dataFile(const QByteArray& date)
 {
-    return "#VANTORIS|1.00\n#DATE|" + date + "\n#LANGUAGES\n1|English|1\n#SENTENCES\nA1|x|1|One\n";
+    return testsupport::minimalDataFile(date);
 }
 
 class Host : public update::UpdateHost
@@ -35,6 +35,7 @@ public:
     QString chooseDataFile() override { return m_dataFile; }
     void connectDatabase(const QString& path) override { connected = path; }
     QDate currentDatabaseDate() const override { return common::defaultDatabaseDate(); }
+    bool confirmChanges(const update::ChangeSummary&) override { return true; }
 
     QString connected;
 
@@ -244,7 +245,8 @@ private slots:
         QDir::setCurrent(previous);
 
         QCOMPARE(filesIn(layout.search.userFolder),
-                 (QStringList{"Vantori.000", "Vantori.001", "Vantori.mdb", "import.log"}));
+                 (QStringList{"Vantori.000", "Vantori.000.changes.json", "Vantori.000.changes.txt", "Vantori.001",
+                              "Vantori.001.changes.json", "Vantori.001.changes.txt", "Vantori.mdb", "import.log"}));
         QCOMPARE(testsupport::readFile(QDir(layout.search.userFolder).filePath("Vantori.000")), systemBytes);
         QCOMPARE(filesIn(layout.folder(QStringLiteral("system2"))), QStringList{"Vantori.mdb"});
         QCOMPARE(testsupport::readFile(system), systemBytes);

@@ -1,3 +1,5 @@
+#include "update/ChangesWindow.h"
+#include "update/Signature.h"
 #include "update/SplashWindow.h"
 #include "update/UpdateDialog.h"
 
@@ -5,15 +7,22 @@
 #include "common/Dialogs.h"
 #include "common/ProductInfo.h"
 #include "db/Connection.h"
+#include "support/LoopbackServer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 #include "update/UpdateWorkflow.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QSettings>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QTableView>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -23,12 +32,13 @@ using namespace update;
 
 namespace {
 
-QByteArray dataFileText()
+QByteArray dataFileText(const QByteArray& date = "01-07-2005")
 {
-    QByteArray text = "#VANTORIS|1.00\n#DATE|01-07-2005\n#LANGUAGES\n1|English|1\n#SENTENCES\n";
+    QByteArray text = "#VANTORIS|1.00\n#DATE|" + date + "\n#LANGUAGES\n1|English|1\n#SUBSTANCETITLES\n10|1|ACETONE\n"
+                      "#SUBSTANCECARDTITLE\n1|1|Substance\n#SENTENCES\n";
     for (int i = 0; i < 25; ++i)
         text += QStringLiteral("A%1|x|1|Sentence %1\n").arg(i).toLatin1();
-    return text;
+    return text + "#CARDS\nC-1|A1,A2\n#SUBSTANCES\n1090|C-1|Yes|33|x|3|II|F1|3|10\n";
 }
 
 bool makeOldDatabase(const QString& path)
@@ -225,6 +235,7 @@ private slots:
         const QString currentDir = QDir::currentPath();
         common::FileDialog::setNextFileName(dataFile);
         QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+        setNextConfirmAnswer(true);
         QPointer<UpdateDialog> dialog = showUpdateDialog(environment());
         QTest::mouseClick(dialog->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
         QTRY_VERIFY(!m_prompter.shown.isEmpty());
@@ -240,6 +251,171 @@ private slots:
         QCOMPARE(lastClosed.count(), 0);
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(w->objectName() != QLatin1String("frmSplash") || !w->isVisible());
+    }
+
+    // "Confirm Update" shows the summary before anything is replaced. Cancel (the default button
+    // when the summary warns) ends the update as a Stop does: no message, the database and its
+    // backups as they were, the main window back. Replace Database goes on.
+    void confirmUpdateWindow_data()
+    {
+        QTest::addColumn<QByteArray>("date");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("older edition, Cancel") << QByteArray("01-01-2004") << false;
+        QTest::newRow("newer edition, Replace Database") << QByteArray("01-07-2005") << true;
+    }
+
+    void confirmUpdateWindow()
+    {
+        QFETCH(QByteArray, date);
+        QFETCH(bool, replace);
+        const bool older = date == "01-01-2004";
+        const QString dataFile = m_dir.filePath(QStringLiteral("va.dat"));
+        QVERIFY(testsupport::writeFile(dataFile, dataFileText(date)));
+        const QByteArray mdbBefore = testsupport::readFile(m_dir.filePath(QStringLiteral("Vantori.mdb")));
+        m_prompter.answers = {true}; // Yes to the date question of an older file
+        common::FileDialog::setNextFileName(dataFile);
+        QString title;
+        QStringList warnings;
+        bool cancelIsDefault = false;
+        int rows = -1;
+        QTimer clicker;
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* window = qobject_cast<ChangesWindow*>(w);
+                if (!window || !window->isVisible())
+                    continue;
+                clicker.stop();
+                title = window->windowTitle();
+                if (auto* label = window->findChild<QLabel*>("lblWarnings"))
+                    warnings << label->text();
+                cancelIsDefault = window->findChild<QPushButton*>("cmdCancel")->isDefault();
+                rows = window->findChild<QTableView*>("tblChanges")->model()->rowCount();
+                QTest::mouseClick(window->findChild<QPushButton*>(replace ? "cmdReplace" : "cmdCancel"), Qt::LeftButton);
+            }
+        });
+        clicker.start(10);
+        updateDatabase(environment());
+        QCOMPARE(title, QStringLiteral("Confirm Update"));
+        QCOMPARE(rows, 2); // the substance and its card
+        QCOMPARE(cancelIsDefault, older);
+        QCOMPARE(warnings.isEmpty(), !older);
+        if (older)
+            QVERIFY2(warnings.first().startsWith(QLatin1String("Warning: The new edition (01-01-2004) is not newer")),
+                     qPrintable(warnings.first()));
+        QVERIFY(m_main->isVisible());
+        const QStringList shown = m_prompter.texts();
+        QVERIFY(!shown.contains(QStringLiteral("Are you sure?")));
+        if (replace) {
+            QVERIFY(shown.last().startsWith(QLatin1String("Database updated succesfully!")));
+            QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("Vantori.000.changes.json"))));
+        } else {
+            QCOMPARE(shown.size(), 1); // the date question only
+            QVERIFY(m_connects.isEmpty());
+            QCOMPARE(testsupport::readFile(m_dir.filePath(QStringLiteral("Vantori.mdb"))), mdbBefore);
+            QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("Vantori.000"))));
+        }
+    }
+
+    // The summary's table sorts and filters; Copy gives the text; What Changed shows the last
+    // update's summary read-only, and says so when there is none.
+    void changesWindowAndWhatChanged()
+    {
+        showLastChanges(m_dir.path(), nullptr);
+        QCOMPARE(m_prompter.texts().size(), 1);
+        QVERIFY(m_prompter.texts().first().startsWith(QLatin1String("No update has been made in")));
+
+        const QString dataFile = m_dir.filePath(QStringLiteral("va.dat"));
+        QVERIFY(testsupport::writeFile(dataFile, dataFileText()));
+        common::FileDialog::setNextFileName(dataFile);
+        setNextConfirmAnswer(true);
+        updateDatabase(environment());
+        QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("Vantori.mdb"))));
+
+        showLastChanges(m_dir.path(), nullptr);
+        ChangesWindow* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* c = qobject_cast<ChangesWindow*>(w); c && c->isVisible())
+                window = c;
+        }
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("What Changed"));
+        QVERIFY(window->findChild<QPushButton*>("cmdClose"));
+        QVERIFY(!window->findChild<QPushButton*>("cmdReplace"));
+        auto* table = window->findChild<QTableView*>("tblChanges");
+        QCOMPARE(table->model()->rowCount(), 2);
+        QCOMPARE(table->model()->index(0, 0).data().toString(), QStringLiteral("substance added"));
+        QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("1090"));
+        QTest::keyClicks(window->findChild<QLineEdit*>("txtFilter"), QStringLiteral("card"));
+        QCOMPARE(table->model()->rowCount(), 1);
+        QCOMPARE(table->model()->index(0, 2).data().toString(), QStringLiteral("C-1"));
+        table->sortByColumn(0, Qt::DescendingOrder);
+        QTest::mouseClick(window->findChild<QPushButton*>("cmdCopy"), Qt::LeftButton);
+        QVERIFY(QGuiApplication::clipboard()->text().contains(QLatin1String("Substances added (1):\n  UN 1090  ACETONE")));
+        window->close();
+    }
+
+    // Download and Update: the settings' address, fetched from a server this test starts on
+    // 127.0.0.1, checked and imported as a chosen file is. With RequireSignature only a file signed
+    // by a trusted key is taken; anything else is refused and the database stays as it was.
+    void downloadAndUpdate_data()
+    {
+        QTest::addColumn<bool>("sign");
+        QTest::addColumn<bool>("require");
+        QTest::addColumn<bool>("tamper");
+        QTest::addColumn<QString>("message"); // the start of the last message
+        QTest::newRow("signed") << true << true << false << "Database updated succesfully!";
+        QTest::newRow("unsigned, not required") << false << false << false << "Database updated succesfully!";
+        QTest::newRow("unsigned, required")
+            << false << true << false
+            << "Error checking data file signature:\r\nThe data file is not signed, and this station takes only";
+        QTest::newRow("tampered") << true << false << true
+                                  << "Error checking data file signature:\r\nThe data file's signature does not match";
+    }
+
+    void downloadAndUpdate()
+    {
+        QFETCH(bool, sign);
+        QFETCH(bool, require);
+        QFETCH(bool, tamper);
+        const KeyPair keys = generateKeyPair();
+        const QString source = m_dir.filePath(QStringLiteral("served.dat"));
+        QVERIFY(testsupport::writeFile(source, dataFileText()));
+        testsupport::LoopbackServer server;
+        QVERIFY(server.isListening());
+        testsupport::LoopbackServer::Route data;
+        data.body = tamper ? dataFileText().replace("ACETONE", "ACETONF") : dataFileText();
+        server.setRoute(QStringLiteral("/va.dat"), data);
+        if (sign) {
+            testsupport::LoopbackServer::Route signature;
+            signature.body = signFile(source, keys, QStringLiteral("test edition")).value_or(QByteArray());
+            server.setRoute(QStringLiteral("/va.dat.minisig"), signature);
+        }
+        QFile::remove(source);
+        {
+            QSettings settings(QStringLiteral("Quenderly"), QStringLiteral("Vantoris"));
+            settings.setValue(QStringLiteral("DataFileAddress"), server.url(QStringLiteral("/va.dat")));
+            settings.setValue(QStringLiteral("TrustedKeys"), keys.publicKey.text());
+            settings.setValue(QStringLiteral("RequireSignature"), require ? QStringLiteral("true") : QStringLiteral("false"));
+        }
+        const QString mdb = m_dir.filePath(QStringLiteral("Vantori.mdb"));
+        const QByteArray before = QCryptographicHash::hash(testsupport::readFile(mdb), QCryptographicHash::Sha256);
+        setNextConfirmAnswer(true);
+        QPointer<UpdateDialog> dialog = showUpdateDialog(environment());
+        QCOMPARE(dialog->findChild<QLabel*>("lblURL1")->toolTip(), server.url(QStringLiteral("/va.dat")));
+        auto* fetch = dialog->findChild<QPushButton*>("cmdDownload");
+        QVERIFY(fetch);
+        QCOMPARE(fetch->text(), QStringLiteral("Download and Update"));
+        QVERIFY(!fetch->geometry().intersects(dialog->findChild<QPushButton*>("OKButton")->geometry()));
+        QTest::mouseClick(fetch, Qt::LeftButton);
+        QTRY_VERIFY(!m_prompter.shown.isEmpty());
+        QTRY_VERIFY(m_main->isVisible());
+        QFETCH(QString, message);
+        QVERIFY2(m_prompter.texts().last().startsWith(message), qPrintable(m_prompter.texts().last()));
+        const bool replaced = message.startsWith(QLatin1String("Database updated"));
+        QCOMPARE(QCryptographicHash::hash(testsupport::readFile(mdb), QCryptographicHash::Sha256) != before, replaced);
+        QVERIFY(QDir(m_dir.path()).entryList({QStringLiteral("Vantori.new*")}, QDir::Files).isEmpty());
+        setNextConfirmAnswer(std::nullopt);
+        m_settings.clear();
     }
 
     // Stop pressed in the progress window and confirmed: no message, main window back, database as before.

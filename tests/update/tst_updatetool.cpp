@@ -19,6 +19,7 @@ class TestUpdateTool : public QObject
     struct Run {
         int exitCode;
         QString err;
+        QString out;
     };
 
     Run tool(const QStringList& args, const QString& workingDir)
@@ -28,13 +29,14 @@ class TestUpdateTool : public QObject
         p.start(qEnvironmentVariable("VANTORIS_BIN_DIR") + QStringLiteral("/vantoris-tool"),
                 QStringList{QStringLiteral("update")} + args);
         if (!p.waitForFinished(120000))
-            return {-1, QStringLiteral("did not finish")};
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError())};
+            return {-1, QStringLiteral("did not finish"), QString()};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError()),
+                QString::fromUtf8(p.readAllStandardOutput())};
     }
 
     QByteArray dataFile(const QByteArray& date)
     {
-        return "#VANTORIS|1.00\n#DATE|" + date + "\n#LANGUAGES\n1|English|1\n#SENTENCES\nA1|x|1|One\n";
+        return testsupport::minimalDataFile(date);
     }
 
 private slots:
@@ -49,10 +51,18 @@ private slots:
                                     << "Database updated succesfully!\r\nNew database date: " << true;
         QTest::newRow("older data, no --yes")
             << QStringList{} << QByteArray("01-07-2003") << 1 << "[answered No; use --yes]" << false;
-        QTest::newRow("older data, --yes") << QStringList{"--yes"} << QByteArray("01-07-2003") << 0
-                                           << "[answered Yes]" << true;
+        // --yes answers the date question only; the summary's warning that the edition is not newer
+        // holds the update unless --accept-warnings is given too.
+        QTest::newRow("older data, --yes") << QStringList{"--yes"} << QByteArray("01-07-2003") << 1
+                                           << "the summary has warnings; the database was not replaced" << false;
+        QTest::newRow("older data, --yes --accept-warnings")
+            << QStringList{"--yes", "--accept-warnings"} << QByteArray("01-07-2003") << 0 << "[answered Yes]" << true;
         QTest::newRow("unknown option") << QStringList{"--stop"} << QByteArray("01-07-2005") << 2
                                         << "usage: vantoris-tool update DATAFILE [--folder DIR] [--yes]" << false;
+        QTest::newRow("dry run") << QStringList{"--dry-run"} << QByteArray("01-07-2005") << 0
+                                 << "dry run; the database was not replaced" << false;
+        QTest::newRow("dry run with a warning") << QStringList{"--dry-run", "--yes"} << QByteArray("01-07-2003") << 1
+                                                << "the summary has warnings" << false;
     }
 
     void exitCodes()
@@ -110,6 +120,66 @@ private slots:
         QVERIFY2(run.err.contains(QLatin1String("'va.dat' is a folder, not a data file")), qPrintable(run.err));
         QVERIFY(!run.err.contains(QLatin1String("does not exist")));
         QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // A file that would empty the database is refused at the gate: exit 1, the reason named, the
+    // database exactly as it was and no backup made.
+    void refusesWhatCannotServe_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        const QByteArray full = dataFile("01-07-2005");
+        QTest::newRow("junk") << QByteArray("hello world\n") << "The new database holds no substance.";
+        QTest::newRow("empty file") << QByteArray() << "The new database holds no substance.";
+        QTest::newRow("header and date only") << QByteArray("#VANTORIS|1.00\n#DATE|01-07-2005\n")
+                                              << "The new database holds no substance.";
+        QTest::newRow("cut inside #CARDS") << full.left(full.indexOf("#CARDS") + 9) << "The new database holds no substance.";
+        QTest::newRow("no language shown") << QByteArray(full).replace("1|English|1", "1|English|0")
+                                           << "The new database has no language to show";
+    }
+
+    void refusesWhatCannotServe()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString mdb = dir.filePath(QStringLiteral("Vantori.mdb"));
+        QVERIFY(testsupport::createDatabaseFromData(mdb, dataFile("01-02-2004")));
+        const QByteArray before = QCryptographicHash::hash(testsupport::readFile(mdb), QCryptographicHash::Sha256);
+        QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral("va.dat")), content));
+        const Run run = tool({QStringLiteral("va.dat"), QStringLiteral("--folder"), dir.path(), QStringLiteral("--yes"),
+                              QStringLiteral("--accept-warnings")},
+                             dir.path());
+        QFETCH(QString, reason);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("Error checking new database:\r\n") + reason), qPrintable(run.err));
+        QCOMPARE(QCryptographicHash::hash(testsupport::readFile(mdb), QCryptographicHash::Sha256), before);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Vantori.000"))));
+        QVERIFY(run.out.isEmpty());
+    }
+
+    // The summary on stdout; warnings hold the update back unless accepted.
+    void summaryAndWarnings()
+    {
+        QTemporaryDir dir;
+        const QString mdb = dir.filePath(QStringLiteral("Vantori.mdb"));
+        QVERIFY(testsupport::createDatabaseFromData(mdb, dataFile("01-02-2004")));
+        const QByteArray before = testsupport::readFile(mdb);
+        // A new edition with a line the import skips and a second substance.
+        QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral("va.dat")),
+                                       dataFile("01-07-2005") + "1005|C-1|Yes|268|x|2||2TC|2.3+8|10\nshort|line\n"));
+        const QStringList args{QStringLiteral("va.dat"), QStringLiteral("--folder"), dir.path()};
+        Run run = tool(args, dir.path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.contains(QLatin1String("Substances:     1 -> 2 (1 added, 0 removed, 0 changed)")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QLatin1String("  ! 1 line of the data file could not be imported")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QLatin1String("  line 16: short|line  (not enough fields)")), qPrintable(run.out));
+        QCOMPARE(testsupport::readFile(mdb), before);
+
+        run = tool(args + QStringList{QStringLiteral("--accept-warnings")}, dir.path());
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(testsupport::readFile(mdb) != before);
+        const QString kept = QString::fromUtf8(testsupport::readFile(dir.filePath(QStringLiteral("Vantori.000.changes.txt"))));
+        QVERIFY2(kept.contains(QLatin1String("Substances added (1):\n  UN 1005  ")), qPrintable(kept));
     }
 
     // A failing stage: exit 1 and the stage's message.

@@ -38,8 +38,15 @@ public:
         date = connectedDatabaseDate(path, date);
     }
     QDate currentDatabaseDate() const override { return date; }
+    bool confirmChanges(const ChangeSummary& summary) override
+    {
+        summaries << summary;
+        return confirmAnswer;
+    }
 
     ScriptedPrompter scripted;
+    QList<ChangeSummary> summaries;
+    bool confirmAnswer = true;
     QStringList statuses;
     QStringList connects;
     QString stopAt;
@@ -358,8 +365,9 @@ private slots:
         QStringList stages = host.statuses;
         stages.removeIf([](const QString& s) { return s.startsWith(QLatin1String("Importing data, line ")); });
         QCOMPARE(stages, (QStringList{"Copying existing database", "Checking copied database", "Opening copied database",
-                                      "Cleaning copied database", "Selecting data file", "Compacting new database",
-                                      "Backing up database", "Trying to connect new database", "Renaming new database",
+                                      "Cleaning copied database", "Selecting data file",
+                                      "Checking data file signature", "Compacting new database",
+                                      "Checking new database", "Backing up database", "Trying to connect new database", "Renaming new database",
                                       "Restoring connections"}));
         QVERIFY(host.statuses.contains(QStringLiteral("Importing data, line 10")));
         QCOMPARE(host.fileDialogs, 1);
@@ -393,6 +401,82 @@ private slots:
         db::Connection c;
         QVERIFY(c.open(workPath, db::Connection::OpenMode::ReadOnly));
         QCOMPARE(c.pragmaValue(QStringLiteral("freelist_count")), 0);
+    }
+
+    // The gate between the check of the compacted copy and the backup: a database that cannot serve
+    // is refused with the stage's message, a declined summary ends the update as a Stop does; in
+    // both cases nothing is backed up or replaced. An accepted one is kept beside the backup.
+    void gate_data()
+    {
+        QTest::addColumn<QByteArray>("body");   // the data file after its header and date
+        QTest::addColumn<bool>("confirm");      // the host's answer to the summary
+        QTest::addColumn<QString>("message");   // the stage's message; empty: none
+        QTest::addColumn<bool>("replaced");
+        const QByteArray usable = "#LANGUAGES\n1|English|1\n#SUBSTANCETITLES\n10|1|ACETONE\n"
+                                  "#SUBSTANCECARDTITLE\n1|1|Substance\n#CARDS\nC-1|A1\n#SENTENCES\nA1|x|1|One\n"
+                                  "#SUBSTANCES\n1090|C-1|Yes|33|x|3|II|F1|3|10\n";
+        QTest::newRow("accepted") << usable << true << QString() << true;
+        QTest::newRow("declined") << usable << false << QString() << false;
+        QTest::newRow("no substance") << QByteArray("#LANGUAGES\n1|English|1\n#SUBSTANCECARDTITLE\n1|1|Substance\n")
+                                      << true << "Error checking new database:\r\nThe new database holds no substance."
+                                      << false;
+        QTest::newRow("no language shown")
+            << QByteArray(usable).replace("1|English|1", "1|English|0") << true
+            << "Error checking new database:\r\nThe new database has no language to show" << false;
+        QTest::newRow("no UI texts") << QByteArray(usable).replace("1|1|Substance", "1|2|Substanz") << true
+                                     << "Error checking new database:\r\nThe new database has no UI texts" << false;
+    }
+
+    void gate()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, confirm);
+        QTemporaryDir dir;
+        const QString mdbPath = dir.filePath(QStringLiteral("Vantori.mdb"));
+        QVERIFY(makeOldDatabase(mdbPath));
+        const QByteArray before = testsupport::readFile(mdbPath);
+        const QString dataFile = dir.filePath(QStringLiteral("va.dat"));
+        QVERIFY(testsupport::writeFile(dataFile, "#VANTORIS|1.00\n#DATE|01-07-2005\n" + body));
+        FakeHost host;
+        host.dataFile = dataFile;
+        host.confirmAnswer = confirm;
+        host.date = common::parseDateText(oldDate).value();
+
+        QFETCH(bool, replaced);
+        QCOMPARE(replaceDatabase(host, dir.path()), replaced);
+        QFETCH(QString, message);
+        if (message.isEmpty()) {
+            QVERIFY2(host.scripted.shown.isEmpty(), qPrintable(host.scripted.texts().join('|')));
+            QCOMPARE(host.summaries.size(), 1);
+            const ChangeSummary& summary = host.summaries.first();
+            QCOMPARE(summary.before.date, QDate(2004, 2, 1));
+            QCOMPARE(summary.after.date, QDate(2005, 7, 1));
+            QCOMPARE(summary.after.substances, 1);
+            QCOMPARE(summary.count(ChangeKind::Added), 1);
+            // The old database showed language 7, which the new one does not.
+            QCOMPARE(summary.warnings.size(), 1);
+            QVERIFY2(summary.warnings.first().contains(QLatin1String("Old language (7)")), qPrintable(summary.warnings.first()));
+        } else {
+            QCOMPARE(host.scripted.texts().size(), 1);
+            QVERIFY2(host.scripted.texts().first().startsWith(message), qPrintable(host.scripted.texts().first()));
+            QVERIFY(host.summaries.isEmpty());
+        }
+        if (!replaced) {
+            QCOMPARE(testsupport::readFile(mdbPath), before);
+            QVERIFY(backupsIn(dir.path()).isEmpty());
+            QVERIFY(host.connects.isEmpty());
+            return;
+        }
+        QVERIFY(isNewDatabase(mdbPath, QStringLiteral("01-07-2005")));
+        const QString text = QString::fromUtf8(testsupport::readFile(dir.filePath(QStringLiteral("Vantori.000.changes.txt"))));
+        QVERIFY2(text.contains(QLatin1String("UN 1090  ACETONE")), qPrintable(text));
+        QString error;
+        const auto kept = lastChangeSummary(dir.path(), &error);
+        QVERIFY2(kept, qPrintable(error));
+        QCOMPARE(kept->after.substances, 1);
+        QCOMPARE(kept->warnings, host.summaries.first().warnings);
+        QCOMPARE(kept->substances.size(), 1);
+        QCOMPARE(kept->substances.first().name, QStringLiteral("ACETONE"));
     }
 
     void backupNames()

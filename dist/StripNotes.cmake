@@ -1,0 +1,22 @@
+# Run by cpack after the files are installed into its staging folder and before the package is made:
+# removes the sections Debian's packages never carry (.comment, .note) from the programs.
+if(NOT CPACK_VANTORIS_STRIP)
+    return()
+endif()
+file(GLOB_RECURSE files LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
+set(programs)
+foreach(file ${files})
+    if(file MATCHES "/bin/[^/]+$")
+        list(APPEND programs ${file})
+    endif()
+endforeach()
+if(NOT programs)
+    message(FATAL_ERROR "no programs found in ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+endif()
+foreach(program ${programs})
+    execute_process(COMMAND ${CPACK_VANTORIS_STRIP} --remove-section=.comment --remove-section=.note ${program}
+                    RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "could not strip ${program}")
+    endif()
+endforeach()
