@@ -203,8 +203,7 @@ private slots:
         QTemporaryDir dir;
         QTemporaryDir outside;
         const QString mdb = dir.filePath(QStringLiteral("Vantori.mdb"));
-        const QByteArray data = "#VANTORIS|1.00\n#DATE|01-07-2005\n#LANGUAGES\n1|English|1\n#SUBSTANCETITLES\n"
-                                "10|1|ACETONE\n#SUBSTANCES\n1090|C-1|Yes|33|x|3|II|F1|3|10\n";
+        const QByteArray data = dataFile("01-07-2005");
         QVERIFY(testsupport::createDatabaseFromData(mdb, dataFile("01-02-2004")));
         QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral("va.dat")), data));
         QCOMPARE(::chmod(QFile::encodeName(mdb).constData(), 0640), 0);
@@ -216,7 +215,8 @@ private slots:
         const QString victim = outside.filePath(QStringLiteral("victim"));
         QVERIFY(testsupport::writeFile(victim, "precious"));
         QVERIFY(QFile::link(victim, dir.filePath(QStringLiteral("import.log"))));
-        for (const char* name : {"Vantori.000.part", "Vantori.tmp.part", "Vantori.tmp1"})
+        for (const char* name : {"Vantori.000.part", "Vantori.tmp.part", "Vantori.tmp1", "Vantori.000.changes.txt",
+                                 "Vantori.000.changes.json"})
             QVERIFY(QFile::link(outside.filePath(QString::fromLatin1(name)), dir.filePath(QString::fromLatin1(name))));
 
         const Run run = tool({QStringLiteral("va.dat"), QStringLiteral("--folder"), dir.path()}, dir.path());
@@ -231,7 +231,8 @@ private slots:
             QCOMPARE(after.st_mode & 0777, mode_t(0640));
             QCOMPARE(after.st_gid, before.st_gid);
         }
-        QVERIFY(!QFileInfo(dir.filePath(QStringLiteral("import.log"))).isSymLink());
+        for (const char* name : {"import.log", "Vantori.000.changes.txt", "Vantori.000.changes.json"})
+            QVERIFY2(!QFileInfo(dir.filePath(QString::fromLatin1(name))).isSymLink(), name);
         QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*.part"), QStringLiteral("Vantori.tmp*")},
                                            QDir::Files | QDir::System).isEmpty());
         QVERIFY(db::Connection().open(mdb, db::Connection::OpenMode::ReadOnly));
