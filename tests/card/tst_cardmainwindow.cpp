@@ -160,7 +160,7 @@ private slots:
     // The window's time limit covers laying a card out as well as composing it: a crafted card of
     // a million characters or more, each sentence within the value limit, that can be composed but
     // not also laid out within the limit is told, not shown, and the window is not left laying it
-    // out. The limit is set between the card's composing time and that plus its layout time, as
+    // out. The limit is set a quarter of the card's layout time after its composing time, as
     // measured here, so that only the layout can pass it.
     void cardTooLongToLayOutIsToldNotShown()
     {
@@ -188,16 +188,20 @@ private slots:
             QVERIFY(find.next());
             const int id = int(find.integer(0));
             card::CardComposer composer(connection, m_window->session().uiTexts(), 1);
-            QTextDocument card;
-            QElapsedTimer clock;
-            clock.start();
-            QVERIFY(composer.initCard(card, id));
-            composing = clock.restart();
-            QVERIFY(card::cardLaysOutWithin(card, db::Deadline(600000)));
-            layout = clock.elapsed();
+            // The second of two rounds: the first also loads fonts and fills caches, which the
+            // window's own round then finds ready.
+            for (int round = 0; round < 2; ++round) {
+                QTextDocument card;
+                QElapsedTimer clock;
+                clock.start();
+                QVERIFY(composer.initCard(card, id));
+                composing = clock.restart();
+                QVERIFY(card::cardLaysOutWithin(card, db::Deadline(600000)));
+                layout = clock.elapsed();
+            }
         }
         QVERIFY2(layout >= 40, qPrintable(QStringLiteral("layout %1 ms").arg(layout)));
-        connection.setQueryTimeLimit(int(composing + layout / 2));
+        connection.setQueryTimeLimit(int(composing + layout / 4));
         openCardOfFirstRow(QStringLiteral("1090"));
         QTest::qWait(50);
         QVERIFY(!CardWindow::instance());
