@@ -56,7 +56,8 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >"$build/bench-configure
     { cat "$build/bench-configure.log"; exit 2; }
 rm -f "$build/bench-configure.log"
 cmake --build "$build" -j"$jobs" --target gen_fullsize bench_import bench_import_floor vantoris-tool \
-    bench_search bench_quickfind bench_card bench_band bench_print bench_update bench_gate bench_download >"$build/bench-build.log" 2>&1 ||
+    bench_search bench_quickfind bench_card bench_band bench_print bench_update bench_gate bench_download \
+    bench_check >"$build/bench-build.log" 2>&1 ||
     { tail -40 "$build/bench-build.log"; echo "bench.sh: the build failed, see $build/bench-build.log" >&2; exit 2; }
 bin=$build/bin
 
@@ -101,6 +102,7 @@ run import "$bin/bench_import" "$data" --runs "$import_runs" --bin "$bin"
 run update "$bin/bench_update" "$data" --runs "$update_runs" --bin "$bin"
 run gate "$bin/bench_gate" "$data" "$database" --runs "$update_runs" --bin "$bin"
 run download "$bin/bench_download" "$data" --runs "$update_runs" --bin "$bin"
+run check "$bin/bench_check" "$database" --runs "$update_runs" --bin "$bin"
 run search "$bin/bench_search" "$database" --runs "$search_runs"
 run quickfind "$bin/bench_quickfind" "$database" --runs "$search_runs"
 run quickfind-quality "$bin/bench_quickfind" "$evaldb" --quality "$root/bench/quickfind/eval-queries.txt"

@@ -11,7 +11,7 @@ build=${VANTORIS_BUILD_DIR:-$root/build}
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev zlib1g-dev libsodium-dev minisign
           fonts-liberation poppler-utils xvfb xauth qt6-translations-l10n
-          desktop-file-utils appstream dpkg-dev file lintian)
+          desktop-file-utils appstream dpkg-dev file lintian sqlite3 bc)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,7 +3,8 @@
 # with the full-size data file and kills it with SIGKILL at random moments: a third anywhere in the
 # run, a third from the start of the compaction on, a third from the start of the backup on. After every kill
 # "Vantori.mdb" must pass `vantoris-tool check`, must be either the old or the new database, and
-# every backup made so far must still be there, unchanged.
+# every backup made so far must still be there, unchanged. The first kill comes at once, before the
+# update has said anything.
 #
 # usage: scripts/update-kill-test.sh BUILD_DIR [KILLS (30)] [TIME_LIMIT_SECONDS (900)] [SEED]
 # Needs: BUILD_DIR/bin/vantoris-tool and BUILD_DIR/bin/gen_fullsize (built beforehand), sqlite3, sha256sum.
@@ -72,11 +73,16 @@ for ((i = 1; i <= kills; i++)); do
         break
     fi
     before_file=$(sha256sum < "$station/Vantori.mdb" | cut -d' ' -f1)
+    # Emptied here: a kill that lands before the run opens it must not read the last run's lines.
+    : >"$work/stderr"
     (cd "$station" && exec "$tool" update "$work/va-full.dat" --folder "$station" --yes --accept-warnings >/dev/null 2>"$work/stderr") &
     pid=$!
     started=$(now)
     mode=$((i % 3))
-    if ((mode == 1)); then
+    if ((i == 1)); then
+        # At once: the update is killed before it has said anything.
+        delay=0.000
+    elif ((mode == 1)); then
         # Anywhere in the run.
         delay=$(awk -v r=$RANDOM -v t="$total" 'BEGIN { printf "%.3f", r / 32767 * t * 1.05 }')
         sleep "$delay"
@@ -97,6 +103,8 @@ for ((i = 1; i <= kills; i++)); do
     runs=$((runs + 1))
     stage=$(grep -E '^(Copying|Checking|Opening|Cleaning|Selecting|Compacting|Backing|Trying|Renaming|Restoring) ' "$work/stderr" | tail -n 1 || true)
     [ "$stage" = "Selecting data file" ] && grep -q '^Importing data, line' "$work/stderr" && stage="Importing data"
+    # A kill before the first status line leaves no stage; it is counted under a name of its own.
+    stage=${stage:-(before the first status)}
     if [ "$rc" = 0 ]; then
         completed=$((completed + 1))
         stage="(finished before the kill)"
@@ -128,7 +136,7 @@ for ((i = 1; i <= kills; i++)); do
         [ "$s" = "$before_file" ] || problem="$problem; new backup $b is not a copy of the database it replaced"
         backup_sums[$b]=$s
     done
-    printf 'kill %2d at %8ss  rc %3s  %-32s %s\n' "$i" "$delay" "$rc" "${stage:-(before the first status)}" \
+    printf 'kill %2d at %8ss  rc %3s  %-32s %s\n' "$i" "$delay" "$rc" "$stage" \
         "${problem:-ok}"
     [ -n "$problem" ] && failures=$((failures + 1))
 done

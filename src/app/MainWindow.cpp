@@ -6,6 +6,7 @@
 #include "app/ProgramIcon.h"
 #include "app/ViewMenu.h"
 #include "card/CardComposer.h"
+#include "card/CardDisplay.h"
 #include "card/CardWindow.h"
 #include "card/HazardFacts.h"
 #include "common/ColourScheme.h"
@@ -831,8 +832,20 @@ void MainWindow::gridDoubleClicked(qint16 id)
 
 bool MainWindow::initCard(int id, QString* error)
 {
+    // The window's time limit covers laying the card out as well as composing it: a crafted card
+    // of millions of characters would otherwise hold the card window long after its query ended.
+    const db::Deadline deadline(m_session.connection().queryTimeLimit());
     card::CardComposer composer(m_session.connection(), m_session.uiTexts(), common::currentLanguage());
-    return composer.initCard(m_cardDocument, id, error);
+    const bool composed = composer.initCard(m_cardDocument, id, error);
+    if (composed && card::cardLaysOutWithin(m_cardDocument, deadline))
+        return true;
+    if (deadline.passed()) {
+        // Not handed on as far as it got: the window would spend as long again laying it out.
+        m_cardDocument.clear();
+        if (composed && error)
+            *error = db::unreadableDatabaseMessage(db::queryTimeoutMessage());
+    }
+    return false;
 }
 
 void MainWindow::reportCardFailure(const QString& error)

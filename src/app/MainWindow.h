@@ -46,7 +46,7 @@ public:
     bool initCard(int id, QString* error = nullptr);
     // Applies the current language: Name list, check marks, UI texts, an open card.
     void refreshLanguage();
-    // Reads the whole database file `path` through SQLite's quick check while the window is in
+    // Reads the whole database file `path` through SQLite's integrity check while the window is in
     // use, and warns when it is damaged. Connecting another file drops the check.
     void checkDatabaseInBackground(const QString& path);
     db::BackgroundCheck& integrityCheck() { return *m_integrityCheck; }

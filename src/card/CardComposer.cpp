@@ -7,6 +7,7 @@
 #include "db/UnNumber.h"
 
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextList>
 
@@ -52,6 +53,61 @@ struct ResetOnExit {
     ~ResetOnExit() { statement.reset(); }
 };
 
+// Longer than this, a run of text that offers no place to break a line is no word of a card.
+constexpr qsizetype longestUnbrokenRun = 200;
+
+// `text` with a soft hyphen between the characters of every run longer than longestUnbrokenRun
+// that offers no place to break a line. Qt's line breaker measures such a run to its end again for
+// every line it fills, which costs the square of its length: minutes for a crafted text of a few
+// hundred thousand characters. With a place to break between any two characters each line costs
+// its own length; the lines fill as "anywhere" fills them, and a hyphen shows where the run goes
+// on. (A zero-width space would do as well but for its glyph, which fonts lack: the fallback
+// font makes the lines taller.) Words of real cards are far shorter and stay exactly as they are.
+QString breakableRuns(const QString& text)
+{
+    if (text.size() <= longestUnbrokenRun)
+        return text;
+    // A blank is always a place to break: a text whose blanks come often enough, as in every text of
+    // a real card, needs no closer look.
+    qsizetype sinceBlank = 0;
+    bool longStretch = false;
+    for (const QChar c : text) {
+        sinceBlank = c.isSpace() ? 0 : sinceBlank + 1;
+        if (sinceBlank > longestUnbrokenRun) {
+            longStretch = true;
+            break;
+        }
+    }
+    if (!longStretch)
+        return text;
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    QString out;
+    qsizetype copied = 0;
+    qsizetype runStart = 0;
+    for (qsizetype at = lines.toNextBoundary(); at >= 0; at = lines.toNextBoundary()) {
+        if (at - runStart > longestUnbrokenRun) {
+            if (out.isNull())
+                out.reserve(text.size() * 2);
+            out += QStringView(text).mid(copied, runStart - copied);
+            for (qsizetype i = runStart; i < at; ++i) {
+                // Between two characters as the reader sees them, never inside one, and not beside
+                // the blank that may end the run.
+                characters.setPosition(i);
+                if (i > runStart && characters.isAtBoundary() && !text.at(i).isSpace() && !text.at(i - 1).isSpace())
+                    out += QChar(QChar::SoftHyphen);
+                out += text.at(i);
+            }
+            copied = at;
+        }
+        runStart = at;
+    }
+    if (out.isNull())
+        return text;
+    out += QStringView(text).mid(copied);
+    return out;
+}
+
 // A database text as one paragraph's text: line breaks inside it become line breaks within the
 // paragraph, so a stray break can never start a paragraph (or a bullet) of its own.
 QString paragraphText(const QString& text)
@@ -62,7 +118,7 @@ QString paragraphText(const QString& text)
         if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator)
             c = QChar::LineSeparator;
     }
-    return out;
+    return breakableRuns(out);
 }
 
 // The first three characters of a heading text, never splitting a character outside the basic plane.
@@ -256,6 +312,7 @@ void CardComposer::writeHeading(const QString& code, const QString& title)
 
 bool CardComposer::initCard(QTextDocument& document, int id, QString* error)
 {
+    const db::Deadline deadline(m_connection.queryTimeLimit());
     begin(document);
     setTabStop(fieldTab);
     setLeftIndent(fieldIndent);
@@ -317,11 +374,12 @@ bool CardComposer::initCard(QTextDocument& document, int id, QString* error)
     }
     paragraphBreak();
     paragraphBreak();
-    return composeTav(trimSpaces(cardCode), false, error);
+    return composeTav(trimSpaces(cardCode), false, deadline, error);
 }
 
 bool CardComposer::initTav(QTextDocument& document, const QString& tavc, bool standAlone, QString* error)
 {
+    const db::Deadline deadline(m_connection.queryTimeLimit());
     if (standAlone) {
         begin(document);
         setTabStop(standAloneTab);
@@ -337,10 +395,10 @@ bool CardComposer::initTav(QTextDocument& document, const QString& tavc, bool st
         m_set.tabStop = f.hasProperty(TabStopTwips) ? f.intProperty(TabStopTwips) : -1;
         m_set.bullet = f.boolProperty(BulletOn);
     }
-    return composeTav(tavc, standAlone, error);
+    return composeTav(tavc, standAlone, deadline, error);
 }
 
-bool CardComposer::composeTav(const QString& tavc, bool standAlone, QString* error)
+bool CardComposer::composeTav(const QString& tavc, bool standAlone, const db::Deadline& deadline, QString* error)
 {
     QString heading;
     if (!uiText(QStringLiteral("TAV"), &heading, error))
@@ -381,6 +439,9 @@ bool CardComposer::composeTav(const QString& tavc, bool standAlone, QString* err
     q.bind(1, cardCode);
     q.bind(2, int(m_language));
     while (q.next()) {
+        // The time spent writing the sentences counts, not only the time of the query.
+        if (deadline.passed())
+            return failRead(error, db::queryTimeoutMessage());
         if (q.isNull(0))
             return fail(error, QStringLiteral("A sentence of card %1 has no reference.").arg(cardCode));
         const QString reference = q.text(0);

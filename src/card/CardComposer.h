@@ -25,6 +25,9 @@ namespace card {
 // underline apply to the text written after them; left indent, hanging indent, the tab stop and the
 // bullet apply to the paragraph being written and carry over into the next one at a paragraph break.
 // Database texts are always inserted as plain text.
+//
+// Composing one card is bound by the connection's time limit as a whole, the time spent writing
+// its sentences included; past it the card fails as a query stopped for its time does.
 class CardComposer
 {
 public:
@@ -69,7 +72,7 @@ private:
     [[nodiscard]] bool writeField(const QString& uiColumn, const QString& value, QString* error);
     void writeBullet(const QString& text);
     void writeHeading(const QString& code, const QString& title);
-    [[nodiscard]] bool composeTav(const QString& tavc, bool standAlone, QString* error);
+    [[nodiscard]] bool composeTav(const QString& tavc, bool standAlone, const db::Deadline& deadline, QString* error);
 
     db::Connection& m_connection;
     const db::UiTextRow& m_uiTexts;

@@ -1,8 +1,10 @@
 #include "card/CardDisplay.h"
 
 #include "card/CardFormat.h"
+#include "card/CardWindowGeometry.h"
 #include "common/NumberText.h"
 #include "common/Twips.h"
+#include "db/Connection.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -15,6 +17,7 @@
 #include <QTextList>
 
 #include <iterator>
+#include <memory>
 
 namespace card {
 
@@ -147,13 +150,35 @@ void paintCardBullets(QPainter& painter, const QTextDocument& copy, qreal zoom, 
         if (!hasCardBullet(block))
             continue;
         const QRectF area = documentLayout->blockBoundingRect(block);
-        if (area.bottom() < clip.top() || area.top() > clip.bottom())
+        // Paragraphs stand one below the other: past the clip nothing more is painted, and the
+        // rest of a long card need not be laid out for it.
+        if (area.top() > clip.bottom())
+            break;
+        if (area.bottom() < clip.top())
             continue;
         const QRectF bullet = cardBulletRect(copy, block, zoom);
         if (!bullet.isEmpty())
             painter.drawEllipse(bullet);
     }
     painter.restore();
+}
+
+bool cardLaysOutWithin(const QTextDocument& card, const db::Deadline& deadline)
+{
+    if (!deadline.limited())
+        return true;
+    // On a copy: a card document with a layout would be laid out again at every change while the
+    // next card is composed into it.
+    const std::unique_ptr<QTextDocument> copy(card.clone());
+    copy->setTextWidth(common::toPixels(cardDesignedText.width));
+    QAbstractTextDocumentLayout* layout = copy->documentLayout();
+    int blocks = 0;
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        (void)layout->blockBoundingRect(block); // the layout up to this paragraph, which it keeps
+        if (++blocks % 16 == 0 && deadline.passed())
+            return false;
+    }
+    return !deadline.passed();
 }
 
 } // namespace card

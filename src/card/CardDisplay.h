@@ -7,6 +7,10 @@ class QPainter;
 class QTextBlock;
 class QTextDocument;
 
+namespace db {
+class Deadline;
+}
+
 // Drawing a composed card on a screen or a PDF page. The card itself (its RTF, its text, its
 // printouts) is left as it is: these work on a copy made for drawing.
 namespace card {
@@ -33,5 +37,11 @@ QRectF cardBulletRect(const QTextDocument& copy, const QTextBlock& block, qreal 
 // Paints the bullets of the paragraphs of `copy` that meet `clip` (document coordinates).
 void paintCardBullets(QPainter& painter, const QTextDocument& copy, qreal zoom, const QRectF& clip,
                       const QColor& colour);
+
+// Lays out a copy of `card`, a composed card, at the width of the card window's text at its
+// designed size, paragraph by paragraph, and gives up when `deadline` passes: false then. The
+// window lays out its own copy as it shows it, which costs as much: a card that cannot be laid out
+// here within the time limit is not to be shown. True at once when `deadline` sets no limit.
+[[nodiscard]] bool cardLaysOutWithin(const QTextDocument& card, const db::Deadline& deadline);
 
 } // namespace card

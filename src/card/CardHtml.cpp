@@ -1,6 +1,7 @@
 #include "card/CardHtml.h"
 
 #include "card/CardFormat.h"
+#include "common/OutputText.h"
 #include "common/Twips.h"
 
 #include <QTextBlock>
@@ -16,9 +17,10 @@ QString px(int twips)
     return QString::number(common::toPixels(twips)) + QStringLiteral("px");
 }
 
+// Markup characters escaped; control characters, which HTML does not allow, replaced.
 QString escaped(const QString& text)
 {
-    QString out = text.toHtmlEscaped();
+    QString out = common::withoutControlCharacters(text, u"\t\n\r").toHtmlEscaped();
     out.replace(QChar::LineSeparator, QStringLiteral("<br>"));
     return out;
 }

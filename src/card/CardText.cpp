@@ -1,6 +1,7 @@
 #include "card/CardText.h"
 
 #include "card/CardFormat.h"
+#include "common/OutputText.h"
 #include "common/Twips.h"
 
 #include <QTextBlock>
@@ -58,6 +59,10 @@ QString toCardText(const QTextDocument& document)
                     line += u' ';
             } else if (c == QChar::LineSeparator) {
                 line += u'\n' + QString(column(left + hanging), u' ');
+            } else if (common::isControlCharacter(c.unicode())) {
+                line += QChar::ReplacementCharacter; // never a control of the terminal
+            } else if (c == QChar::SoftHyphen) {
+                // A place to break a line, of no use in lines that are never broken.
             } else {
                 line += c;
             }

@@ -1,6 +1,7 @@
 #include "db/BackgroundCheck.h"
 
 #include "db/Connection.h"
+#include "db/DatabaseChecks.h"
 
 #include <QMutex>
 #include <QThread>
@@ -33,7 +34,7 @@ void BackgroundCheck::start(const QString& path)
     m_thread = QThread::create([this, shared, path, run] {
         Connection connection;
         QStringList problems;
-        if (!connection.open(path, Connection::OpenMode::ReadOnly)) {
+        if (!openForIntegrityCheck(connection, path, Connection::IntegrityCheck::Full)) {
             problems << connection.lastError();
         } else {
             {
@@ -42,7 +43,7 @@ void BackgroundCheck::start(const QString& path)
                     return;
                 shared->running = &connection;
             }
-            problems = connection.integrityProblems(Connection::IntegrityCheck::Quick);
+            problems = connection.integrityProblems(Connection::IntegrityCheck::Full);
             QMutexLocker lock(&shared->mutex);
             shared->running = nullptr;
             if (shared->cancelled)

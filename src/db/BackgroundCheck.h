@@ -10,7 +10,8 @@ class QThread;
 
 namespace db {
 
-// SQLite's quick check of a database file on a thread of its own, so that a window shows at once
+// SQLite's full integrity check of a database file (indexes compared with their tables, see
+// integrityProblems) on a thread of its own, so that a window shows at once
 // however large the file is. The result comes back once, on the thread that started the check,
 // through `finished`: the problems found, empty when the file is sound. Cancelling, starting
 // another check or destroying the object stops a check under way, waits for its thread and drops

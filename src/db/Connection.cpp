@@ -4,6 +4,7 @@
 #include "db/UnNumber.h"
 
 #include <QCollator>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -48,6 +49,16 @@ struct QueryClock {
 QString queryTimeoutMessage()
 {
     return QStringLiteral("the query took too long and was stopped");
+}
+
+Deadline::Deadline(int milliseconds)
+    : m_endNs(milliseconds > 0 ? QueryClock::now() + qint64(milliseconds) * 1000000 : 0)
+{
+}
+
+bool Deadline::passed() const
+{
+    return m_endNs != 0 && QueryClock::now() >= m_endNs;
 }
 
 namespace {
@@ -116,8 +127,11 @@ struct Limit {
     int value;
 };
 const Limit limits[] = {
-    // A text or row: our longest value is one data-file line, under 1,500 bytes (default 1e9).
-    {SQLITE_LIMIT_LENGTH, 1000000},
+    // A text or row: our longest value is one data-file line, at most 498 characters, so under
+    // 2,000 bytes even in four-byte characters; our longest row thirteen of them (default 1e9). A
+    // longer text cannot have come from a data file, and reading or laying it out would cost time
+    // and memory for nothing.
+    {SQLITE_LIMIT_LENGTH, maxValueBytes},
     // One statement: ours, and the schema entries we write, stay under 3,000 bytes (default 1e9).
     {SQLITE_LIMIT_SQL_LENGTH, 100000},
     // Expression depth: ours stay under 15 (default 1000).
@@ -127,6 +141,73 @@ const Limit limits[] = {
     // Columns of a table, index or result: ours have at most 14 (default 2000).
     {SQLITE_LIMIT_COLUMN, 100},
 };
+
+// The files SQLite itself may open beside a database file: a write-ahead log ("-wal") is never
+// opened, so neither its content nor its index ("-shm", which even a reader must write) is used.
+// Our databases are never in WAL mode; one that is, or a log left beside one, makes SQLite fail
+// to read it, which Connection::open reports beforehand with the reason (see walRefusal).
+sqlite3_vfs* systemVfs = nullptr;
+sqlite3_vfs guardedVfs;
+
+int guardedOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+{
+    if (flags & SQLITE_OPEN_WAL) {
+        file->pMethods = nullptr; // SQLite reads it even after a failed open
+        return SQLITE_CANTOPEN;
+    }
+    return systemVfs->xOpen(systemVfs, name, file, flags, outFlags);
+}
+
+// The name of the guarded file system; null when it cannot be registered (then SQLite's own).
+const char* guardedVfsName()
+{
+    static const char* const name = []() -> const char* {
+        systemVfs = sqlite3_vfs_find(nullptr);
+        if (!systemVfs)
+            return nullptr;
+        // Everything else is the system's own, with its own data: only the opening is watched.
+        guardedVfs = *systemVfs;
+        guardedVfs.pNext = nullptr;
+        guardedVfs.zName = "vantoris-guarded";
+        guardedVfs.xOpen = &guardedOpen;
+        return sqlite3_vfs_register(&guardedVfs, 0) == SQLITE_OK ? guardedVfs.zName : nullptr;
+    }();
+    return name;
+}
+
+// Why the database file `path` is not opened, when its header or a log beside it says it is in
+// WAL mode; empty otherwise. Said beforehand because SQLite would only answer "unable to open".
+QString walRefusal(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        // Bytes 18 and 19 of the header: the format versions to write and to read; 2 is WAL.
+        const QByteArray header = file.read(20);
+        if (header.size() == 20 && header.startsWith("SQLite format 3") && (header.at(18) == 2 || header.at(19) == 2))
+            return QStringLiteral("'%1' is a database in WAL mode, which this program does not open: part of its "
+                                  "content may lie in a log file beside it, and reading it would write a file "
+                                  "beside it")
+                .arg(QDir::toNativeSeparators(path));
+    }
+    const QString log = path + QStringLiteral("-wal");
+    if (QFileInfo::exists(log) || QFileInfo(log).isSymLink())
+        return QStringLiteral("a write-ahead log '%1' lies beside the database; this program does not read such "
+                              "logs: move it away to open the database")
+            .arg(QDir::toNativeSeparators(log));
+    return QString();
+}
+
+// A file name as SQLite takes it, with every user-given name a plain file name: made absolute, a
+// name such as "file:x.mdb?mode=memory" or ":memory:" can no longer be read as a URI or as an
+// in-memory database.
+QByteArray sqliteFileName(const QString& absolutePath)
+{
+#if defined(Q_OS_WIN)
+    return QDir::toNativeSeparators(absolutePath).toUtf8(); // SQLite takes UTF-8 on every system
+#else
+    return QFile::encodeName(absolutePath);
+#endif
+}
 
 QString errorText(sqlite3* db)
 {
@@ -205,11 +286,19 @@ bool Connection::open(const QString& path, OpenMode mode)
         m_lastError = QStringLiteral("no database file name given");
         return false;
     }
-    const QFileInfo info(path);
+    // A name that begins with ':' would be one of Qt's resources to QFileInfo and ":memory:" to
+    // SQLite: read from the current folder, it is a plain file name like any other.
+    const QFileInfo info(path.startsWith(QLatin1Char(':')) ? QStringLiteral("./") + path : path);
     if (mode != OpenMode::ReadWriteCreate && !info.isFile()) {
         m_lastError = info.exists() ? QStringLiteral("'%1' is not a file").arg(path)
                                     : QStringLiteral("the file '%1' does not exist").arg(path);
         return false;
+    }
+    const QString absolutePath = info.absoluteFilePath();
+    if (info.exists()) {
+        m_lastError = walRefusal(absolutePath);
+        if (!m_lastError.isEmpty())
+            return false;
     }
     int flags = SQLITE_OPEN_NOMUTEX;
     switch (mode) {
@@ -224,7 +313,8 @@ bool Connection::open(const QString& path, OpenMode mode)
         break;
     }
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    // No SQLITE_OPEN_URI: with the name absolute, not even a build that reads URIs by default does.
+    const int rc = sqlite3_open_v2(sqliteFileName(absolutePath).constData(), &db, flags, guardedVfsName());
     if (rc != SQLITE_OK) {
         m_lastError = db ? errorText(db) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
@@ -490,8 +580,19 @@ QStringList Connection::integrityProblems(IntegrityCheck kind, int maxLines)
     while (s.next())
         lines << s.text(0);
     // A file damaged badly enough makes the check itself fail; that is its answer then.
-    if (s.hasError() || !s.isValid())
-        return {s.lastError().isEmpty() ? m_lastError : s.lastError()};
+    if (s.hasError() || !s.isValid()) {
+        const QString failure = s.lastError().isEmpty() ? m_lastError : s.lastError();
+        // The full check stops at a page it cannot read while it compares an index with its table;
+        // the quick check, which reads each page once, still says which pages are damaged. Not
+        // after the check was stopped, for its time or by interrupt(): that is the answer.
+        const bool stopped = m_db && (sqlite3_errcode(m_db) & 0xff) == SQLITE_INTERRUPT;
+        if (kind == IntegrityCheck::Full && s.isValid() && !stopped) {
+            const QStringList quick = integrityProblems(IntegrityCheck::Quick, maxLines);
+            if (!quick.isEmpty())
+                return quick;
+        }
+        return {failure};
+    }
     if (lines == QStringList{QStringLiteral("ok")})
         return {};
     if (lines.isEmpty())
@@ -726,9 +827,10 @@ bool compactInto(const QString& source, const QString& target, QString* error)
             *error = c.lastError();
         return false;
     }
-    // The target name travels as a bound value, so no file name can change the statement.
+    // The target name travels as a bound value, so no file name can change the statement; made
+    // absolute, it is a plain file name and never a URI.
     Statement s = c.prepare(QStringLiteral("VACUUM INTO ?"));
-    s.bind(1, target);
+    s.bind(1, QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()));
     if (!s.exec()) {
         if (error)
             *error = s.lastError();

@@ -15,8 +15,28 @@ namespace db {
 class Statement;
 struct QueryClock;
 
+// The longest text or row a connection reads or makes, in bytes. Our longest value is one line of
+// a data file (under 2,000 bytes); our longest row, the UI texts of a language, holds thirteen of
+// them (under 26,000 bytes). A longer one fails as "string or blob too big".
+constexpr int maxValueBytes = 32768;
+
 // The failure text of a statement stopped by the time limit of its connection.
 QString queryTimeoutMessage();
+
+// A time limit on work done outside the database, between its rows or after them (building an
+// index, composing a card), counted from the moment the object is made: `milliseconds`, none when
+// 0. Work that passes it stops with queryTimeoutMessage(), as a statement does, so that a limit
+// covers the whole of a piece of work and not only its time inside SQLite.
+class Deadline
+{
+public:
+    explicit Deadline(int milliseconds);
+    bool passed() const;
+    bool limited() const { return m_endNs != 0; }
+
+private:
+    qint64 m_endNs = 0; // 0: no limit
+};
 
 // One connection to one SQLite database file. Owns its sqlite3 handle; errors come back as
 // false plus lastError(), never as a message box.
@@ -41,6 +61,8 @@ public:
     Connection(Connection&& other) noexcept;
     Connection& operator=(Connection&& other) noexcept;
 
+    // `path` is always a plain file name, never a URI. A database in WAL mode, or with a write-ahead
+    // log beside it, is refused: no log is read and no file is made beside it.
     [[nodiscard]] bool open(const QString& path, OpenMode mode = OpenMode::ReadWrite);
     [[nodiscard]] bool openInMemory();
     // A private, read-only copy of a database image (the bytes of a database file) held in memory.

@@ -85,20 +85,27 @@ bool checkDatabase(Connection& c, QString* reason)
     return true;
 }
 
+bool openForIntegrityCheck(Connection& c, const QString& path, Connection::IntegrityCheck kind)
+{
+    if (!c.open(path, Connection::OpenMode::ReadOnly))
+        return false;
+    // The check visits the pages of every index again for each table: a cache that holds a
+    // full-size database reads each page from the file once. No memory mapping, ever: a file cut
+    // short while it is mapped (on a stick pulled out, a share, by another program) ends the
+    // process instead of failing a read.
+    (void)c.setPragma(QStringLiteral("cache_size"), -32768);
+    // The full check verifies every cell's size itself; checking them again on each read only
+    // doubles its cost (a third of the check on a full-size database).
+    if (kind == Connection::IntegrityCheck::Full)
+        (void)c.setPragma(QStringLiteral("cell_size_check"), qint64(0));
+    return true;
+}
+
 QStringList integrityProblems(const QString& path, Connection::IntegrityCheck kind, int maxLines)
 {
     Connection c;
-    if (!c.open(path, Connection::OpenMode::ReadOnly))
+    if (!openForIntegrityCheck(c, path, kind))
         return {c.lastError()};
-    // The check visits the pages of every index again for each table. Mapped into memory, the
-    // file is read once and no page is copied; a cache that holds a full-size database serves
-    // where mapping is not to be had.
-    (void)c.setPragma(QStringLiteral("mmap_size"), qint64(256) << 20);
-    (void)c.setPragma(QStringLiteral("cache_size"), -32768);
-    // The full check verifies every cell's size itself; checking them again on each read only
-    // doubles its cost (a third of the update's check on a full-size database).
-    if (kind == Connection::IntegrityCheck::Full)
-        (void)c.setPragma(QStringLiteral("cell_size_check"), qint64(0));
     return c.integrityProblems(kind, maxLines);
 }
 

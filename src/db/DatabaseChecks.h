@@ -25,7 +25,13 @@ constexpr int probeTimeLimitMs = 5000;
 
 // SQLite's check of every page of the file `path`, opened read-only (see
 // Connection::integrityProblems): the empty list when it is sound, else the first problems found.
+// `check`, the program's background check and the update all run the full check: only it finds an
+// index that disagrees with its table, which makes a search miss a row or show a wrong one.
 QStringList integrityProblems(const QString& path, Connection::IntegrityCheck kind, int maxLines = 10);
+// Opens `path` read-only into `connection` with the settings of the check above (a page cache for
+// a full-size database; like every connection, no memory mapping, so a file that shrinks under the
+// check makes it report damage rather than end the program). False with lastError() on failure.
+[[nodiscard]] bool openForIntegrityCheck(Connection& connection, const QString& path, Connection::IntegrityCheck kind);
 
 // How a query that failed is reported: "The database could not be read: " and the reason.
 QString unreadableDatabaseMessage(const QString& reason);

@@ -122,6 +122,8 @@ bool printCards(PrintDocument& document, db::Connection& connection, const CardS
         if (stopRequested(progress, QStringLiteral("%1 %2 of %3").arg(what).arg(i).arg(total)))
             return cancelPath(document);
 
+        // The time limit of the connection covers composing the card and laying it out.
+        const db::Deadline deadline(connection.queryTimeLimit());
         // Each card is composed into a document of its own, which the print document keeps as
         // it is: a section of its own, laid out alone.
         auto card = std::make_unique<QTextDocument>();
@@ -144,6 +146,8 @@ bool printCards(PrintDocument& document, db::Connection& connection, const CardS
             caption = keys.at(i - 1).toString();
         document.setCaption(caption, true);
         document.appendDocument(std::move(card));
+        if (!document.layOutWithin(deadline))
+            return cancelPath(document, failure, db::unreadableDatabaseMessage(db::queryTimeoutMessage()));
     }
     document.endDocument();
     return true;

@@ -4,6 +4,7 @@
 #include "common/PdfFile.h"
 #include "common/ProgressReporter.h"
 #include "common/Twips.h"
+#include "db/Connection.h"
 #include "print/PageBuffers.h"
 #include "print/PageSetup.h"
 #include "print/TableLayout.h"
@@ -478,6 +479,24 @@ void PrintDocument::appendDocument(std::unique_ptr<QTextDocument> card)
     m_pageBreakPending = false;
     m_hasContent = true;
     m_anyContent = true;
+}
+
+bool PrintDocument::layOutWithin(const db::Deadline& deadline)
+{
+    if (!deadline.limited() || !m_document)
+        return true;
+    QAbstractTextDocumentLayout* layout = m_document->documentLayout();
+    int blocks = 0;
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+        // As finishSection() would before its layout: a streamed section keeps what the layout shaped.
+        if (m_streamDevice)
+            block.layout()->setCacheEnabled(true);
+        // The layout of the document up to this paragraph, which it keeps.
+        (void)layout->blockBoundingRect(block);
+        if (++blocks % 16 == 0 && deadline.passed())
+            return false;
+    }
+    return !deadline.passed();
 }
 
 void PrintDocument::appendDocument(const QTextDocument& card)

@@ -26,6 +26,10 @@ class QTextCursor;
 class QTextTable;
 class QTextTableFormat;
 
+namespace db {
+class Deadline;
+}
+
 namespace print {
 
 namespace tablelayout {
@@ -68,6 +72,10 @@ public:
     // The same for a card the caller has no further use for: where it starts a section of its own
     // it becomes that section as it is, without a copy.
     void appendDocument(std::unique_ptr<QTextDocument> card);
+    // Lays out what the document holds so far on its pages, paragraph by paragraph, and gives up
+    // when `deadline` passes: false then. Nothing is laid out twice for it; a card's time limit
+    // thus covers its layout as well as its composing.
+    [[nodiscard]] bool layOutWithin(const db::Deadline& deadline);
 
     // What the pages of the content added from now on are about ("Substance list", a card's
     // substance and UN number). With `continued`, the pages of a section after its first say so.

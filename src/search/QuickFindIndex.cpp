@@ -593,8 +593,8 @@ struct QuickFindIndex::Data {
     bool beginsAWord(QStringView text) const;
 
     // Building, stage by stage. The readers give the failing statement's error, empty when fine.
-    QString readSubstances(db::Connection& connection, std::vector<qint64>& refs);
-    QString readTitles(db::Connection& connection, const std::vector<qint64>& refs);
+    QString readSubstances(db::Connection& connection, std::vector<qint64>& refs, const db::Deadline& deadline);
+    QString readTitles(db::Connection& connection, const std::vector<qint64>& refs, const db::Deadline& deadline);
     void numberWords();
     void sortWords(const std::vector<QStringView>& wordsAsMet);
     void listTitlesOfWords();
@@ -642,27 +642,40 @@ QString statementError(const db::Statement& s, const db::Connection& connection)
 
 } // namespace
 
+// Rows read between two looks at the clock while building: a look costs far less than the rows.
+constexpr int rowsPerClockLook = 1024;
+
 bool QuickFindIndex::build(db::Connection& connection)
 {
     d = std::make_unique<Data>();
-    std::vector<qint64> refs;
-    QString error = d->readSubstances(connection, refs);
-    if (error.isEmpty())
-        error = d->readTitles(connection, refs);
-    if (!error.isEmpty()) {
+    // The limit covers the build as a whole: a database of a million substances must not hold the
+    // window, or a command given --timeout, for half a minute between and after its rows.
+    const db::Deadline deadline(connection.queryTimeLimit());
+    auto fail = [this](const QString& error) {
         d = std::make_unique<Data>();
         d->error = error;
         return false;
+    };
+    std::vector<qint64> refs;
+    QString error = d->readSubstances(connection, refs, deadline);
+    if (error.isEmpty())
+        error = d->readTitles(connection, refs, deadline);
+    if (!error.isEmpty())
+        return fail(error);
+    for (void (Data::*stage)() :
+         {&Data::numberWords, &Data::listTitlesOfWords, &Data::weighTitleWords, &Data::indexCodes}) {
+        if (deadline.passed())
+            return fail(db::queryTimeoutMessage());
+        (d.get()->*stage)();
     }
-    d->numberWords();
-    d->listTitlesOfWords();
-    d->weighTitleWords();
-    d->indexCodes();
+    if (deadline.passed())
+        return fail(db::queryTimeoutMessage());
     d->built = true;
     return true;
 }
 
-QString QuickFindIndex::Data::readSubstances(db::Connection& connection, std::vector<qint64>& refs)
+QString QuickFindIndex::Data::readSubstances(db::Connection& connection, std::vector<qint64>& refs,
+                                             const db::Deadline& deadline)
 {
     // Substances, with their cells exactly as the search shows them. A title reference is a
     // group: its place among the references the substances use, in ascending order.
@@ -675,6 +688,8 @@ QString QuickFindIndex::Data::readSubstances(db::Connection& connection, std::ve
             QStringLiteral("select %1, s.TitleRef, s.NumberValue from Substances as s order by s.NumberValue, s.ID")
                 .arg(select.join(QStringLiteral(", "))));
         while (s.next()) {
+            if (substances.size() % rowsPerClockLook == 0 && deadline.passed())
+                return db::queryTimeoutMessage();
             Data::Substance sub;
             sub.cells.reserve(resultColumnCount);
             for (int column = 0; column < resultColumnCount; ++column)
@@ -706,7 +721,8 @@ QString QuickFindIndex::Data::readSubstances(db::Connection& connection, std::ve
     return QString();
 }
 
-QString QuickFindIndex::Data::readTitles(db::Connection& connection, const std::vector<qint64>& refs)
+QString QuickFindIndex::Data::readTitles(db::Connection& connection, const std::vector<qint64>& refs,
+                                         const db::Deadline& deadline)
 {
     // Titles of every language, by group and language; those of no substance are left out. Read in
     // the table's own order (quicker than through its index) and put in order here.
@@ -714,7 +730,9 @@ QString QuickFindIndex::Data::readTitles(db::Connection& connection, const std::
         db::Statement s = connection.prepare(QStringLiteral("select TitleRef, LanguageCode, TitleName from Titles"));
         std::vector<Data::Title> read;
         read.reserve(refs.size() * 20);
-        while (s.next()) {
+        for (qint64 row = 0; s.next(); ++row) {
+            if (row % rowsPerClockLook == 0 && deadline.passed())
+                return db::queryTimeoutMessage();
             const auto group = std::lower_bound(refs.begin(), refs.end(), s.integer(0));
             if (group == refs.end() || *group != s.integer(0))
                 continue;

@@ -54,7 +54,8 @@ public:
     QuickFindIndex& operator=(QuickFindIndex&&) noexcept;
 
     // Reads Titles and Substances. False, with error() saying why, when either cannot be read;
-    // the index is then empty.
+    // the index is then empty. The connection's time limit covers the whole build, the work
+    // between and after the rows included: past it the build stops with queryTimeoutMessage().
     [[nodiscard]] bool build(db::Connection& connection);
     bool isBuilt() const;
     QString error() const;

@@ -78,6 +78,18 @@ QString escapeLikePattern(const QString& text)
     return out;
 }
 
+namespace {
+
+// A value too long for a connection to take (see db::maxValueBytes) can equal or begin no stored
+// text, and binding it would fail as too big: such a criterion finds no row, as a UN number that
+// is no number does.
+bool tooLongToBind(const QString& value)
+{
+    return value.size() * 3 > db::maxValueBytes && value.toUtf8().size() > db::maxValueBytes;
+}
+
+} // namespace
+
 Condition buildCondition(const SearchCriteria& c)
 {
     if (c.foundIds) {
@@ -98,23 +110,24 @@ Condition buildCondition(const SearchCriteria& c)
         // A name of another language: the titles of that language, by the substances they name.
         const bool otherLanguage = c.nameLanguage != 0;
         const QString title = otherLanguage ? QStringLiteral("n") : QStringLiteral("t");
-        QString test;
-        if (c.nameIsEntry) {
-            test = title + QStringLiteral(".TitleName = ?");
-            values << c.nameText;
+        // Typed "%" and "_" are letters of a name, not wildcards.
+        const QString value = c.nameIsEntry ? c.nameText : escapeLikePattern(c.nameText.toUpper()) + QLatin1Char('%');
+        if (tooLongToBind(value)) {
+            tests << noRow;
         } else {
-            // Typed "%" and "_" are letters of a name, not wildcards.
-            test = title + QStringLiteral(".TitleNameSearch like ? escape '\\'");
-            values << escapeLikePattern(c.nameText.toUpper()) + QLatin1Char('%');
+            QString test = title
+                + (c.nameIsEntry ? QStringLiteral(".TitleName = ?") : QStringLiteral(".TitleNameSearch like ? escape '\\'"));
+            values << value;
+            if (otherLanguage) {
+                // The language code is the program's own number, written into the text like the
+                // query's own.
+                test = QStringLiteral(
+                           "s.TitleRef in (select n.TitleRef from Titles as n where n.LanguageCode = %1 and %2)")
+                           .arg(int(c.nameLanguage))
+                           .arg(test);
+            }
+            tests << test;
         }
-        if (otherLanguage) {
-            // The language code is the program's own number, written into the text like the
-            // query's own.
-            test = QStringLiteral("s.TitleRef in (select n.TitleRef from Titles as n where n.LanguageCode = %1 and %2)")
-                       .arg(int(c.nameLanguage))
-                       .arg(test);
-        }
-        tests << test;
     }
     // Codes as picked or typed: a stray blank or a lower-case letter still finds the upper-case code.
     const QString unNumber = c.unNumber.trimmed();
@@ -138,7 +151,11 @@ Condition buildCondition(const SearchCriteria& c)
     };
     for (const auto& code : codes) {
         const QString text = code.text.trimmed();
-        if (!text.isEmpty()) {
+        if (text.isEmpty())
+            continue;
+        if (tooLongToBind(text)) {
+            tests << noRow;
+        } else {
             tests << QString::fromLatin1(code.test);
             values << text;
         }

@@ -86,7 +86,7 @@ int runCard(const QStringList& args)
     db::Connection connection;
     QString reason;
     if (!db::checkDatabase(positional.first(), &reason)) {
-        err << "vantoris-tool card: cannot open " << positional.first() << ": " << reason << "\n";
+        err << "vantoris-tool card: cannot open " << positional.first() << ": " << terminalText(reason) << "\n";
         return 1;
     }
     if (!connection.open(positional.first(), db::Connection::OpenMode::ReadOnly)) {
@@ -119,7 +119,7 @@ int runCard(const QStringList& args)
     const bool ok = id ? composer.initCard(document, *id, &error)
                        : composer.initTav(document, tavc, true, &error);
     if (!ok) {
-        err << "vantoris-tool card: the card cannot be composed: " << error << "\n";
+        err << "vantoris-tool card: the card cannot be composed: " << terminalText(error) << "\n";
         return 1;
     }
 

@@ -11,13 +11,13 @@ namespace tool {
 
 namespace {
 
-// A field as one cell of a tab-separated line.
+// A field as one cell of a tab-separated line; nothing in it reaches the terminal as a control.
 QString cell(QString text)
 {
     text.replace(u'\t', u' ');
     text.replace(u'\n', u' ');
     text.replace(u'\r', u' ');
-    return text;
+    return common::withoutControlCharacters(text);
 }
 
 // check DATABASE --hazards: one line per fault (UN, name, field, value, reason), tab-separated.
@@ -26,13 +26,13 @@ int checkHazards(const QString& path, QTextStream& out)
     QTextStream err(stderr);
     db::Connection connection;
     if (!connection.open(path, db::Connection::OpenMode::ReadOnly)) {
-        err << "vantoris-tool check: cannot open " << path << ": " << connection.lastError() << "\n";
+        err << "vantoris-tool check: cannot open " << path << ": " << terminalText(connection.lastError()) << "\n";
         return 1;
     }
     QString error;
     const std::optional<QList<card::HazardProblem>> problems = card::hazardProblems(connection, &error);
     if (!problems) {
-        err << "vantoris-tool check: " << error << "\n";
+        err << "vantoris-tool check: " << terminalText(error) << "\n";
         return 1;
     }
     for (const card::HazardProblem& p : *problems)
@@ -48,8 +48,9 @@ int checkHazards(const QString& path, QTextStream& out)
 
 } // namespace
 
-// check DATABASE: exit 0 when the file is a usable database of this program and SQLite's quick
-// check finds every page sound, 1 when it is not (a damaged file with the check's first lines).
+// check DATABASE: exit 0 when the file is a usable database of this program and SQLite's integrity
+// check finds every page sound and every index in agreement with its table, 1 when it is not (a
+// damaged file with the check's first lines).
 // check DATABASE --hazards: the substances whose HIN or label the band cannot show as the ADR has it.
 int runCheck(const QStringList& args)
 {
@@ -66,16 +67,16 @@ int runCheck(const QStringList& args)
     if (!db::checkDatabase(path, &reason)) {
         out << QDir::toNativeSeparators(path) << ": not a usable database\n";
         out.flush();
-        QTextStream(stderr) << "vantoris-tool check: " << reason << "\n";
+        QTextStream(stderr) << "vantoris-tool check: " << terminalText(reason) << "\n";
         return 1;
     }
     if (hazards)
         return checkHazards(path, out);
-    const QStringList problems = db::integrityProblems(path, db::Connection::IntegrityCheck::Quick);
+    const QStringList problems = db::integrityProblems(path, db::Connection::IntegrityCheck::Full);
     if (!problems.isEmpty()) {
         out << QDir::toNativeSeparators(path) << ": damaged database\n";
         for (const QString& line : problems)
-            out << "  " << line << "\n";
+            out << "  " << terminalText(line) << "\n";
         return 1;
     }
     out << QDir::toNativeSeparators(path) << ": usable database\n";

@@ -57,7 +57,7 @@ int runFind(const QStringList& args)
     }
     search::QuickFindIndex index;
     if (!index.build(connection)) {
-        err << "vantoris-tool find: " << index.error() << "\n";
+        err << "vantoris-tool find: " << terminalText(index.error()) << "\n";
         return 1;
     }
     const search::SearchResult result =

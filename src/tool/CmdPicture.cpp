@@ -92,7 +92,7 @@ int drawBand(const QString& idText, const QString& lang, const QString& database
     }
     QString reason;
     if (!db::checkDatabase(database, &reason)) {
-        err << "vantoris-tool picture: cannot open " << database << ": " << reason << "\n";
+        err << "vantoris-tool picture: cannot open " << database << ": " << terminalText(reason) << "\n";
         return 1;
     }
     db::Connection connection;
@@ -111,7 +111,7 @@ int drawBand(const QString& idText, const QString& lang, const QString& database
     const std::optional<card::HazardBand> band =
         card::readHazardBand(connection, common::int32AtStart(idText, 0), language, &error);
     if (!band) {
-        err << "vantoris-tool picture: " << error << "\n";
+        err << "vantoris-tool picture: " << terminalText(error) << "\n";
         return 1;
     }
     image = blankImage(card::naturalBandWidth(height, *band), height, Qt::white);

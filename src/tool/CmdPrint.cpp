@@ -79,11 +79,11 @@ int writePrintout(const print::PrintJob& job, const QPageLayout& layout, const Q
         // The same words the program shows, on one line; no file is written.
         QString message = outcome.message();
         message.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        err << "vantoris-tool print: " << message << "\n";
+        err << "vantoris-tool print: " << terminalText(message) << "\n";
         return 1;
     }
     if (!error.isEmpty()) {
-        err << "vantoris-tool print: " << error << "\n";
+        err << "vantoris-tool print: " << terminalText(error) << "\n";
         return 1;
     }
     QTextStream(stdout) << pages << " pages written to " << pdfPath << "\n";
@@ -166,7 +166,7 @@ int runPrint(const QStringList& args)
         || !connection.open(databasePath, db::Connection::OpenMode::ReadOnly)) {
         err << "The database could not be opened!\n";
         if (!reason.isEmpty())
-            err << "vantoris-tool print: " << reason << "\n";
+            err << "vantoris-tool print: " << terminalText(reason) << "\n";
         return 1;
     }
     if (criteriaOptions.languageGiven(parser)) {

@@ -35,7 +35,7 @@ int runSearch(const QStringList& args)
 
     QString reason;
     if (!db::checkDatabase(databasePath, &reason)) {
-        err << "The database could not be opened!\n" << "vantoris-tool search: " << reason << "\n";
+        err << "The database could not be opened!\n" << "vantoris-tool search: " << terminalText(reason) << "\n";
         return 1;
     }
     db::Connection connection;
@@ -62,7 +62,7 @@ int runSearch(const QStringList& args)
         search::runSearch(connection, criteria, language, search::defaultColumnOrder());
     if (!result.error.isEmpty()) {
         // Not "No Records found": the substance may well be there.
-        err << db::unreadableDatabaseMessage(result.error) << "\n";
+        err << terminalText(db::unreadableDatabaseMessage(result.error)) << "\n";
         return 1;
     }
     writeResultTable(result);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/OutputText.h"
+
 #include <QStringList>
 
 // Each command of vantoris-tool takes its arguments (without the command name) and returns the
@@ -25,5 +27,17 @@ QString printUsageText();
 
 // Exit code for usage errors.
 constexpr int usageError = 2;
+
+// A message for the terminal whose text may come from a database or a data file: its line ends
+// ("\n", "\r\n") kept, every other control character, a lone CR included, as U+FFFD.
+inline QString terminalText(const QString& text)
+{
+    QString out = common::withoutControlCharacters(text, u"\r\n");
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (out.at(i) == u'\r' && (i + 1 == out.size() || out.at(i + 1) != u'\n'))
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return out;
+}
 
 } // namespace tool

@@ -1,6 +1,7 @@
 #include "tool/CriteriaOptions.h"
 
 #include "common/NumberText.h"
+#include "common/OutputText.h"
 #include "common/Settings.h"
 #include "db/Connection.h"
 #include "search/SearchQuery.h"
@@ -81,22 +82,25 @@ search::SearchCriteria CriteriaOptions::criteria(const QCommandLineParser& parse
 
 void writeResultTable(const search::SearchResult& result)
 {
+    // A cell is one field of one line; nothing in it may reach the terminal as a control.
     auto cell = [](QString text) {
         for (QChar& ch : text) {
             if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r'))
                 ch = QLatin1Char(' ');
         }
-        return text;
+        return common::withoutControlCharacters(text);
+    };
+    auto line = [&cell](const QStringList& cells) {
+        QStringList shown;
+        for (const QString& text : cells)
+            shown << cell(text);
+        return shown.join(QLatin1Char('\t'));
     };
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);
-    out << result.titles.join(QLatin1Char('\t')) << "\n";
-    for (const QStringList& row : result.rows) {
-        QStringList cells;
-        for (const QString& text : row)
-            cells << cell(text);
-        out << cells.join(QLatin1Char('\t')) << "\n";
-    }
+    out << line(result.titles) << "\n";
+    for (const QStringList& row : result.rows)
+        out << line(row) << "\n";
     out.flush();
 }
 

@@ -56,7 +56,7 @@ private:
 QString missingLanguageMessage(db::Connection& connection, qint16 language);
 
 // The rows of a search as tab-separated lines on stdout, titles first; tabs and line breaks inside
-// a cell become blanks.
+// a cell become blanks, other control characters U+FFFD.
 void writeResultTable(const search::SearchResult& result);
 
 } // namespace tool

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -66,7 +68,94 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
+// True when anything has the name `path`: a file, a folder, or a link, even one to nowhere.
+bool entryExists(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Removes the entry `path` itself, a link included (never what it points to). True when nothing
+// has the name any more.
+bool removeEntry(const QString& path)
+{
+    std::error_code ec;
+    std::filesystem::remove(fsPath(path), ec);
+    return !ec && !entryExists(path);
+}
+
+#if !defined(Q_OS_WIN)
+// The access of a file: who may read and write it. On Windows a new file takes the access of its
+// folder, as the file it replaces did, so there is nothing to carry over.
+struct Access {
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+};
+
+Access accessOf(const struct stat& st)
+{
+    // Only the permission bits: set-user and set-group bits have no place on a data file.
+    return Access{mode_t(st.st_mode & 0777), st.st_uid, st.st_gid};
+}
+
+// Gives the open file `fd` the access `a`, as far as the user may: the owner only for the system
+// administrator, the group only among the user's own groups. The permissions come last, since a
+// change of owner may clear some. A failure leaves the file as it was made: readable by its maker.
+void applyAccess(int fd, const Access& a)
+{
+    if (::fchown(fd, a.owner, a.group) != 0)
+        (void)!::fchown(fd, uid_t(-1), a.group);
+    (void)::fchmod(fd, a.mode);
+}
+#endif
+
 } // namespace
+
+bool createNewFile(QFile& file, QString* error)
+{
+    // NewOnly is O_CREAT | O_EXCL (CREATE_NEW on Windows): an existing name, even a link that points
+    // nowhere, makes the open fail rather than be followed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        setError(error, QStringLiteral("cannot create '%1': %2")
+                            .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool writeFileBeside(const QString& target, const std::function<bool(QFile&)>& write, QString* error)
+{
+    // A name of its own, so that no entry is ever reused; a few tries in case one is taken.
+    QFile out;
+    QString lastError;
+    for (int attempt = 0; attempt < 8 && !out.isOpen(); ++attempt) {
+        out.setFileName(target + QStringLiteral(".%1.new").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        (void)createNewFile(out, &lastError);
+    }
+    if (!out.isOpen()) {
+        setError(error, lastError);
+        return false;
+    }
+    const QString partName = out.fileName();
+    const bool written = write(out) && out.flush();
+    out.close();
+    if (!written || out.error() != QFileDevice::NoError) {
+        setError(error, QStringLiteral("cannot write '%1': %2").arg(QDir::toNativeSeparators(partName), out.errorString()));
+        QFile::remove(partName);
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(fsPath(partName), fsPath(target), ec);
+    if (ec) {
+        setError(error, QStringLiteral("cannot rename '%1' to '%2': %3")
+                            .arg(QDir::toNativeSeparators(partName), QDir::toNativeSeparators(target),
+                                 QString::fromLocal8Bit(ec.message().c_str())));
+        QFile::remove(partName);
+        return false;
+    }
+    return true;
+}
 
 bool syncFile(const QString& path, QString* error)
 {
@@ -85,6 +174,19 @@ bool syncFile(const QString& path, QString* error)
 
 bool replaceFile(const QString& source, const QString& target, bool durable, QString* error)
 {
+#if !defined(Q_OS_WIN)
+    // The replaced file's access first: the new file must not become readable to others, nor lose
+    // a group that works with it.
+    // A link under the target's name is replaced like a file, but lends the new file nothing.
+    struct stat old;
+    if (::lstat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode)) {
+        const int fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NOFOLLOW);
+        if (fd >= 0) {
+            applyAccess(fd, accessOf(old));
+            ::close(fd);
+        }
+    }
+#endif
     // std::filesystem::rename replaces an existing target in one step (rename(2) on POSIX,
     // MoveFileEx with MOVEFILE_REPLACE_EXISTING on Windows).
     std::error_code ec;
@@ -108,16 +210,20 @@ bool writeCopy(QFile& in, const QString& partName, bool durable, QString* error)
 {
     const QString nativeSource = QDir::toNativeSeparators(in.fileName());
     const QString nativePart = QDir::toNativeSeparators(partName);
-    if (QFileInfo::exists(partName) && !QFile::remove(partName)) {
+    // A half copy of a killed run, or a link planted under the name: the entry goes, whatever it is.
+    if (entryExists(partName) && !removeEntry(partName)) {
         setError(error, QStringLiteral("cannot delete '%1'").arg(nativePart));
         return false;
     }
     QFile out(partName);
     // Unbuffered: a refused write reports the system's reason (a full disk, a size limit).
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        setError(error, QStringLiteral("cannot create '%1': %2").arg(nativePart, out.errorString()));
+    if (!createNewFile(out, error))
         return false;
-    }
+#if !defined(Q_OS_WIN)
+    struct stat st;
+    if (::fstat(in.handle(), &st) == 0)
+        applyAccess(out.handle(), accessOf(st));
+#endif
     auto abandon = [&](const QString& text) {
         setError(error, text);
         out.close();

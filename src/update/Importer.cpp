@@ -6,6 +6,7 @@
 #include "common/Prompter.h"
 #include "db/Connection.h"
 #include "update/DataFileReader.h"
+#include "update/DurableFile.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -132,21 +133,25 @@ public:
     }
 
     // Writes the whole log followed by `tail` to `fileName`; failures are ignored by the caller.
+    // The log copies data-file lines as they are, and its folder may be shared: it is written as a
+    // new file beside the name, which then takes the name, so a link planted as "import.log" is
+    // replaced instead of having its target overwritten.
     bool writeTo(const QString& fileName, const QByteArray& tail)
     {
-        QFile out(fileName);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        bool ok = true;
-        if (m_spill) {
-            ok = m_spill->flush() && m_spill->seek(0);
-            QByteArray chunk;
-            while (ok && !(chunk = m_spill->read(1 << 20)).isEmpty())
-                ok = out.write(chunk) == chunk.size();
-        }
-        ok = ok && out.write(m_buffer) == m_buffer.size();
-        ok = ok && out.write(tail) == tail.size();
-        return out.flush() && ok;
+        return writeFileBeside(
+            fileName,
+            [this, &tail](QFile& out) {
+                bool ok = true;
+                if (m_spill) {
+                    ok = m_spill->flush() && m_spill->seek(0);
+                    QByteArray chunk;
+                    while (ok && !(chunk = m_spill->read(1 << 20)).isEmpty())
+                        ok = out.write(chunk) == chunk.size();
+                }
+                ok = ok && out.write(m_buffer) == m_buffer.size();
+                return ok && out.write(tail) == tail.size();
+            },
+            nullptr);
     }
 
 private:

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
 
 namespace update {
@@ -106,9 +105,10 @@ private:
     QString m_errorText = QStringLiteral("Error routine initialization");
 };
 
+// A link is removed itself, even one that points nowhere: SQLite would write through it.
 bool removeIfExists(const QString& path, QString* error)
 {
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return true;
     QFile file(path);
     if (file.remove())
@@ -383,10 +383,10 @@ std::optional<ChangeSummary> checkNewDatabase(StageRun& stage, const UpdatePaths
 // the update: it is a record, not part of the database.
 void keepSummary(const ChangeSummary& summary, const QString& backupPath)
 {
+    // Written beside its name and renamed over it: a link planted under the name in a shared folder
+    // is replaced, never written through.
     const auto write = [](const QString& path, const QByteArray& bytes) {
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-            (void)file.commit();
+        (void)writeFileBeside(path, [&bytes](QFile& out) { return out.write(bytes) == bytes.size(); }, nullptr);
     };
     write(changesTextName(backupPath),
           (QStringLiteral("Update of %1, the previous database kept as %2\n\n")

@@ -10,7 +10,10 @@
 #include <QTextCursor>
 
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+
+#include <sqlite3.h>
 
 using card::CardComposer;
 
@@ -296,6 +299,107 @@ private slots:
                     layouts.insert(id, layout);
             }
         }
+    }
+
+    // A run of text with no place to break a line costs Qt's line breaker the square of its length,
+    // so a run longer than any word gets a soft hyphen between its characters (never inside one).
+    // Texts of real cards stay exactly as they are; a text longer than any data file holds is
+    // refused as too big to read.
+    void longTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written"); // what the paragraph holds; empty: the card fails
+        const QString words = QStringLiteral("Keep upwind. ").repeated(38); // 494 characters in words
+        const QString longWord = QString(198, u'K') + QStringLiteral("-") + QString(150, u'L'); // breaks at '-'
+        const QString run = QString(201, u'A');
+        QString runBroken;
+        for (const QChar c : run)
+            runBroken += (runBroken.isEmpty() ? QString() : QString(QChar(QChar::SoftHyphen))) + c;
+        const QString accents = QString::fromUtf16(u"e\u0301").repeated(120); // 240 code units, 120 characters
+        QString accentsBroken = QString::fromUtf16(u"e\u0301");
+        for (int i = 1; i < 120; ++i)
+            accentsBroken += QChar(QChar::SoftHyphen) + QString::fromUtf16(u"e\u0301");
+        QTest::newRow("words") << words << words;
+        QTest::newRow("a long word that can break") << longWord << longWord;
+        QTest::newRow("a run of 200 characters") << QString(200, u'A') << QString(200, u'A');
+        QTest::newRow("a run of 201 characters") << run << runBroken;
+        QTest::newRow("between words") << QStringLiteral("a ") + run + QStringLiteral(" b")
+                                       << QStringLiteral("a ") + runBroken + QStringLiteral(" b");
+        QTest::newRow("accents kept on their letters") << accents + accents << accentsBroken + QChar(QChar::SoftHyphen) + accentsBroken;
+        QTest::newRow("longer than any value may be") << QString(db::maxValueBytes + 1, u'A') << QString();
+    }
+    void longTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.db"));
+        QVERIFY(QFile::copy(m_fixture->path(), path));
+        db::Connection c;
+        QVERIFY(c.open(path));
+        db::Statement update = c.prepare(
+            QStringLiteral("update Sentences set SentenceName = ? where SentenceRef = 'B11' and LanguageCode = 1"));
+        QVERIFY(update.isValid());
+        // Written as a plain file's bytes would hold it: over the limit only through the raw library.
+        if (text.toUtf8().size() <= db::maxValueBytes) {
+            QVERIFY2(update.bind(1, text).exec(), qPrintable(update.lastError()));
+        } else {
+            update = db::Statement();
+            c.close();
+            sqlite3* raw = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+            sqlite3_stmt* s = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(raw, "update Sentences set SentenceName = ? where SentenceRef = 'B11' and "
+                                             "LanguageCode = 1", -1, &s, nullptr), SQLITE_OK);
+            const QByteArray utf8 = text.toUtf8();
+            sqlite3_bind_text(s, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            QCOMPARE(sqlite3_step(s), SQLITE_DONE);
+            sqlite3_finalize(s);
+            sqlite3_close(raw);
+            QVERIFY(c.open(path, db::Connection::OpenMode::ReadOnly));
+        }
+        const db::UiTextRow texts = db::UiTextRow::load(c, 1);
+        CardComposer composer(c, texts, 1);
+        QTextDocument document;
+        QString error;
+        const bool composed = composer.initCard(document, 1, &error);
+        QCOMPARE(composed, !written.isEmpty());
+        if (!composed) {
+            QVERIFY2(error.contains(QStringLiteral("too big")), qPrintable(error));
+            return;
+        }
+        QStringList paragraphs;
+        for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+            paragraphs << b.text();
+        QVERIFY2(paragraphs.contains(written), qPrintable(paragraphs.join(QLatin1Char('\n')).left(2000)));
+    }
+
+    // The connection's time limit covers the whole card, writing its sentences included: a card of
+    // thousands of sentences, each read quickly, stops as a query stopped for its time does.
+    void composingStopsAtTheTimeLimit()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("many.db"));
+        QVERIFY(QFile::copy(m_fixture->path(), path));
+        db::Connection c;
+        QVERIFY(c.open(path));
+        QVERIFY(c.exec(QStringLiteral(
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
+            "insert into Sentences select 'Z' || i, 1, printf('%.*c', 400, 'w') from n; "
+            "insert into SentenceCodes select 'C01', 'Z' || i, 100 + i from "
+            "(with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) select i from n)")));
+        const db::UiTextRow texts = db::UiTextRow::load(c, 1);
+        CardComposer composer(c, texts, 1);
+        QTextDocument document;
+        QString error;
+        c.setQueryTimeLimit(20);
+        QVERIFY(!composer.initCard(document, 1, &error));
+        QVERIFY2(error.contains(db::queryTimeoutMessage()), qPrintable(error));
+        QVERIFY(!composer.initTav(document, QStringLiteral("C01"), true, &error));
+        QVERIFY2(error.contains(db::queryTimeoutMessage()), qPrintable(error));
+        c.setQueryTimeLimit(0);
+        QVERIFY2(composer.initCard(document, 1, &error), qPrintable(error));
+        QVERIFY(document.blockCount() > 20000);
     }
 
     // initTav with standAlone false continues a card begun elsewhere with that card's last settings.

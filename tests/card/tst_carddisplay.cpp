@@ -5,6 +5,7 @@
 #include "card/CardFormat.h"
 #include "card/RtfWriter.h"
 #include "common/Twips.h"
+#include "db/Connection.h"
 #include "db/UiTextRow.h"
 
 #include <QImage>
@@ -188,6 +189,21 @@ private slots:
         normal->setTextWidth(1000);
         zoomed->setTextWidth(2000);
         QVERIFY(qAbs(zoomed->size().height() / normal->size().height() - 2.0) < 0.15);
+    }
+
+    // The card window's layout check: a card of the data is laid out well within the window's
+    // limit, and none is laid out once its limit has passed; without a limit nothing is checked.
+    void layoutWithinTheTimeLimit()
+    {
+        const std::unique_ptr<QTextDocument> card = compose(1);
+        QVERIFY(card);
+        QVERIFY(card::cardLaysOutWithin(*card, db::Deadline(60000)));
+        QVERIFY(card::cardLaysOutWithin(*card, db::Deadline(0)));
+        const db::Deadline passed(1);
+        QTest::qSleep(5);
+        QVERIFY(!card::cardLaysOutWithin(*card, passed));
+        // The card itself is left without a layout of its own.
+        QCOMPARE(card->textWidth(), -1.0);
     }
 };
 

@@ -2,10 +2,13 @@
 
 #include "app/MainWindow.h"
 #include "card/CardComposer.h"
+#include "card/CardDisplay.h"
 #include "card/CardWindow.h"
 #include "card/HazardBandView.h"
 #include "common/Dialogs.h"
 #include "common/Settings.h"
+#include "db/Connection.h"
+#include "db/DatabaseChecks.h"
 #include "print/PreviewWindow.h"
 #include "print/PrintDocument.h"
 #include "print/PrintState.h"
@@ -18,9 +21,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
@@ -150,6 +155,60 @@ private slots:
         QVERIFY2(m_prompter.texts().first().startsWith(
                      QStringLiteral("The card could not be composed:\r\nThe database could not be read: ")),
                  qPrintable(m_prompter.texts().first()));
+        m_window->dbConnect(m_fixture->path());
+    }
+
+    // The window's time limit covers laying a card out as well as composing it: a crafted card of
+    // a million characters or more, each sentence within the value limit, that can be composed but
+    // not also laid out within the limit is told, not shown, and the window is not left laying it
+    // out. The limit is set a quarter of the card's layout time after its composing time, as
+    // measured here, so that only the layout can pass it.
+    void cardTooLongToLayOutIsToldNotShown()
+    {
+        QTemporaryDir dir;
+        const QString crafted = dir.filePath(QStringLiteral("long.mdb"));
+        QVERIFY(QFile::copy(m_fixture->path(), crafted));
+        {
+            db::Connection c;
+            QVERIFY(c.open(crafted));
+            QVERIFY(c.exec(QStringLiteral(
+                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 50) "
+                "insert into Sentences select 'Z' || i, 1, substr(replace(printf('%.*c', 3000, 'x'), 'x', "
+                "'Keep away '), 1, 30000) from n; "
+                "insert into SentenceCodes select s.Reference, 'Z' || n.i, 1000 + n.i from Substances as s, "
+                "(with recursive n(i) as (select 1 union all select i + 1 from n where i < 50) select i from n) "
+                "as n where s.NumberValue = 1090")));
+        }
+        m_window->dbConnect(crafted);
+        db::Connection& connection = m_window->session().connection();
+        connection.setQueryTimeLimit(0);
+        qint64 composing = 0;
+        qint64 layout = 0;
+        {
+            db::Statement find = connection.prepare(QStringLiteral("select ID from Substances where NumberValue = 1090"));
+            QVERIFY(find.next());
+            const int id = int(find.integer(0));
+            card::CardComposer composer(connection, m_window->session().uiTexts(), 1);
+            // The second of two rounds: the first also loads fonts and fills caches, which the
+            // window's own round then finds ready.
+            for (int round = 0; round < 2; ++round) {
+                QTextDocument card;
+                QElapsedTimer clock;
+                clock.start();
+                QVERIFY(composer.initCard(card, id));
+                composing = clock.restart();
+                QVERIFY(card::cardLaysOutWithin(card, db::Deadline(600000)));
+                layout = clock.elapsed();
+            }
+        }
+        QVERIFY2(layout >= 40, qPrintable(QStringLiteral("layout %1 ms").arg(layout)));
+        connection.setQueryTimeLimit(int(composing + layout / 4));
+        openCardOfFirstRow(QStringLiteral("1090"));
+        QTest::qWait(50);
+        QVERIFY(!CardWindow::instance());
+        QCOMPARE(m_prompter.texts(),
+                 QStringList{QStringLiteral("The card could not be composed:\r\n")
+                             + db::unreadableDatabaseMessage(db::queryTimeoutMessage())});
         m_window->dbConnect(m_fixture->path());
     }
 

@@ -1,6 +1,8 @@
 #include "CardFixture.h"
 #include "support/ToolRun.h"
 
+#include "db/Connection.h"
+
 #include <QSettings>
 #include <QTest>
 
@@ -61,6 +63,40 @@ private slots:
     }
 
     // Without --language, the stored language.
+    // Texts of a crafted database cannot drive the terminal or break the page: escape, bell, form
+    // feed, NUL and the C1 controls come out as U+FFFD in the text and HTML formats.
+    void controlCharactersReplaced_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("text") << "text";
+        QTest::newRow("html") << "html";
+    }
+    void controlCharactersReplaced()
+    {
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("controls.db"));
+        QVERIFY(QFile::copy(m_fixture->path(), path));
+        {
+            db::Connection c;
+            QVERIFY(c.open(path));
+            QVERIFY2(c.exec(QStringLiteral(
+                         "update Sentences set SentenceName = 'Use' || char(27) || '[31m water' || char(7) || char(12) || "
+                         "char(0) || char(155) || ' spray' where SentenceRef = 'B11' and LanguageCode = 1; "
+                         "update Titles set TitleName = 'ACE' || char(27) || ']0;owned' || char(7) || 'TONE' "
+                         "where TitleRef = 10 and LanguageCode = 1")),
+                     qPrintable(c.lastError()));
+        }
+        const Result r = run({path, QStringLiteral("--id"), QStringLiteral("1"), QStringLiteral("--language"),
+                              QStringLiteral("1"), QStringLiteral("--format"), format});
+        QCOMPARE(r.exitCode, 0);
+        for (const QChar c : r.out)
+            QVERIFY2(c == u'\n' || (c >= u' ' && !(c >= u'\x7f' && c <= u'\x9f')),
+                     qPrintable(QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0'))));
+        QVERIFY2(r.out.contains(QString::fromUtf16(u"Use\uFFFD[31m water\uFFFD\uFFFD\uFFFD\uFFFD spray")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QString::fromUtf16(u"ACE\uFFFD]0;owned\uFFFDTONE")), qPrintable(r.out));
+    }
+
     void storedLanguage()
     {
         QSettings stored(m_home.filePath(QStringLiteral("Quenderly/Vantoris.conf")), QSettings::IniFormat);

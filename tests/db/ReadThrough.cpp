@@ -3,8 +3,11 @@
 #include "card/CardComposer.h"
 #include "db/DatabaseChecks.h"
 #include "db/Session.h"
+#include "search/QuickFindIndex.h"
 #include "search/SearchQuery.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTextDocument>
 
 namespace testsupport {
@@ -77,6 +80,52 @@ ReadThrough readThrough(db::Session& session, qint16 language)
         compose(composer.initTav(document, tavc, true, &error), error);
     }
     return out;
+}
+
+bool readDatabaseFile(const QString& folder, const QByteArray& input, ReadThrough* read)
+{
+    const QDir dir(folder);
+    const QString path = dir.filePath(db::databaseFileName());
+    for (const QString& name : dir.entryList(QDir::Files | QDir::System | QDir::Hidden))
+        QFile::remove(dir.filePath(name));
+
+    QByteArray database = input;
+    QByteArray beside;
+    char kind = 0;
+    const qsizetype marker = input.indexOf(besideMarker);
+    const qsizetype markerLength = qsizetype(sizeof besideMarker) - 1;
+    if (marker >= 0 && marker + markerLength + 1 < input.size() && input.at(marker + markerLength + 1) == '\n') {
+        database = input.left(marker);
+        kind = input.at(marker + markerLength);
+        beside = input.mid(marker + markerLength + 2);
+    }
+    auto write = [](const QString& name, const QByteArray& bytes) {
+        QFile f(name);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    };
+    if (!write(path, database))
+        return false;
+    if (kind == 'j' && !write(path + QStringLiteral("-journal"), beside))
+        return false;
+    if (kind == 'w' && !write(path + QStringLiteral("-wal"), beside))
+        return false;
+
+    if (!db::checkDatabase(path))
+        return false;
+    db::Session session;
+    session.connect(path, 1);
+    if (kind == 's')
+        QFile(path).resize(database.size() / 2);
+    ReadThrough all = readThrough(session, 1);
+    search::QuickFindIndex index;
+    if (index.build(session.connection()))
+        all.rows += search::quickFind(index, QStringLiteral("a"), 1).count;
+    else
+        all.errors << index.error();
+    all.errors += db::integrityProblems(path, db::Connection::IntegrityCheck::Full);
+    if (read)
+        *read = all;
+    return true;
 }
 
 bool readImage(const QByteArray& image, ReadThrough* read)

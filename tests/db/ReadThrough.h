@@ -28,4 +28,15 @@ ReadThrough readThrough(db::Session& session, qint16 language);
 // finds replay through it in the tests.
 bool readImage(const QByteArray& image, ReadThrough* read = nullptr);
 
+// What the file fuzzer does with one input: the bytes before a line "VANTORIS-BESIDE:x" become the
+// database file Vantori.mdb in `folder` (emptied first); after the line come the bytes of a file
+// beside it, a rollback journal "-journal" (x = j) or a write-ahead log "-wal" (x = w). With x = s
+// the file is cut to half its size once it is connected. The file is then read the way the program
+// reads a user's database: the probe, connecting, reading through, the full integrity check and
+// the quick find. False when the probe refuses the file.
+bool readDatabaseFile(const QString& folder, const QByteArray& input, ReadThrough* read = nullptr);
+
+// The line that ends the database's bytes in readDatabaseFile's input, without its kind letter.
+inline constexpr char besideMarker[] = "\nVANTORIS-BESIDE:";
+
 } // namespace testsupport

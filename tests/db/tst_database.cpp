@@ -6,7 +6,10 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using db::Connection;
 
@@ -134,7 +137,9 @@ private slots:
         QVERIFY(c.setPragma(QStringLiteral("cache_size"), -2048));
         QCOMPARE(c.pragmaValue(QStringLiteral("cache_size")), qint64(-2048));
         const qint64 before = c.pageCount() * c.pageSize();
-        QVERIFY(c.exec(QStringLiteral("create table big (x); insert into big values (zeroblob(100000))")));
+        // 100,000 bytes in rows no larger than a connection allows.
+        QVERIFY(c.exec(QStringLiteral("create table big (x); with recursive n(i) as (select 1 union all select i + 1 "
+                                      "from n where i < 20) insert into big select zeroblob(5000) from n")));
         QVERIFY(c.pageCount() * c.pageSize() >= before + 100000);
     }
 
@@ -244,29 +249,42 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
-    // SQLite's own checks find what the start-up probe, which reads no row, lets pass.
+    // SQLite's own checks find what the start-up probe, which reads no row, lets pass; only the full
+    // check finds an index that no longer agrees with its table (a search by UN number then misses
+    // the substance, or shows it under another number).
     void integrityChecks_data()
     {
         QTest::addColumn<QString>("damaged"); // the index or table whose first page is damaged; empty: none
-        QTest::addColumn<bool>("sound");
-        QTest::newRow("sound file") << QString() << true;
-        QTest::newRow("damaged index page") << "SubstancesByNumber" << false;
-        QTest::newRow("damaged table page") << "SentenceCodes" << false;
+        QTest::addColumn<bool>("keyOnly");    // instead, one key of that index changed
+        QTest::addColumn<bool>("sound");      // to the full check
+        QTest::addColumn<bool>("quickSees");  // the quick check finds the damage too
+        QTest::newRow("sound file") << QString() << false << true << false;
+        QTest::newRow("damaged index page") << "SubstancesByNumber" << false << false << true;
+        QTest::newRow("damaged table page") << "SentenceCodes" << false << false << true;
+        QTest::newRow("index key that disagrees with its table") << "SubstancesByNumber" << true << false << false;
     }
     void integrityChecks()
     {
         QFETCH(QString, damaged);
+        QFETCH(bool, keyOnly);
         QFETCH(bool, sound);
+        QFETCH(bool, quickSees);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Vantori.mdb"));
         QVERIFY(createFilledDatabase(path));
-        if (!damaged.isEmpty())
+        if (keyOnly)
+            QVERIFY(testsupport::changeIndexKey(path, damaged, 1090, 1091));
+        else if (!damaged.isEmpty())
             QVERIFY(testsupport::damagePage(path, damaged));
         QVERIFY(db::checkDatabase(path));
         const QByteArray before = testsupport::readFile(path);
         for (const auto kind : {Connection::IntegrityCheck::Quick, Connection::IntegrityCheck::Full}) {
             const QStringList problems = db::integrityProblems(path, kind);
-            QVERIFY2(problems.isEmpty() == sound, qPrintable(problems.join(QLatin1Char('\n'))));
+            const bool expectSound = kind == Connection::IntegrityCheck::Full ? sound : sound || !quickSees;
+            QVERIFY2(problems.isEmpty() == expectSound, qPrintable(problems.join(QLatin1Char('\n'))));
+            if (keyOnly && kind == Connection::IntegrityCheck::Full)
+                QVERIFY2(problems.join(QLatin1Char('\n')).contains(QStringLiteral("missing from index SubstancesByNumber")),
+                         qPrintable(problems.join(QLatin1Char('\n'))));
             Connection c;
             QVERIFY(c.open(path, Connection::OpenMode::ReadOnly));
             QVERIFY(c.integrityProblems(kind, 1).size() <= 1);
@@ -292,9 +310,12 @@ private slots:
         QTemporaryDir dir;
         const QString sound = dir.filePath(QStringLiteral("sound.mdb"));
         const QString damaged = dir.filePath(QStringLiteral("damaged.mdb"));
+        const QString wrongKey = dir.filePath(QStringLiteral("wrongkey.mdb"));
         QVERIFY(createFilledDatabase(sound));
         QVERIFY(QFile::copy(sound, damaged));
         QVERIFY(testsupport::damagePage(damaged, QStringLiteral("TitlesByName")));
+        QVERIFY(QFile::copy(sound, wrongKey));
+        QVERIFY(testsupport::changeIndexKey(wrongKey, QStringLiteral("SubstancesByNumber"), 1090, 1091));
 
         db::BackgroundCheck check;
         QSignalSpy spy(&check, &db::BackgroundCheck::finished);
@@ -302,6 +323,7 @@ private slots:
         QTRY_COMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toString(), damaged);
         QVERIFY(!spy.at(0).at(1).toStringList().isEmpty());
+
 
         check.start(sound);
         QTRY_COMPARE(spy.count(), 2);
@@ -313,6 +335,11 @@ private slots:
         check.start(sound);
         QTRY_COMPARE(spy.count(), 3);
         QCOMPARE(spy.at(2).at(0).toString(), sound);
+
+        // The full check: an index that disagrees with its table is damage too.
+        check.start(wrongKey);
+        QTRY_COMPARE(spy.count(), 4);
+        QVERIFY(spy.at(3).at(1).toStringList().join(QLatin1Char('\n')).contains(QStringLiteral("missing from index")));
     }
 
     // Every way of opening gives the same defensive connection.
@@ -334,8 +361,13 @@ private slots:
             << "0";
         QTest::newRow("schema functions are not trusted") << "pragma trusted_schema" << "0";
         QTest::newRow("cell sizes are checked") << "pragma cell_size_check" << "1";
-        QTest::newRow("a text of 1 MB is too big") << "select length(zeroblob(1000001))" << QString();
-        QTest::newRow("a text just under 1 MB is not") << "select length(zeroblob(1000000))" << "1000000";
+        // Our longest row, a language's UI texts, is under 26,000 bytes: a longer text is no data of ours.
+        QTest::newRow("a text over the value limit is too big")
+            << QStringLiteral("select length(zeroblob(%1))").arg(db::maxValueBytes + 1) << QString();
+        QTest::newRow("a text at the value limit is not")
+            << QStringLiteral("select length(zeroblob(%1))").arg(db::maxValueBytes) << QString::number(db::maxValueBytes);
+        QTest::newRow("a text made longer than the limit is too big")
+            << "select length(printf('%.*c', 20000, 'x') || printf('%.*c', 20000, 'x'))" << QString();
         QTest::newRow("a statement of over 100 kB is too long")
             << "select '" + QString(100000, QLatin1Char('x')) + "'" << QString();
         QTest::newRow("expressions nest at most 100 deep")
@@ -386,6 +418,129 @@ private slots:
         QVERIFY(s.next());
         QCOMPARE(s.integer(0), qint64(0));
         QCOMPARE(session.connection().queryTimeLimit(), db::Session::queryTimeLimitMs);
+    }
+
+    // The check's own connection maps nothing either: a file cut short while it is read makes the
+    // check report damage, where a mapped file would end the process (SIGBUS). The cut is made while
+    // the check's read transaction holds the file, as another program or a pulled stick would.
+    void fileShrinkingUnderTheCheck()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Vantori.mdb"));
+        QVERIFY(createFilledDatabase(path));
+        {
+            Connection c;
+            QVERIFY(c.open(path));
+            // Enough pages that half of the file holds only some of them.
+            QVERIFY(c.exec(QStringLiteral("with recursive n(i) as (select 2 union all select i + 1 from n where i < 3000) "
+                                          "insert into Sentences select 'S' || i, 1, printf('%.*c', 200, 'x') from n")));
+        }
+        for (const auto kind : {Connection::IntegrityCheck::Quick, Connection::IntegrityCheck::Full}) {
+            QTemporaryDir work;
+            const QString copy = work.filePath(QStringLiteral("Vantori.mdb"));
+            QVERIFY(QFile::copy(path, copy));
+            Connection c;
+            QVERIFY(db::openForIntegrityCheck(c, copy, kind));
+            QCOMPARE(c.pragmaValue(QStringLiteral("mmap_size")), qint64(0));
+            QVERIFY(c.exec(QStringLiteral("begin")));
+            db::Statement first = c.prepare(QStringLiteral("select count(*) from Languages"));
+            QVERIFY(first.next());
+            QFile file(copy);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(file.size() / 2));
+            file.close();
+            const QStringList problems = c.integrityProblems(kind);
+            QVERIFY(!problems.isEmpty());
+        }
+    }
+
+    // Every name given is a plain file name: neither a URI ("file:...?mode=memory", read by SQLite
+    // built to take URIs) nor the in-memory database. What is created is a file of that very name.
+    void fileNamesArePlain_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("URI asking for memory") << "file:new.mdb?mode=memory";
+        QTest::newRow("URI of another file") << "file:other.mdb";
+        QTest::newRow("in-memory name") << ":memory:";
+    }
+    void fileNamesArePlain()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
+        {
+            Connection c;
+            QVERIFY2(c.open(name, Connection::OpenMode::ReadWriteCreate), qPrintable(c.lastError()));
+            QVERIFY(c.createSchema());
+        }
+        QCOMPARE(filesIn(dir.path()), QStringList{name});
+        QVERIFY(db::checkDatabase(name));
+        QVERIFY(db::integrityProblems(name, Connection::IntegrityCheck::Full).isEmpty());
+        // Read as the file of that name, not as the file the URI would name.
+        QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral("other.mdb")), "junk"));
+        QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral("new.mdb")), "junk"));
+        QVERIFY(db::checkDatabase(name));
+    }
+
+    // A database in WAL mode keeps part of its content in a "-wal" file beside it, and reading it
+    // writes a "-shm" file there: neither is read or made. The file is refused with the reason.
+    void writeAheadLogIsRefused_data()
+    {
+        QTest::addColumn<bool>("header"); // the header says WAL; else a log lies beside an ordinary file
+        QTest::newRow("WAL in the header") << true;
+        QTest::newRow("a log beside the file") << false;
+    }
+    void writeAheadLogIsRefused()
+    {
+        QFETCH(bool, header);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Vantori.mdb"));
+        QVERIFY(createFilledDatabase(path));
+        if (header) {
+            // By SQLite's defaults, as a file from elsewhere would come; closing folds the log in.
+            sqlite3* other = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "pragma journal_mode = wal", nullptr, nullptr, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_close(other), SQLITE_OK);
+        } else {
+            QVERIFY(testsupport::writeFile(path + QStringLiteral("-wal"), QByteArray(64, 'w')));
+        }
+        QCOMPARE(testsupport::readFile(path).at(18) == 2, header);
+        const QStringList files = filesIn(dir.path());
+        QVERIFY(!files.contains(QStringLiteral("Vantori.mdb-shm")));
+        QString reason;
+        QVERIFY(!db::checkDatabase(path, &reason));
+        QVERIFY2(reason.contains(header ? QStringLiteral("WAL mode") : QStringLiteral("write-ahead log")), qPrintable(reason));
+        Connection c;
+        QVERIFY(!c.open(path, Connection::OpenMode::ReadWrite));
+        QVERIFY(!db::integrityProblems(path, Connection::IntegrityCheck::Full).isEmpty());
+        db::Session session;
+        session.connect(path, 1);
+        QVERIFY(session.languages().isEmpty());
+        QCOMPARE(filesIn(dir.path()), files);
+    }
+
+    // Should a file turn to WAL mode after it was opened, its log is still never read: SQLite's
+    // opening of it is refused, and the reading fails rather than show what the log holds.
+    void writeAheadLogNeverOpened()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Vantori.mdb"));
+        QVERIFY(createFilledDatabase(path));
+        Connection c;
+        QVERIFY(c.open(path, Connection::OpenMode::ReadOnly));
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+        const auto closeOther = qScopeGuard([&] { sqlite3_close(other); });
+        QCOMPARE(sqlite3_exec(other, "pragma journal_mode = wal; insert into Languages values (2, 'Deutsch', -1)",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QVERIFY(QFileInfo::exists(path + QStringLiteral("-wal")));
+        db::Statement s = c.prepare(QStringLiteral("select count(*) from Languages"));
+        QVERIFY(!s.next());
+        QVERIFY(s.hasError() || !s.isValid());
     }
 
     // A statement stopped for its time fails like any other, with the reason, and the connection

@@ -116,7 +116,7 @@ private slots:
             << "too many columns";
         QTest::newRow("a schema entry longer than any statement may be")
             << "create table Long (x check (x <> '" + QString(150000, QLatin1Char('x')) + "'));" << qint64(0)
-            << QByteArray() << Outcome::Refused << "malformed";
+            << QByteArray() << Outcome::Refused << "too big";
         QTest::newRow("10 MB text in a title")
             << "pragma ignore_check_constraints = on; update Titles set TitleName = printf('%.*c', 10000000, 'A'), "
                "TitleNameSearch = 'A' where rowid = (select min(rowid) from Titles where LanguageCode = 1);"
@@ -225,6 +225,62 @@ private slots:
         } else if (Outcome(outcome) == Outcome::Errors) {
             QVERIFY(!read.errors.isEmpty());
         }
+    }
+
+    // The file fuzzer's seeds and kept finds, through its own path: a file on the disk, with a
+    // journal or a log beside it or cut short while it is read. A file in WAL mode is refused.
+    void fileFuzzerInputs_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("outcome"); // an Outcome, or -1: it only has to come back
+        const QDir corpus(testsupport::sourceDir() + QStringLiteral("/fuzz/corpus/database_file"));
+        const QMap<QString, Outcome> known = {
+            {QStringLiteral("small.mdb"), Outcome::Reads},
+            {QStringLiteral("small-wal.mdb"), Outcome::Refused},
+            {QStringLiteral("small-shrinking.mdb"), Outcome::Errors},
+        };
+        const QStringList files = corpus.entryList(QDir::Files, QDir::Name);
+        for (const QString& name : known.keys())
+            QVERIFY2(files.contains(name), qPrintable(name));
+        QVERIFY(files.contains(QStringLiteral("small-journal.mdb")));
+        for (const QString& name : files)
+            QTest::newRow(qPrintable(name)) << corpus.filePath(name) << (known.contains(name) ? int(known.value(name)) : -1);
+    }
+
+    void fileFuzzerInputs()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, outcome);
+        QTemporaryDir dir;
+        testsupport::ReadThrough read;
+        const bool accepted = testsupport::readDatabaseFile(dir.path(), testsupport::readFile(file), &read);
+        // Nothing is made beside the file: no log index, whatever the file says of itself.
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Vantori.mdb-shm"))));
+        if (outcome < 0)
+            return;
+        QCOMPARE(accepted, Outcome(outcome) != Outcome::Refused);
+        if (Outcome(outcome) == Outcome::Reads) {
+            QVERIFY2(read.errors.isEmpty(), qPrintable(read.errors.join(QLatin1Char('\n'))));
+            QVERIFY(read.rows > 0 && read.cards > 0);
+        } else if (Outcome(outcome) == Outcome::Errors) {
+            QVERIFY(!read.errors.isEmpty());
+        }
+    }
+
+    // A byte of the index of UN numbers changed: every page is well formed, so the probe and the
+    // quick check let it pass, and a search by number misses the substance or shows it under
+    // another number. The full check, which `check` and the program's background check run, finds it.
+    void indexDisagreeingWithItsTable()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Vantori.mdb"));
+        QVERIFY(QFile::copy(m_demo, path));
+        QVERIFY(testsupport::changeIndexKey(path, QStringLiteral("SubstancesByNumber"), 1090, 1091));
+        QVERIFY(db::checkDatabase(path));
+        QVERIFY(db::integrityProblems(path, db::Connection::IntegrityCheck::Quick).isEmpty());
+        const QStringList problems = db::integrityProblems(path, db::Connection::IntegrityCheck::Full);
+        QVERIFY2(problems.join(QLatin1Char('\n')).contains(QStringLiteral("missing from index SubstancesByNumber")),
+                 qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
     // The update writes into a copy of the file: a trigger it carries must not run even where the

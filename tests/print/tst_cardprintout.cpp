@@ -87,6 +87,7 @@ private slots:
     void searchValuesStayBound();
     void outcomeSaysWhatTheUserIsTold_data();
     void outcomeSaysWhatTheUserIsTold();
+    void layoutCountsTowardsTheTimeLimit();
 
 private:
     QTemporaryDir m_dir;
@@ -333,6 +334,27 @@ void TestCardPrintout::outcomeSaysWhatTheUserIsTold()
     const print::PrintOutcome outcome = print::buildPrintout(doc, job, progress);
     QCOMPARE(int(outcome.kind), kind);
     QCOMPARE(outcome.message(), message);
+}
+
+// The connection's time limit covers a card's layout as well as its composing: a card that
+// takes too long to lay out (this composer never looks at the clock) stops the run like a query
+// stopped for its time, and leaves no document.
+void TestCardPrintout::layoutCountsTowardsTheTimeLimit()
+{
+    FakeComposer composer;
+    composer.lines = 30000;
+    print::PrintDocument doc;
+    ScriptedProgress progress;
+    QString failure;
+    m_db.setQueryTimeLimit(20);
+    const bool printed = print::printCards(doc, m_db, print::cardSelection(print::PrintChoice::AllCards, 0, 1, std::nullopt),
+                                           composer.function(), progress, &failure);
+    m_db.setQueryTimeLimit(0);
+    QVERIFY(!printed);
+    QCOMPARE(composer.composed.size(), 1);
+    QVERIFY2(failure.contains(db::queryTimeoutMessage()), qPrintable(failure));
+    QVERIFY(!doc.isStarted());
+    QVERIFY(doc.document().isEmpty());
 }
 
 QTEST_MAIN(TestCardPrintout)

@@ -190,6 +190,36 @@ private slots:
             QVERIFY2(r.lines.at(1).startsWith(firstRow), qPrintable(r.lines.at(1)));
     }
 
+    // A crafted name cannot drive the terminal: escape, bell, form feed and NUL come out as U+FFFD,
+    // in the rows of search and find alike.
+    void controlCharactersNeverReachTheTerminal()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("controls.mdb"));
+        QVERIFY(QFile::copy(m_db, path));
+        {
+            db::Connection c;
+            QVERIFY(c.open(path));
+            QVERIFY2(c.exec(QStringLiteral("update Titles set TitleName = 'ACE' || char(27) || '[2J' || char(7) || "
+                                           "char(12) || char(0) || char(155) || 'TONE' || char(9) || char(13) || char(10) "
+                                           "where TitleName = 'ACETONE'")),
+                     qPrintable(c.lastError()));
+        }
+        const QString shown = QString::fromUtf16(u"ACE\uFFFD[2J\uFFFD\uFFFD\uFFFD\uFFFDTONE");
+        for (const QString& command : {QStringLiteral("search"), QStringLiteral("find")}) {
+            const Run r = command == QLatin1String("search")
+                ? tool({path, QStringLiteral("--language"), QStringLiteral("1"), QStringLiteral("--un"), QStringLiteral("1090")})
+                : tool({path, QStringLiteral("1090"), QStringLiteral("--language"), QStringLiteral("1")}, command);
+            QCOMPARE(r.code, 0);
+            QVERIFY2(r.lines.size() >= 2, qPrintable(r.err));
+            const QString rows = r.lines.join(QLatin1Char('\n'));
+            for (const QChar c : rows)
+                QVERIFY2(c == u'\t' || c == u'\n' || (c >= u' ' && !(c >= u'\x7f' && c <= u'\x9f')),
+                         qPrintable(QStringLiteral("%1: U+%2").arg(command).arg(c.unicode(), 4, 16, QLatin1Char('0'))));
+            QVERIFY2(r.lines.at(1).startsWith(QStringLiteral("1090\t") + shown + QStringLiteral("   \t")),
+                     qPrintable(r.lines.at(1)));
+        }
+    }
+
     void demonstrationData()
     {
         const QString path = m_dir.filePath(QStringLiteral("demo.mdb"));

@@ -282,6 +282,30 @@ private slots:
         QCOMPARE(r.count, 0);
         QVERIFY(!quickFind(QuickFindIndex(), QStringLiteral("x"), 1).error.isEmpty());
     }
+
+    // The connection's time limit covers the whole build, not only its queries: a database too large
+    // to index in time stops the build with the error of a query stopped for its time.
+    void buildStopsAtTheTimeLimit()
+    {
+        db::Connection large;
+        QVERIFY(large.openInMemory());
+        QVERIFY(large.createSchema());
+        QVERIFY(large.exec(QStringLiteral(
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 50000) "
+            "insert into Substances (ID, TitleRef, NumberValue, HIN, Label, Reference) "
+            "select i, i, 1000 + i % 3000, '33', '3', 'L-01' from n; "
+            "insert into Titles select ID, 1, 'SUBSTANCE NUMBER ' || ID, 'SUBSTANCE NUMBER ' || ID from Substances")));
+        large.setQueryTimeLimit(20);
+        QuickFindIndex index;
+        QVERIFY(!index.build(large));
+        QCOMPARE(index.error(), db::queryTimeoutMessage());
+        QVERIFY(!index.isBuilt());
+        QCOMPARE(index.substanceCount(), 0);
+        QCOMPARE(quickFind(index, QStringLiteral("substance"), 1).error, db::queryTimeoutMessage());
+        large.setQueryTimeLimit(0);
+        QVERIFY2(index.build(large), qPrintable(index.error()));
+        QCOMPARE(index.substanceCount(), 50000);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestQuickFind)

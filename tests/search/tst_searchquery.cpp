@@ -90,6 +90,11 @@ private slots:
         QTest::newRow("all, one fails") << "BENZENE" << true << "1090" << "" << true << QList<int>{};
         QTest::newRow("single criterion, all") << "" << false << "" << "33" << true << QList<int>{1, 8, 5, 10};
         QTest::newRow("single criterion, any") << "" << false << "" << "33" << false << QList<int>{1, 8, 5, 10};
+        // Longer than any stored value may be: it finds nothing rather than failing as too big to read.
+        const QString huge(db::maxValueBytes + 1, u'A');
+        QTest::newRow("name longer than any value, any") << huge << false << "" << "60" << false << QList<int>{2};
+        QTest::newRow("name longer than any value, all") << huge << true << "" << "60" << true << QList<int>{};
+        QTest::newRow("HIN longer than any value") << "" << false << "1090" << huge << false << QList<int>{1, 8};
     }
     void search()
     {

@@ -129,6 +129,70 @@ bool damagePage(const QString& path, const QString& name)
     return f.write(QByteArray(16, char(0xFF))) == 16 && f.flush();
 }
 
+namespace {
+
+// A SQLite variable-length integer at `at` in `bytes`; `at` moves past it. -1 when cut short.
+qint64 readVarint(const QByteArray& bytes, qsizetype& at)
+{
+    qint64 value = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (at >= bytes.size())
+            return -1;
+        const auto byte = quint8(bytes.at(at++));
+        if (i == 8)
+            return (value << 8) | byte;
+        value = (value << 7) | (byte & 0x7f);
+        if (!(byte & 0x80))
+            return value;
+    }
+    return value;
+}
+
+} // namespace
+
+bool changeIndexKey(const QString& path, const QString& index, int from, int to)
+{
+    qint64 page = 0;
+    qint64 pageSize = 0;
+    {
+        db::Connection c;
+        if (!c.open(path, db::Connection::OpenMode::ReadOnly))
+            return false;
+        db::Statement s = c.prepare(QStringLiteral("select rootpage from sqlite_master where type = 'index' and name = ?"));
+        s.bind(1, index);
+        if (!s.next())
+            return false;
+        page = s.integer(0);
+        pageSize = c.pageSize();
+    }
+    if (page < 2 || pageSize <= 0 || from < 0 || from > 0x7fff || to < 0 || to > 0x7fff)
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek((page - 1) * pageSize))
+        return false;
+    const QByteArray bytes = f.read(pageSize);
+    // A leaf page of an index (type 10): its cells are found through the pointers after its header.
+    if (bytes.size() != pageSize || bytes.at(0) != 10)
+        return false;
+    const int cells = (quint8(bytes.at(3)) << 8) | quint8(bytes.at(4));
+    for (int i = 0; i < cells; ++i) {
+        qsizetype at = (quint8(bytes.at(8 + 2 * i)) << 8) | quint8(bytes.at(9 + 2 * i));
+        if (readVarint(bytes, at) < 0) // the size of the record
+            return false;
+        const qsizetype recordStart = at;
+        const qint64 headerSize = readVarint(bytes, at);
+        const qint64 firstType = readVarint(bytes, at);
+        const qsizetype value = recordStart + headerSize;
+        if (headerSize < 0 || firstType != 2 || value + 2 > bytes.size()) // 2: a two-byte integer
+            continue;
+        if (((quint8(bytes.at(value)) << 8) | quint8(bytes.at(value + 1))) != from)
+            continue;
+        const char key[2] = {char(to >> 8), char(to & 0xff)};
+        return f.seek((page - 1) * pageSize + value) && f.write(key, 2) == 2 && f.flush();
+    }
+    return false;
+}
+
 QString sourceDir()
 {
     const QString fromEnv = qEnvironmentVariable("VANTORIS_SOURCE_DIR");

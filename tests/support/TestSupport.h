@@ -46,6 +46,12 @@ bool createDatabaseFromData(const QString& dbPath, const QByteArray& dataFileTex
 // start-up probe) still run; a query that reads that page fails, and SQLite's checks find it.
 bool damagePage(const QString& path, const QString& name);
 
+// Changes, in the one-page index `index` of the database file `path`, the first key whose first
+// column is the whole number `from` (stored in two bytes, as UN numbers are) to `to`, as a single
+// flipped bit on the disk would. Every page stays well formed, so SQLite's quick check finds nothing;
+// only the full integrity check sees that the index no longer agrees with its table.
+bool changeIndexKey(const QString& path, const QString& index, int from, int to);
+
 // The source folder of the project (for data/ and tests/data/).
 QString sourceDir();
 

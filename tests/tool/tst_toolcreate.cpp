@@ -244,6 +244,16 @@ private slots:
         QVERIFY2(r.out.contains("damaged database\n"), r.out.constData());
         QVERIFY2(r.out.contains("Page "), r.out.constData());
         QVERIFY(run({"check", good}, dir.path()).out.endsWith("usable database\n"));
+
+        // An index key that no longer agrees with its table: every page is well formed, but a search
+        // by UN number would miss the substance. The full check finds it.
+        const QString wrongKey = dir.filePath(QStringLiteral("wrongkey.mdb"));
+        QVERIFY(QFile::copy(good, wrongKey));
+        QVERIFY(changeIndexKey(wrongKey, QStringLiteral("SubstancesByNumber"), 1090, 1091));
+        const ToolRun flipped = run({"check", wrongKey}, dir.path());
+        QCOMPARE(flipped.exitCode, 1);
+        QVERIFY2(flipped.out.contains("damaged database\n"), flipped.out.constData());
+        QVERIFY2(flipped.out.contains("missing from index SubstancesByNumber"), flipped.out.constData());
         QCOMPARE(run({"check", good, "--timeout", "2.5"}, dir.path()).exitCode, 0);
         QCOMPARE(run({"--timeout=0", "check", good}, dir.path()).exitCode, 0);
 
@@ -260,6 +270,41 @@ private slots:
         QCOMPARE(trapped.exitCode, 1);
         QVERIFY2(trapped.err.contains("the database carries a trigger ('Watch')"), trapped.err.constData());
     }
+
+    // A name is a file name, never an SQLite URI: "file:...?mode=memory" makes that very file.
+    void uriLikeNamesAreFileNames()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("va.dat")), validData));
+        const QString name = QStringLiteral("file:new.mdb?mode=memory");
+        const ToolRun created = run({"create", name, "va.dat", "--yes"}, dir.path());
+        QCOMPARE(created.exitCode, 0);
+        QVERIFY2(QFileInfo::exists(dir.filePath(name)), created.err.constData());
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("new.mdb"))));
+        // check file:x.mdb checks the file of that name, not x.mdb.
+        QVERIFY(QFile::copy(dir.filePath(name), dir.filePath(QStringLiteral("x.mdb"))));
+        const ToolRun checked = run({"check", "file:x.mdb"}, dir.path());
+        QCOMPARE(checked.exitCode, 1);
+        QVERIFY2(checked.err.contains("does not exist"), checked.err.constData());
+        QCOMPARE(run({"check", name}, dir.path()).exitCode, 0);
+    }
+
+#if defined(Q_OS_UNIX)
+    // A link planted as import.log is replaced by the log; the file it points to is left alone.
+    void importLogLinkNotFollowed()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir outside;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("va.dat")), validData));
+        const QString victim = outside.filePath(QStringLiteral("victim"));
+        QVERIFY(writeFile(victim, "precious"));
+        QVERIFY(QFile::link(victim, dir.filePath(QStringLiteral("import.log"))));
+        QCOMPARE(run({"create", "new.mdb", "va.dat", "--yes"}, dir.path()).exitCode, 0);
+        QCOMPARE(readFile(victim), QByteArray("precious"));
+        QVERIFY(!QFileInfo(dir.filePath(QStringLiteral("import.log"))).isSymLink());
+        QVERIFY(readFile(dir.filePath(QStringLiteral("import.log"))).contains("lines read"));
+    }
+#endif
 
     // --timeout stops a query that works too long; the command reports it like any failing query.
     void timeoutStopsASlowQuery()

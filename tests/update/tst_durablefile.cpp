@@ -9,6 +9,8 @@
 #if defined(Q_OS_UNIX)
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace update;
@@ -119,6 +121,114 @@ private slots:
         QVERIFY(!QFileInfo::exists(source));
         QCOMPARE(testsupport::readFile(target), replaced ? QByteArray("new") : QByteArray("old"));
     }
+
+#if defined(Q_OS_UNIX)
+    // The folder may be shared: a link planted under a name the update writes is removed, never
+    // written through, whether it points nowhere or at a file outside the folder.
+    void plantedLinksAreNotFollowed_data()
+    {
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("backup, link to nowhere") << false << true;
+        QTest::newRow("backup, link to a file") << false << false;
+        QTest::newRow("working copy, link to nowhere") << true << true;
+        QTest::newRow("working copy, link to a file") << true << false;
+    }
+    void plantedLinksAreNotFollowed()
+    {
+        QFETCH(bool, overwrite);
+        QFETCH(bool, dangling);
+        QTemporaryDir dir;
+        QTemporaryDir outside;
+        const QString source = dir.filePath(QStringLiteral("Vantori.mdb"));
+        const QString target = dir.filePath(overwrite ? QStringLiteral("Vantori.tmp") : QStringLiteral("Vantori.000"));
+        const QString victim = outside.filePath(QStringLiteral("victim"));
+        QVERIFY(testsupport::writeFile(source, "whole"));
+        if (!dangling)
+            QVERIFY(testsupport::writeFile(victim, "precious"));
+        QVERIFY(QFile::link(victim, target + QStringLiteral(".part")));
+        QString error;
+        QVERIFY2(copyFileComplete(source, target, overwrite, false, &error), qPrintable(error));
+        QVERIFY(!QFileInfo(target).isSymLink());
+        QCOMPARE(testsupport::readFile(target), QByteArray("whole"));
+        if (dangling)
+            QVERIFY(!QFileInfo::exists(victim));
+        else
+            QCOMPARE(testsupport::readFile(victim), QByteArray("precious"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size(), 2);
+    }
+
+    // A file written beside its name (the import log) replaces a link of that name instead of
+    // writing where it points, and a failed write leaves the name as it was.
+    void writeBesideReplacesALink()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir outside;
+        const QString log = dir.filePath(QStringLiteral("import.log"));
+        const QString victim = outside.filePath(QStringLiteral("victim"));
+        QVERIFY(testsupport::writeFile(victim, "precious"));
+        QVERIFY(QFile::link(victim, log));
+        QString error;
+        QVERIFY2(writeFileBeside(log, [](QFile& f) { return f.write("log") == 3; }, &error), qPrintable(error));
+        QVERIFY(!QFileInfo(log).isSymLink());
+        QCOMPARE(testsupport::readFile(log), QByteArray("log"));
+        QCOMPARE(testsupport::readFile(victim), QByteArray("precious"));
+        QVERIFY(!writeFileBeside(log, [](QFile&) { return false; }, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(testsupport::readFile(log), QByteArray("log"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("import.log")});
+        // An exclusive new file refuses any entry of its name, a link to nowhere included.
+        QFile planted(dir.filePath(QStringLiteral("planted")));
+        QVERIFY(QFile::link(outside.filePath(QStringLiteral("nowhere")), planted.fileName()));
+        QVERIFY(!createNewFile(planted, &error));
+        QVERIFY(!QFileInfo::exists(outside.filePath(QStringLiteral("nowhere"))));
+    }
+
+    // A replaced file's permissions and group stay with its name, and a copy has its source's: a
+    // database readable by one group only does not become readable to all after an update.
+    void accessIsKept()
+    {
+        QTemporaryDir dir;
+        const QString database = dir.filePath(QStringLiteral("Vantori.mdb"));
+        const QString fresh = dir.filePath(QStringLiteral("Vantori.tmp"));
+        const QString backup = dir.filePath(QStringLiteral("Vantori.000"));
+        QVERIFY(testsupport::writeFile(database, "old"));
+        QVERIFY(testsupport::writeFile(fresh, "new"));
+        QCOMPARE(::chmod(QFile::encodeName(database).constData(), 0640), 0);
+        // Another group than the file got: any group for the administrator, else one of the user's.
+        gid_t group = ::getegid();
+        if (::geteuid() == 0) {
+            group = group == 1 ? 2 : 1;
+        } else {
+            gid_t groups[64];
+            const int n = ::getgroups(64, groups);
+            for (int i = 0; i < n; ++i) {
+                if (groups[i] != group) {
+                    group = groups[i];
+                    break;
+                }
+            }
+        }
+        const bool otherGroup = ::chown(QFile::encodeName(database).constData(), uid_t(-1), group) == 0;
+        struct stat before;
+        QCOMPARE(::stat(QFile::encodeName(database).constData(), &before), 0);
+
+        QString error;
+        QVERIFY2(copyFileComplete(database, backup, false, false, &error), qPrintable(error));
+        QVERIFY2(update::replaceFile(fresh, database, false, &error), qPrintable(error));
+        for (const QString& path : {database, backup}) {
+            struct stat after;
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+            QCOMPARE(after.st_mode & 0777, mode_t(0640));
+            QCOMPARE(after.st_gid, before.st_gid);
+            QCOMPARE(after.st_uid, before.st_uid);
+        }
+        QCOMPARE(testsupport::readFile(database), QByteArray("new"));
+        if (!otherGroup)
+            QSKIP("the user belongs to no second group: only the permissions were checked");
+    }
+#endif
 
     void syncFile_data()
     {

@@ -552,6 +552,22 @@ private slots:
         QCOMPARE(r.log(), (warned ? warning : QByteArray()) + "\r\n\r\n2 lines read, 0 lines skipped.\r\n");
     }
 
+    // A language's thirteen UI texts share one row; each may be as long as a line allows, in
+    // characters of three bytes: the row (about 19,000 bytes) is within what a connection may
+    // write, and every text is kept.
+    void longUiTextsShareOneRow()
+    {
+        QByteArray data = "#SUBSTANCECARDTITLE\n";
+        const QString text = QStringLiteral("危").repeated(480);
+        for (int n = 1; n <= 13; ++n)
+            data += QByteArray::number(n) + "|1|" + text.toUtf8() + "\n";
+        ImportRun r;
+        QVERIFY(r.run(data));
+        QVERIFY(r.result);
+        QCOMPARE(r.log(), QByteArray("\r\n\r\n14 lines read, 0 lines skipped.\r\n"));
+        QCOMPARE(r.query("select length(Substance), length(PG) from UITextStrings"), QStringList{"480|480"});
+    }
+
     void searchForm_data()
     {
         QTest::addColumn<QString>("name");

@@ -6,6 +6,11 @@
 #include <QProcess>
 #include <QtTest>
 
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 // vantoris-tool update: the same stages as the window, driven from the command line.
 class TestUpdateTool : public QObject
 {
@@ -188,6 +193,51 @@ private slots:
         QVERIFY2(run.err.contains(QLatin1String("Error copying existing database:\r\nInvalid data")), qPrintable(run.err));
         QCOMPARE(testsupport::readFile(dir.filePath(QStringLiteral("Vantori.mdb"))), QByteArray("not a database"));
     }
+
+#if defined(Q_OS_UNIX)
+    // The folder may be shared: links planted under the names the update writes (the copies'
+    // ".part" names, the compacted copy, the log) are replaced, never written through, and the new
+    // database and its backup keep the permissions and group of the file they replace or copy.
+    void plantedLinksAndAccess()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir outside;
+        const QString mdb = dir.filePath(QStringLiteral("Vantori.mdb"));
+        const QByteArray data = dataFile("01-07-2005");
+        QVERIFY(testsupport::createDatabaseFromData(mdb, dataFile("01-02-2004")));
+        QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral("va.dat")), data));
+        QCOMPARE(::chmod(QFile::encodeName(mdb).constData(), 0640), 0);
+        // Another group than the file's own: any for the administrator, else none is tried.
+        if (::geteuid() == 0)
+            QCOMPARE(::chown(QFile::encodeName(mdb).constData(), uid_t(-1), gid_t(1)), 0);
+        struct stat before;
+        QCOMPARE(::stat(QFile::encodeName(mdb).constData(), &before), 0);
+        const QString victim = outside.filePath(QStringLiteral("victim"));
+        QVERIFY(testsupport::writeFile(victim, "precious"));
+        QVERIFY(QFile::link(victim, dir.filePath(QStringLiteral("import.log"))));
+        for (const char* name : {"Vantori.000.part", "Vantori.tmp.part", "Vantori.tmp1", "Vantori.000.changes.txt",
+                                 "Vantori.000.changes.json"})
+            QVERIFY(QFile::link(outside.filePath(QString::fromLatin1(name)), dir.filePath(QString::fromLatin1(name))));
+
+        const Run run = tool({QStringLiteral("va.dat"), QStringLiteral("--folder"), dir.path()}, dir.path());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(QDir(outside.path()).entryList(QDir::Files), QStringList{QStringLiteral("victim")});
+        QCOMPARE(testsupport::readFile(victim), QByteArray("precious"));
+        for (const QString& name : {QStringLiteral("Vantori.mdb"), QStringLiteral("Vantori.000")}) {
+            const QString path = dir.filePath(name);
+            QVERIFY2(!QFileInfo(path).isSymLink(), qPrintable(name));
+            struct stat after;
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+            QCOMPARE(after.st_mode & 0777, mode_t(0640));
+            QCOMPARE(after.st_gid, before.st_gid);
+        }
+        for (const char* name : {"import.log", "Vantori.000.changes.txt", "Vantori.000.changes.json"})
+            QVERIFY2(!QFileInfo(dir.filePath(QString::fromLatin1(name))).isSymLink(), name);
+        QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*.part"), QStringLiteral("Vantori.tmp*")},
+                                           QDir::Files | QDir::System).isEmpty());
+        QVERIFY(db::Connection().open(mdb, db::Connection::OpenMode::ReadOnly));
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(TestUpdateTool)
