@@ -31,6 +31,8 @@ function(vantoris_use_pch target kind)
             add_library(${donor} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
             set_target_properties(${donor} PROPERTIES AUTOMOC OFF)
             target_compile_options(${donor} PRIVATE ${VANTORIS_PCH_TEST_OPTIONS})
+            # The same flags as the tests that reuse its headers.
+            vantoris_quick_test_build(${donor})
             if(kind STREQUAL "TEST_CORE")
                 target_link_libraries(${donor} PRIVATE vantoris_testsupport Qt6::Test)
                 target_precompile_headers(${donor} PRIVATE ${VANTORIS_PCH_CORE} <QtTest>)

@@ -4,7 +4,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VANTORIS_ASAN_BUILD_DIR:-$root/build-asan}
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVANTORIS_SANITIZE=ON
+generator=()
+[ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
+cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DVANTORIS_SANITIZE=ON
 cmake --build "$build" -j"$(nproc)"
 # Leak checking is off: Qt and fontconfig keep process-lifetime caches that it would report.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1

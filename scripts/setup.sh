@@ -9,7 +9,7 @@ mode=${1:-run}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VANTORIS_BUILD_DIR:-$root/build}
 
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev zlib1g-dev libsodium-dev minisign
+packages=(cmake g++ make ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev zlib1g-dev libsodium-dev minisign
           fonts-liberation poppler-utils xvfb xauth qt6-translations-l10n
           desktop-file-utils appstream dpkg-dev file lintian sqlite3 bc)
 missing=()
@@ -23,7 +23,12 @@ if [ ${#missing[@]} -gt 0 ]; then
     apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Ninja for a new build folder: it starts fewer processes per step than make. A folder made
+# earlier keeps its generator. Release (no debug information) unless VANTORIS_BUILD_TYPE says
+# otherwise: the program runs the same and builds in a good deal less time.
+generator=()
+[ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
+cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE="${VANTORIS_BUILD_TYPE:-Release}"
 cmake --build "$build" -j"$(nproc)"
 
 db="$build/bin/Vantori.mdb"
