@@ -11,19 +11,6 @@
 
 namespace print {
 
-namespace {
-
-bool cancelPath(PrintDocument& document, QString* failure = nullptr, const QString& reason = QString())
-{
-    document.discardDocument();
-    setPrintCancelled(true);
-    if (failure)
-        *failure = reason;
-    return false;
-}
-
-} // namespace
-
 CardSelection cardSelection(PrintChoice choice, int order, qint16 languageCode,
                             const std::optional<search::Condition>& lastSearch)
 {
@@ -91,7 +78,7 @@ bool printCards(PrintDocument& document, db::Connection& connection, const CardS
     if (failure)
         failure->clear();
     if (!selection.valid || !compose)
-        return cancelPath(document, failure, QStringLiteral("there are no cards to select for this choice."));
+        return cancelPrintout(document, failure, QStringLiteral("there are no cards to select for this choice."));
 
     // The whole selection is read before the first card: the composer runs statements of its own
     // on the same connection.
@@ -99,13 +86,13 @@ bool printCards(PrintDocument& document, db::Connection& connection, const CardS
     {
         db::Statement query = connection.prepare(selection.sql);
         if (!query.isValid())
-            return cancelPath(document, failure, db::unreadableDatabaseMessage(query.lastError()));
+            return cancelPrintout(document, failure, db::unreadableDatabaseMessage(query.lastError()));
         for (int i = 0; i < selection.values.size(); ++i)
             query.bind(i + 1, selection.values.at(i));
         while (query.next())
             keys.append(selection.perCard ? QVariant(query.text(0)) : QVariant(query.integer(0)));
         if (query.hasError())
-            return cancelPath(document, failure, db::unreadableDatabaseMessage(query.lastError()));
+            return cancelPrintout(document, failure, db::unreadableDatabaseMessage(query.lastError()));
     }
 
     document.startDocument();
@@ -114,13 +101,13 @@ bool printCards(PrintDocument& document, db::Connection& connection, const CardS
         return true;
     }
     if (printCancelled())
-        return cancelPath(document);
+        return cancelPrintout(document);
 
     const qint64 total = keys.size();
     const QString what = selection.perCard ? QStringLiteral("Card") : QStringLiteral("Substance");
     for (qint64 i = 1; i <= total; ++i) {
         if (stopRequested(progress, QStringLiteral("%1 %2 of %3").arg(what).arg(i).arg(total)))
-            return cancelPath(document);
+            return cancelPrintout(document);
 
         // The time limit of the connection covers composing the card and laying it out.
         const db::Deadline deadline(connection.queryTimeLimit());
@@ -132,11 +119,11 @@ bool printCards(PrintDocument& document, db::Connection& connection, const CardS
         if (!compose(*card, keys.at(i - 1), selection.perCard, &error)) {
             if (error.isEmpty())
                 error = QStringLiteral("%1 %2 of %3 cannot be composed.").arg(what).arg(i).arg(total);
-            return cancelPath(document, failure, error);
+            return cancelPrintout(document, failure, error);
         }
 
         if (stopRequested(progress))
-            return cancelPath(document);
+            return cancelPrintout(document);
 
         if (i > 1)
             document.newPage();
@@ -147,7 +134,7 @@ bool printCards(PrintDocument& document, db::Connection& connection, const CardS
         document.setCaption(caption, true);
         document.appendDocument(std::move(card));
         if (!document.layOutWithin(deadline))
-            return cancelPath(document, failure, db::unreadableDatabaseMessage(db::queryTimeoutMessage()));
+            return cancelPrintout(document, failure, db::unreadableDatabaseMessage(db::queryTimeoutMessage()));
     }
     document.endDocument();
     return true;

@@ -1,6 +1,7 @@
 #include "print/PrintState.h"
 
 #include "common/ProgressReporter.h"
+#include "print/PrintDocument.h"
 
 namespace print {
 
@@ -18,6 +19,15 @@ bool printCancelled()
 void setPrintCancelled(bool cancelled)
 {
     g_printCancelled = cancelled;
+}
+
+bool cancelPrintout(PrintDocument& document, QString* failure, const QString& reason)
+{
+    setPrintCancelled(true);
+    document.discardDocument();
+    if (failure)
+        *failure = reason;
+    return false;
 }
 
 bool previewLoaded()

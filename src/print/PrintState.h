@@ -17,6 +17,12 @@ namespace print {
 bool printCancelled();
 void setPrintCancelled(bool cancelled);
 
+class PrintDocument;
+// How a printout gives up: sets printCancelled(), throws `document`'s content away and gives
+// `reason` to the caller through `failure` (empty for a cancel). Returns false, the printout's
+// outcome.
+bool cancelPrintout(PrintDocument& document, QString* failure = nullptr, const QString& reason = QString());
+
 // The preview window is loaded (visible or hidden).
 bool previewLoaded();
 void setPreviewLoaded(bool loaded);

@@ -89,15 +89,6 @@ std::array<int, 5> codeWidths(const QList<ListRow>& rows, qreal points)
     return twips;
 }
 
-bool cancelPath(PrintDocument& document, QString* failure = nullptr, const QString& reason = QString())
-{
-    setPrintCancelled(true);
-    document.discardDocument();
-    if (failure)
-        *failure = reason;
-    return false;
-}
-
 } // namespace
 
 ListColumns substanceListColumns(int printableTwips, const CodeWidths& needed)
@@ -160,7 +151,7 @@ bool printSubstanceList(PrintDocument& document, db::Connection& connection, qin
     {
         db::Statement query = connection.prepare(listQuery(languageCode, order));
         if (!query.isValid())
-            return cancelPath(document, failure, db::unreadableDatabaseMessage(query.lastError()));
+            return cancelPrintout(document, failure, db::unreadableDatabaseMessage(query.lastError()));
         while (query.next()) {
             ListRow row;
             // A missing UN number prints as an empty cell rather than as 0000.
@@ -174,7 +165,7 @@ bool printSubstanceList(PrintDocument& document, db::Connection& connection, qin
             rows.append(row);
         }
         if (query.hasError())
-            return cancelPath(document, failure, db::unreadableDatabaseMessage(query.lastError()));
+            return cancelPrintout(document, failure, db::unreadableDatabaseMessage(query.lastError()));
     }
 
     const qint64 total = rows.size();
@@ -202,13 +193,13 @@ bool printSubstanceList(PrintDocument& document, db::Connection& connection, qin
         document.setRowIsHeading(0, true);
 
         if (stopRequested(progress, QStringLiteral("Substance 1 of %1").arg(total)))
-            return cancelPath(document);
+            return cancelPrintout(document);
 
         // 32-bit counting: a list longer than 32767 rows is printed in full.
         qint64 counter = 0;
         for (const ListRow& row : std::as_const(rows)) {
             if (printCancelled())
-                return cancelPath(document);
+                return cancelPrintout(document);
             QStringList cells;
             cells.reserve(6);
             bool separatorInData = false;
@@ -225,7 +216,7 @@ bool printSubstanceList(PrintDocument& document, db::Connection& connection, qin
             ++counter;
             if (counter % 10 == 0) {
                 if (stopRequested(progress, QStringLiteral("Substance %1 of %2").arg(counter).arg(total)))
-                    return cancelPath(document);
+                    return cancelPrintout(document);
             }
         }
     } else {
@@ -234,7 +225,7 @@ bool printSubstanceList(PrintDocument& document, db::Connection& connection, qin
     }
 
     if (stopRequested(progress, QStringLiteral("Rendering...")))
-        return cancelPath(document);
+        return cancelPrintout(document);
     document.endTable();
     document.endDocument();
     return true;
