@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 #ifdef __unix__
 #include <sys/resource.h>
@@ -72,6 +74,55 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double processCpuSeconds()
+{
+#ifdef __unix__
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+#else
+    return double(std::clock()) / CLOCKS_PER_SEC;
+#endif
+}
+
+double processPeakMb()
+{
+#ifdef __unix__
+    rusage usage {};
+    if (getrusage(RUSAGE_SELF, &usage) != 0)
+        return -1;
+#ifdef __APPLE__
+    return double(usage.ru_maxrss) / (1024.0 * 1024.0); // bytes there
+#else
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes
+#endif
+#else
+    return -1;
+#endif
+}
+
+ProgramOptions readProgramOptions(int argc, char* argv[], int first)
+{
+    ProgramOptions options;
+    options.binDir = fs::absolute(argv[0]).parent_path();
+    for (int i = first; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--runs") == 0)
+            options.runs = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--bin") == 0)
+            options.binDir = fs::absolute(argv[i + 1]);
+    }
+    return options;
+}
+
+std::string programPath(const fs::path& binDir, const std::string& name)
+{
+#ifdef _WIN32
+    return (binDir / (name + ".exe")).string();
+#else
+    return (binDir / name).string();
+#endif
 }
 
 } // namespace bench

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,19 +30,9 @@ int main(int argc, char* argv[])
         return 2;
     }
     const fs::path database = fs::absolute(argv[1]);
-    int runs = 5;
-    fs::path binDir = fs::absolute(argv[0]).parent_path();
-    for (int i = 2; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--runs") == 0)
-            runs = std::max(1, std::atoi(argv[i + 1]));
-        else if (std::strcmp(argv[i], "--bin") == 0)
-            binDir = fs::absolute(argv[i + 1]);
-    }
-#ifdef _WIN32
-    const std::string tool = (binDir / "vantoris-tool.exe").string();
-#else
-    const std::string tool = (binDir / "vantoris-tool").string();
-#endif
+    const bench::ProgramOptions options = bench::readProgramOptions(argc, argv, 2);
+    const int runs = options.runs;
+    const std::string tool = bench::programPath(options.binDir, "vantoris-tool");
     if (!fs::exists(database) || !fs::exists(tool)) {
         std::fprintf(stderr, "bench_check: missing %s or %s\n", database.string().c_str(), tool.c_str());
         return 2;

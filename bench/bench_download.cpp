@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,19 +43,6 @@ bool writeAll(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
-}
-
-// Processor time of this process so far, in seconds: the figure other work on a busy machine does
-// not inflate.
-double cpuNow()
-{
-#ifdef __unix__
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-#else
-    return double(std::clock()) / CLOCKS_PER_SEC;
-#endif
 }
 
 } // namespace
@@ -164,10 +150,10 @@ int main(int argc, char* argv[])
     for (int r = 0; r < std::max(runs, 11); ++r) {
         QElapsedTimer clock;
         clock.start();
-        const double cpuStart = cpuNow();
+        const double cpuStart = bench::processCpuSeconds();
         const update::SignatureCheck check = update::checkSignature(big, *bigSignature, { keys.publicKey });
         verifyMs.push_back(double(clock.nsecsElapsed()) / 1e6);
-        verifyCpuMs.push_back((cpuNow() - cpuStart) * 1000);
+        verifyCpuMs.push_back((bench::processCpuSeconds() - cpuStart) * 1000);
         if (check.status != update::SignatureCheck::Status::Trusted) {
             std::fprintf(stderr, "bench_download: the 10 MB file did not verify\n");
             return 2;

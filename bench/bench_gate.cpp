@@ -22,41 +22,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#ifdef __unix__
-#include <sys/resource.h>
-#endif
-
 namespace
 {
-
-// The peak resident set of this process so far in MB; -1 where the system does not tell.
-double peakMb()
-{
-#ifdef __unix__
-    rusage usage {};
-    if (getrusage(RUSAGE_SELF, &usage) == 0)
-        return double(usage.ru_maxrss) / 1024.0;
-#endif
-    return -1;
-}
-
-// Processor time of this process so far, in seconds: the figure other work on a busy machine does
-// not inflate.
-double cpuNow()
-{
-#ifdef __unix__
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-#else
-    return double(std::clock()) / CLOCKS_PER_SEC;
-#endif
-}
 
 // A later edition: every 40th substance gets another HIN, every 97th is gone, 1 % more come with
 // new UN numbers, and every 50th sentence text is reworded.
@@ -109,14 +80,14 @@ int main(int argc, char* argv[])
     }
 
     // The summary, in this process.
-    const double peakBefore = peakMb();
+    const double peakBefore = bench::processPeakMb();
     std::vector<double> summaryMs;
     std::vector<double> summaryCpuMs;
     int added = 0, removed = 0, changedCount = 0, cards = 0;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer clock;
         clock.start();
-        const double cpuStart = cpuNow();
+        const double cpuStart = bench::processCpuSeconds();
         db::Connection before;
         db::Connection after;
         QString error;
@@ -127,7 +98,7 @@ int main(int argc, char* argv[])
         }
         const auto summary = update::compareDatabases(before, after, 1, &error);
         summaryMs.push_back(double(clock.nsecsElapsed()) / 1e6);
-        summaryCpuMs.push_back((cpuNow() - cpuStart) * 1000);
+        summaryCpuMs.push_back((bench::processCpuSeconds() - cpuStart) * 1000);
         if (!summary) {
             std::fprintf(stderr, "bench_gate: %s\n", qPrintable(error));
             return 2;
@@ -137,7 +108,7 @@ int main(int argc, char* argv[])
         changedCount = summary->count(update::ChangeKind::Changed);
         cards = int(summary->cards.size());
     }
-    const double extraMb = peakBefore < 0 ? -1 : peakMb() - peakBefore;
+    const double extraMb = peakBefore < 0 ? -1 : bench::processPeakMb() - peakBefore;
     const double summaryMedian = bench::median(summaryMs);
     std::printf("summary: %d added, %d removed, %d changed substances, %d cards changed\n", added, removed,
         changedCount, cards);

@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,21 +47,10 @@ int main(int argc, char* argv[])
         return 2;
     }
     const fs::path dataFile = fs::absolute(argv[1]);
-    int runs = 5;
-    fs::path binDir = fs::absolute(argv[0]).parent_path();
-    for (int i = 2; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--runs") == 0)
-            runs = std::max(1, std::atoi(argv[i + 1]));
-        else if (std::strcmp(argv[i], "--bin") == 0)
-            binDir = fs::absolute(argv[i + 1]);
-    }
-#ifdef _WIN32
-    const std::string exe = ".exe";
-#else
-    const std::string exe;
-#endif
-    const std::string tool = (binDir / ("vantoris-tool" + exe)).string();
-    const std::string floorProgram = (binDir / ("bench_import_floor" + exe)).string();
+    const bench::ProgramOptions options = bench::readProgramOptions(argc, argv, 2);
+    const int runs = options.runs;
+    const std::string tool = bench::programPath(options.binDir, "vantoris-tool");
+    const std::string floorProgram = bench::programPath(options.binDir, "bench_import_floor");
     if (!fs::exists(dataFile) || !fs::exists(tool) || !fs::exists(floorProgram)) {
         std::fprintf(stderr, "bench_import: missing %s, %s or %s\n", dataFile.string().c_str(), tool.c_str(),
                      floorProgram.c_str());

@@ -12,6 +12,8 @@
 // 4,000 pages of 40 lines of 70 characters. The cards per substance (one page or more per card) are
 // held to 1.25 times that floor; the other printouts to fixed limits.
 
+#include "ChildRun.h"
+
 #include "common/ProgressReporter.h"
 #include "db/Connection.h"
 #include "print/PageSetup.h"
@@ -32,10 +34,6 @@
 #include <ctime>
 #include <vector>
 
-#if defined(Q_OS_UNIX)
-#include <sys/resource.h>
-#endif
-
 namespace {
 
 struct Timing {
@@ -50,22 +48,6 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
-}
-
-// Peak resident memory in MB, or -1 where the platform gives no portable answer here.
-double peakMemoryMb()
-{
-#if defined(Q_OS_LINUX)
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-#elif defined(Q_OS_MACOS)
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / (1024.0 * 1024.0);
-#else
-    return -1;
-#endif
 }
 
 Timing runStreamed(const print::PrintJob& job, const QString& pdf)
@@ -304,7 +286,7 @@ int main(int argc, char* argv[])
                printout.timesFloor ? floor : 0);
     }
 
-    const double peak = peakMemoryMb();
+    const double peak = bench::processPeakMb();
     stdOut << "peak memory: " << (peak < 0 ? QStringLiteral("not measured on this platform")
                                           : QString::number(peak, 'f', 0) + QStringLiteral(" MB"))
            << (kept ? QStringLiteral("\n") : QStringLiteral("; limit 150 MB\n"));

@@ -32,7 +32,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -58,18 +57,6 @@ class QuietProgress : public common::ProgressReporter
 public:
     bool reportProgress(const QString&) override { return false; }
 };
-
-// Processor time of this process so far, in seconds.
-double cpuNow()
-{
-#ifdef __unix__
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-#else
-    return double(std::clock()) / CLOCKS_PER_SEC;
-#endif
-}
 
 struct StageTime {
     double wall = 0;
@@ -113,7 +100,7 @@ private:
     void mark(const QString& next)
     {
         const double now = double(m_clock.nsecsElapsed()) / 1e9;
-        const double cpu = cpuNow();
+        const double cpu = bench::processCpuSeconds();
         if (!m_current.isEmpty()) {
             stages[m_current].wall += now - m_since;
             stages[m_current].cpu += cpu - m_cpuSince;
@@ -284,22 +271,22 @@ int main(int argc, char* argv[])
             QFile::remove(compacted);
             QString error;
             QElapsedTimer part;
-            double cpu = cpuNow();
+            double cpu = bench::processCpuSeconds();
             part.start();
             if (!db::compactInto(QDir(folder).filePath(QStringLiteral("Vantori.mdb")), compacted, &error)) {
                 std::fprintf(stderr, "bench_update: %s\n", qPrintable(error));
                 return 1;
             }
             compactWall.push_back(double(part.nsecsElapsed()) / 1e9);
-            compactCpu.push_back(cpuNow() - cpu);
-            cpu = cpuNow();
+            compactCpu.push_back(bench::processCpuSeconds() - cpu);
+            cpu = bench::processCpuSeconds();
             part.restart();
             if (!db::integrityProblems(compacted, db::Connection::IntegrityCheck::Full).isEmpty()) {
                 std::fprintf(stderr, "bench_update: the new database fails the integrity check\n");
                 return 1;
             }
             checkWall.push_back(double(part.nsecsElapsed()) / 1e9);
-            checkCpu.push_back(cpuNow() - cpu);
+            checkCpu.push_back(bench::processCpuSeconds() - cpu);
         }
         for (auto it = host.stages.cbegin(); it != host.stages.cend(); ++it) {
             stageWall[it.key()].push_back(it.value().wall);

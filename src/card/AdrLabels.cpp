@@ -99,12 +99,9 @@ QString placardToolTip(const QString& code, HinLanguage language)
         key = QStringLiteral("7");
     else if (c.startsWith(u'9'))
         key = QStringLiteral("9");
-    QString name;
-    for (const AdrText& row : classNames) {
-        if (key == QLatin1String(row.code))
-            name = inLanguage(row, language);
-    }
-    return inLanguage(classWord, language) + u' ' + c + QStringLiteral(" \u2014 ") + name;
+    const AdrText* name = findAdrText(classNames, key);
+    return inLanguage(classWord, language) + u' ' + c + QStringLiteral(" \u2014 ")
+        + (name ? inLanguage(*name, language) : QString());
 }
 
 } // namespace card

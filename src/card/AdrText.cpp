@@ -30,6 +30,15 @@ QString inLanguage(const AdrText& row, HinLanguage language)
     return QString::fromUtf16(row.en);
 }
 
+const AdrText* findAdrText(const AdrText* rows, std::size_t count, const QString& code)
+{
+    for (const AdrText* row = rows; row != rows + count; ++row) {
+        if (code == QLatin1String(row->code))
+            return row;
+    }
+    return nullptr;
+}
+
 std::optional<HinLanguage> hinLanguageFromCode(const QString& code)
 {
     const QString c = code.trimmed().toLower();

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 
 // Texts of the public ADR in the three languages the regulation is published in. Every fact taken
@@ -24,6 +25,14 @@ struct AdrText {
 
 // The text of `row` in `language`.
 QString inLanguage(const AdrText& row, HinLanguage language);
+
+// The row of a table whose code is `code`; null when it has none.
+const AdrText* findAdrText(const AdrText* rows, std::size_t count, const QString& code);
+template <std::size_t N>
+const AdrText* findAdrText(const AdrText (&rows)[N], const QString& code)
+{
+    return findAdrText(rows, N, code);
+}
 
 // "en", "de" or "fr" (any letter case).
 std::optional<HinLanguage> hinLanguageFromCode(const QString& code);

@@ -358,12 +358,7 @@ const AdrText warning{"X", u"Reacts dangerously with water \u2014 do not use wat
 
 const AdrText* findListed(const QString& number)
 {
-    const QByteArray key = number.toLatin1();
-    for (const AdrText& row : listed) {
-        if (key == row.code)
-            return &row;
-    }
-    return nullptr;
+    return findAdrText(listed, number);
 }
 
 // A class 1 classification code: division 1.1 to 1.6 and a compatibility group letter.

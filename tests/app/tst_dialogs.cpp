@@ -2,32 +2,11 @@
 #include "app/DisclaimerDialog.h"
 #include "common/DateText.h"
 #include "common/LinkLabel.h"
+#include "support/MouseMove.h"
+#include "support/UrlCatcher.h"
 
-#include <QApplication>
-#include <QDesktopServices>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QtTest>
-
-// Receives the addresses the dialogs hand to the system.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
-
-namespace {
-
-void moveOver(QWidget* w, QPoint pos)
-{
-    QMouseEvent move(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &move);
-}
-
-} // namespace
 
 class TestDialogs : public QObject
 {
@@ -97,8 +76,7 @@ private slots:
 
     void linksOpenAndUnderline()
     {
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        testsupport::UrlCatcher catcher;
         AboutDialog about(QDate(2003, 1, 1));
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
@@ -108,18 +86,18 @@ private slots:
         QCOMPARE(product->text(), product->target());
         QTest::mouseClick(maker, Qt::LeftButton, {}, QPoint(3, 3));
         QTest::mouseClick(product, Qt::LeftButton, {}, QPoint(3, 3));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        catcher.stop();
         QCOMPARE(catcher.urls.size(), 2);
         QCOMPARE(catcher.urls.at(0).toString(), maker->target());
         QCOMPARE(catcher.urls.at(1).toString(), product->target());
         QVERIFY(about.isVisible());
 
-        moveOver(maker, QPoint(3, 3));
+        testsupport::moveOver(maker, QPoint(3, 3));
         QTRY_VERIFY(maker->isUnderlined());
-        moveOver(product, QPoint(3, 3));
+        testsupport::moveOver(product, QPoint(3, 3));
         QTRY_VERIFY(product->isUnderlined());
         QVERIFY(maker->isUnderlined()); // still, until the pointer crosses the background
-        moveOver(&about, QPoint(2, about.height() - 2));
+        testsupport::moveOver(&about, QPoint(2, about.height() - 2));
         QTRY_VERIFY(!maker->isUnderlined());
         QVERIFY(!product->isUnderlined());
     }

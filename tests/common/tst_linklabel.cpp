@@ -1,29 +1,8 @@
 #include "common/LinkLabel.h"
+#include "support/MouseMove.h"
+#include "support/UrlCatcher.h"
 
-#include <QApplication>
-#include <QDesktopServices>
-#include <QMouseEvent>
 #include <QtTest>
-
-// Receives the addresses the links hand to the system.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
-
-namespace {
-
-void moveOver(QWidget* w, QPoint pos)
-{
-    QMouseEvent move(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &move);
-}
-
-} // namespace
 
 class TestLinkLabel : public QObject
 {
@@ -44,11 +23,10 @@ private slots:
         QFETCH(QString, opened);
         QWidget parent;
         auto* link = new common::LinkLabel(caption, target, &parent);
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        testsupport::UrlCatcher catcher;
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(2, 2));
         QTest::mouseClick(link, Qt::RightButton, {}, QPoint(2, 2));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        catcher.stop();
         QCOMPARE(catcher.urls, QList<QUrl>{QUrl(opened)});
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 192));
     }
@@ -64,11 +42,11 @@ private slots:
         parent.show();
         QVERIFY(QTest::qWaitForWindowExposed(&parent));
         QVERIFY(parent.hasMouseTracking());
-        moveOver(first, QPoint(2, 2));
-        moveOver(second, QPoint(2, 2));
+        testsupport::moveOver(first, QPoint(2, 2));
+        testsupport::moveOver(second, QPoint(2, 2));
         QVERIFY(first->isUnderlined());
         QVERIFY(second->isUnderlined());
-        moveOver(&parent, QPoint(250, 90));
+        testsupport::moveOver(&parent, QPoint(250, 90));
         QVERIFY(!first->isUnderlined());
         QVERIFY(!second->isUnderlined());
     }

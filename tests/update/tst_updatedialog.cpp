@@ -10,6 +10,7 @@
 #include "support/LoopbackServer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
+#include "support/UrlCatcher.h"
 #include "update/UpdateWorkflow.h"
 
 #include <QClipboard>
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QTableView>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -58,16 +58,6 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
 }
 
 } // namespace
-
-// Receives the addresses the links hand to the system.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 class TestUpdateDialog : public QObject
 {
@@ -167,11 +157,10 @@ private slots:
                          qPrintable(a->objectName() + " " + b->objectName()));
         }
 
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        testsupport::UrlCatcher catcher;
         QTest::mouseClick(download, Qt::LeftButton);
         QTest::mouseClick(site, Qt::LeftButton);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        catcher.stop();
         QCOMPARE(catcher.urls,
                  (QList<QUrl>{QUrl(common::dataFileDownload()), QUrl(common::productWebSite())}));
         dialog->close();
