@@ -71,17 +71,18 @@ public:
 
     bool reportProgress(const QString& text) override
     {
-        if (text.startsWith(QLatin1String("Importing data, line ")))
+        // The import has no status text of its own: its first line starts it (the signature is
+        // checked between choosing the file and the import).
+        if (text.startsWith(QLatin1String("Importing data, line "))) {
+            if (m_current != QLatin1String("Importing data"))
+                mark(QStringLiteral("Importing data"));
             return false;
+        }
         mark(text);
         return false;
     }
     common::Prompter& prompter() override { return m_prompter; }
-    QString chooseDataFile() override
-    {
-        mark(QStringLiteral("Importing data"));
-        return m_dataFile;
-    }
+    QString chooseDataFile() override { return m_dataFile; }
     void connectDatabase(const QString& path) override
     {
         m_databaseDate = update::connectedDatabaseDate(path, m_databaseDate);

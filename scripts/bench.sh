@@ -76,7 +76,8 @@ database=$work/full.mdb
 echo "   $(wc -l <"$data" | tr -d ' ') lines, $(($(wc -c <"$data") / 1000)) kB; database $(($(wc -c <"$database") / 1000)) kB"
 evaldb=$work/quickfind-eval.mdb
 mkdir -p "$work/quickfind-eval"
-(cd "$work/quickfind-eval" && "$bin/vantoris-tool" create "$evaldb" "$root/bench/quickfind/eval-substances.dat" --yes \
+# The evaluation set holds substance names only, no window texts: made all the same.
+(cd "$work/quickfind-eval" && "$bin/vantoris-tool" create "$evaldb" "$root/bench/quickfind/eval-substances.dat" --yes --allow-empty \
     >"$work/logs/create-quickfind-eval.log" 2>&1) ||
     { echo "bench.sh: creating the quick find's evaluation database failed, see $work/logs/create-quickfind-eval.log" >&2; exit 2; }
 
