@@ -22,6 +22,21 @@ enum class Outcome {
     Reads,   // an ordinary database: searches find rows, cards compose
 };
 
+// What a fuzzer's input came to against what is known of it (an Outcome, or -1: it only has to
+// come back).
+void compareOutcome(bool accepted, const testsupport::ReadThrough& read, int outcome)
+{
+    if (outcome < 0)
+        return;
+    QCOMPARE(accepted, Outcome(outcome) != Outcome::Refused);
+    if (Outcome(outcome) == Outcome::Reads) {
+        QVERIFY2(read.errors.isEmpty(), qPrintable(read.errors.join(QLatin1Char('\n'))));
+        QVERIFY(read.rows > 0 && read.cards > 0);
+    } else if (Outcome(outcome) == Outcome::Errors) {
+        QVERIFY(!read.errors.isEmpty());
+    }
+}
+
 // Runs `sql` on the file with SQLite's defaults, as whoever crafted it would.
 QString craft(const QString& path, const QString& sql)
 {
@@ -216,15 +231,7 @@ private slots:
         QFETCH(int, outcome);
         testsupport::ReadThrough read;
         const bool accepted = testsupport::readImage(testsupport::readFile(file), &read);
-        if (outcome < 0)
-            return;
-        QCOMPARE(accepted, Outcome(outcome) != Outcome::Refused);
-        if (Outcome(outcome) == Outcome::Reads) {
-            QVERIFY2(read.errors.isEmpty(), qPrintable(read.errors.join(QLatin1Char('\n'))));
-            QVERIFY(read.rows > 0 && read.cards > 0);
-        } else if (Outcome(outcome) == Outcome::Errors) {
-            QVERIFY(!read.errors.isEmpty());
-        }
+        compareOutcome(accepted, read, outcome);
     }
 
     // The file fuzzer's seeds and kept finds, through its own path: a file on the disk, with a
@@ -256,15 +263,7 @@ private slots:
         const bool accepted = testsupport::readDatabaseFile(dir.path(), testsupport::readFile(file), &read);
         // Nothing is made beside the file: no log index, whatever the file says of itself.
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Vantori.mdb-shm"))));
-        if (outcome < 0)
-            return;
-        QCOMPARE(accepted, Outcome(outcome) != Outcome::Refused);
-        if (Outcome(outcome) == Outcome::Reads) {
-            QVERIFY2(read.errors.isEmpty(), qPrintable(read.errors.join(QLatin1Char('\n'))));
-            QVERIFY(read.rows > 0 && read.cards > 0);
-        } else if (Outcome(outcome) == Outcome::Errors) {
-            QVERIFY(!read.errors.isEmpty());
-        }
+        compareOutcome(accepted, read, outcome);
     }
 
     // A byte of the index of UN numbers changed: every page is well formed, so the probe and the
