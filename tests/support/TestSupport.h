@@ -26,6 +26,8 @@ private:
 // Writes `bytes` to `path`; true on success.
 bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
+// The SHA-256 of the file at `path`: tells whether a file was left exactly as it was.
+QByteArray fileSha256(const QString& path);
 // Writes `bytes` gzip-compressed to `path`.
 bool writeGzipFile(const QString& path, const QByteArray& bytes);
 

@@ -4,23 +4,12 @@
 #include "support/TestSupport.h"
 #include "support/ToolRun.h"
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
 
 using namespace testsupport;
-
-namespace
-{
-
-QByteArray sha256(const QString& path)
-{
-    return QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256);
-}
-
-} // namespace
 
 // `vantoris-tool update --from` killed while it downloads and while it checks the signature: the
 // database and the settings stay exactly as they were, and the next update cleans up and succeeds.
@@ -60,7 +49,7 @@ private slots:
         QVERIFY(writeFile(settings,
             "[General]\nRequireSignature=true\nTrustedKeys=" + keys.publicKey.text().toLatin1()
                 + "\nLanguage=1\n"));
-        const QByteArray databaseBefore = sha256(database);
+        const QByteArray databaseBefore = fileSha256(database);
         const QByteArray settingsBefore = readFile(settings);
         const QStringList args { "update", "--from", server.url(QStringLiteral("/va.dat")), "--folder",
             folder, "--yes" };
@@ -92,7 +81,7 @@ private slots:
             p.waitForFinished(10000);
             (round % 2 == 0 ? killedDownloading : killedChecking) += p.exitStatus() == QProcess::CrashExit;
 
-            QCOMPARE(sha256(database), databaseBefore);
+            QCOMPARE(fileSha256(database), databaseBefore);
             QCOMPARE(readFile(settings), settingsBefore);
             QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Vantori.000"))));
         }
@@ -102,7 +91,7 @@ private slots:
         // The next update takes no leftover for its own and leaves none.
         const ToolResult r = runProgram(toolPath(), args, toolEnvironment(home.path()), 60000, folder);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        QVERIFY(sha256(database) != databaseBefore);
+        QVERIFY(fileSha256(database) != databaseBefore);
         QVERIFY(r.out.contains(QLatin1String("Signature:      Signed: kill test")));
         QCOMPARE(QDir(folder).entryList({ QStringLiteral("Vantori.new*") }, QDir::Files), QStringList());
     }

@@ -15,7 +15,6 @@
 
 #include <QClipboard>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QSettings>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
@@ -387,7 +386,7 @@ private slots:
             settings.setValue(QStringLiteral("RequireSignature"), require ? QStringLiteral("true") : QStringLiteral("false"));
         }
         const QString mdb = m_dir.filePath(QStringLiteral("Vantori.mdb"));
-        const QByteArray before = QCryptographicHash::hash(testsupport::readFile(mdb), QCryptographicHash::Sha256);
+        const QByteArray before = testsupport::fileSha256(mdb);
         setNextConfirmAnswer(true);
         QPointer<UpdateDialog> dialog = showUpdateDialog(environment());
         QCOMPARE(dialog->findChild<QLabel*>("lblURL1")->toolTip(), server.url(QStringLiteral("/va.dat")));
@@ -401,7 +400,7 @@ private slots:
         QFETCH(QString, message);
         QVERIFY2(m_prompter.texts().last().startsWith(message), qPrintable(m_prompter.texts().last()));
         const bool replaced = message.startsWith(QLatin1String("Database updated"));
-        QCOMPARE(QCryptographicHash::hash(testsupport::readFile(mdb), QCryptographicHash::Sha256) != before, replaced);
+        QCOMPARE(testsupport::fileSha256(mdb) != before, replaced);
         QVERIFY(QDir(m_dir.path()).entryList({QStringLiteral("Vantori.new*")}, QDir::Files).isEmpty());
         setNextConfirmAnswer(std::nullopt);
         m_settings.clear();

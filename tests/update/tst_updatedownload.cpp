@@ -4,22 +4,11 @@
 #include "support/TestSupport.h"
 #include "support/ToolRun.h"
 
-#include <QCryptographicHash>
 #include <QtTest>
 
 using namespace update;
 using namespace testsupport;
 using Route = LoopbackServer::Route;
-
-namespace
-{
-
-QByteArray sha256(const QString& path)
-{
-    return QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256);
-}
-
-} // namespace
 
 // vantoris-tool update --from, --check and verify: signed data files fetched from a server the test
 // starts on 127.0.0.1, and the settings an admin puts in place.
@@ -126,7 +115,7 @@ private slots:
 
         Station station;
         makeStation(station, settings.replace("@key", m_keys.publicKey.text().toLatin1()));
-        const QByteArray before = sha256(station.database);
+        const QByteArray before = fileSha256(station.database);
         QStringList args { "update", "--from", server.url(QStringLiteral("/va2026.dat")), "--folder",
             station.folder };
         if (keyOption)
@@ -138,7 +127,7 @@ private slots:
         expected = expected.arg(m_keys.publicKey.idText());
         QVERIFY2(r.exitCode == exitCode, qPrintable(r.err));
         QVERIFY2((exitCode == 0 ? r.out : r.err).contains(expected), qPrintable(r.out + r.err));
-        QCOMPARE(sha256(station.database) != before, exitCode == 0);
+        QCOMPARE(fileSha256(station.database) != before, exitCode == 0);
         QCOMPARE(
             QFileInfo::exists(QDir(station.folder).filePath(QStringLiteral("Vantori.000"))), exitCode == 0);
         QVERIFY2(leftovers(station).isEmpty(), qPrintable(leftovers(station).join(' ')));
@@ -157,11 +146,11 @@ private slots:
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY(r.out.contains(QLatin1String("Signature:      Signed: Vantoris data 2026-12")));
         QVERIFY(writeFile(data, QByteArray(m_data).replace("ACETONE", "ACETONF")));
-        const QByteArray before = sha256(station.database);
+        const QByteArray before = fileSha256(station.database);
         r = tool(station, { "update", data, "--folder", station.folder, "--key", m_keys.publicKey.text() });
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.err.contains(QLatin1String("The data file's signature does not match")));
-        QCOMPARE(sha256(station.database), before);
+        QCOMPARE(fileSha256(station.database), before);
         QVERIFY(leftovers(station).isEmpty());
     }
 
@@ -203,7 +192,7 @@ private slots:
 
         r = tool(station, { "update", "--from", address, "--folder", station.folder });
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        const QByteArray updated = sha256(station.database);
+        const QByteArray updated = fileSha256(station.database);
 
         r = tool(station, { "update", "--check", "--from", address, "--folder", station.folder });
         QCOMPARE(r.exitCode, 3);
@@ -213,7 +202,7 @@ private slots:
         r = tool(station, { "update", "--from", address, "--folder", station.folder });
         QCOMPARE(r.exitCode, 3);
         QVERIFY2(r.err.contains(QLatin1String("has not changed since the last update")), qPrintable(r.err));
-        QCOMPARE(sha256(station.database), updated);
+        QCOMPARE(fileSha256(station.database), updated);
         QVERIFY(!QFileInfo::exists(QDir(station.folder).filePath(QStringLiteral("Vantori.001"))));
 
         r = tool(station,

@@ -144,7 +144,7 @@ private slots:
         QTemporaryDir dir;
         const QString mdb = dir.filePath(QStringLiteral("Vantori.mdb"));
         QVERIFY(testsupport::createDatabaseFromData(mdb, dataFile("01-02-2004")));
-        const QByteArray before = QCryptographicHash::hash(testsupport::readFile(mdb), QCryptographicHash::Sha256);
+        const QByteArray before = testsupport::fileSha256(mdb);
         QVERIFY(testsupport::writeFile(dir.filePath(QStringLiteral("va.dat")), content));
         const Run run = tool({QStringLiteral("va.dat"), QStringLiteral("--folder"), dir.path(), QStringLiteral("--yes"),
                               QStringLiteral("--accept-warnings")},
@@ -152,7 +152,7 @@ private slots:
         QFETCH(QString, reason);
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(QStringLiteral("Error checking new database:\r\n") + reason), qPrintable(run.err));
-        QCOMPARE(QCryptographicHash::hash(testsupport::readFile(mdb), QCryptographicHash::Sha256), before);
+        QCOMPARE(testsupport::fileSha256(mdb), before);
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Vantori.000"))));
         QVERIFY(run.out.isEmpty());
     }
